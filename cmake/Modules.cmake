@@ -1,0 +1,50 @@
+# Every folder of the game is one module: an OBJECT library whose sources are
+# the .cpp files below it. Components register themselves with the engine's
+# type registry from static initialisers, so an executable must link every
+# object file of every module it uses; game_link_modules() does that by
+# linking the whole dependency closure directly (object libraries only hand
+# their objects to direct dependents).
+
+define_property(GLOBAL PROPERTY GAME_MODULES BRIEF_DOCS "modules" FULL_DOCS "all game modules")
+
+# game_module(NAME DIR DEPS dep1 dep2 ... LIBS lib1 lib2 ...)
+function(game_module name)
+  cmake_parse_arguments(M "" "DIR" "DEPS;LIBS" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${M_DIR}/*.cpp")
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
+  set_property(TARGET ${name} PROPERTY GAME_DEPS ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY GAME_MODULES ${name})
+endfunction()
+
+function(_game_closure out)
+  set(result "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(NOT m IN_LIST result)
+      list(APPEND result ${m})
+      get_property(deps TARGET ${m} PROPERTY GAME_DEPS)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# game_link_modules(target mod1 mod2 ...): links the modules and all they need.
+function(game_link_modules target)
+  _game_closure(all ${ARGN})
+  foreach(m ${all})
+    target_link_libraries(${target} PRIVATE ${m})
+  endforeach()
+endfunction()
+
+# game_all_modules(out): every module defined so far.
+function(game_all_modules out)
+  get_property(mods GLOBAL PROPERTY GAME_MODULES)
+  set(${out} ${mods} PARENT_SCOPE)
+endfunction()
