@@ -1,0 +1,10 @@
+#include "engine/clock.h"
+
+namespace engine {
+
+Clock& Time() {
+    static Clock clock;
+    return clock;
+}
+
+}  // namespace engine
