@@ -1,0 +1,3 @@
+#include "core/events/event_bus.h"
+
+#include <gtest/gtest.h>
