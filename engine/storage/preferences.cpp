@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -19,8 +20,11 @@ constexpr const char* kMemory = ":memory:";
 
 // Errors that say the file itself is not a usable store (as opposed to busy,
 // full or failing disks, where the file must be left alone).
-bool MeansBroken(int rc) {
+bool MeansBroken(int rc, const fs::path& file) {
+    std::error_code ec;
     switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:  // something that is no file (a folder, say) stands in the way
+            return file != kMemory && fs::exists(file, ec) && !fs::is_regular_file(file, ec);
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
@@ -59,7 +63,7 @@ Preferences::Preferences(fs::path path) : path_(std::move(path)) {
         return;
     }
     if (!memory) {
-        why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        why = !openError_.empty() ? openError_ : db_ ? sqlite3_errmsg(db_) : "cannot open";
         Close();
         std::error_code ec;
         if (broken) {
@@ -92,34 +96,34 @@ Preferences::~Preferences() { Close(); }
 
 bool Preferences::Open(const fs::path& file, bool& broken) {
     broken = false;
+    openError_.clear();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::error_code ec;
-        broken = (rc & 0xff) == SQLITE_CANTOPEN ? fs::exists(file, ec) && !fs::is_regular_file(file, ec)
-                                                : MeansBroken(rc);
+        broken = MeansBroken(rc, file);
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
     auto exec = [&](const char* sql) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) broken = MeansBroken(rc);
+        if (rc != SQLITE_OK) broken = MeansBroken(rc, file);
         return rc == SQLITE_OK;
     };
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return false;
-
     // A damaged page shows up here rather than at some later read.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) {
-        broken = MeansBroken(rc);
+        broken = MeansBroken(rc, file);
         return false;
     }
     rc = sqlite3_step(check);
     const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
     const bool ok = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
+    if (!ok) openError_ = "integrity check: " + std::string(verdict ? reinterpret_cast<const char*>(verdict)
+                                                                     : sqlite3_errmsg(db_));
+    std::replace(openError_.begin(), openError_.end(), '\n', ' ');  // keep the log to one line
     sqlite3_finalize(check);
     if (!ok) {
-        broken = rc == SQLITE_ROW || MeansBroken(rc);
+        broken = rc == SQLITE_ROW || MeansBroken(rc, file);
         return false;
     }
 
@@ -128,12 +132,15 @@ bool Preferences::Open(const fs::path& file, bool& broken) {
         return false;
     auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-        if (rc != SQLITE_OK) broken = MeansBroken(rc);
+        if (rc != SQLITE_OK) broken = MeansBroken(rc, file);
         return rc == SQLITE_OK;
     };
-    return prepare("SELECT kind, value FROM preferences WHERE key = ?1", &get_) &&
-           prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) &&
-           prepare("DELETE FROM preferences WHERE key = ?1", &delete_);
+    if (!prepare("SELECT kind, value FROM preferences WHERE key = ?1", &get_) ||
+        !prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) ||
+        !prepare("DELETE FROM preferences WHERE key = ?1", &delete_))
+        return false;
+    // Only now that the file is known to be ours is its journal mode changed.
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL");
 }
 
 void Preferences::Close() {

@@ -69,6 +69,7 @@ private:
 
     std::filesystem::path path_;
     bool persistent_ = false;
+    std::string openError_;  // why the last Open failed, when SQLite's own message doesn't say
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
