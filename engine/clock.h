@@ -17,6 +17,7 @@ struct Clock {
     int maxStepsPerFrame = 8;        // cap on physics steps in one frame
     double fixedTime = 0.0;          // scaled time of the last physics step
     std::int64_t frameCount = 0;
+    std::int64_t fixedStepCount = 0;  // physics steps run so far
     bool inFixedStep = false;        // true while physics-step calls run
 };
 

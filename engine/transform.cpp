@@ -1,0 +1,161 @@
+#include "engine/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/entity.h"
+
+namespace engine {
+
+glm::quat EulerToQuat(const glm::vec3& d) {
+    glm::vec3 r = glm::radians(d);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;  // Z first, then X, then Y
+}
+
+glm::vec3 QuatToEuler(const glm::quat& qIn) {
+    glm::quat q = glm::normalize(qIn);
+    glm::mat3 m = glm::mat3_cast(q);
+    // m = Ry * Rx * Rz; m[col][row]
+    float sx = -m[2][1];
+    sx = glm::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        while (deg[i] < 0.0f) deg[i] += 360.0f;
+        while (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (const auto& c : owner_.Children()) c->GetTransform().MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    dirty_ = false;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    dirty_ = false;
+    MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    dirty_ = false;
+    MarkDirty();
+}
+glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    m = glm::scale(m, localScale_);
+    return m;
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (dirty_) {
+        Entity* p = owner_.Parent();
+        world_ = p ? p->GetTransform().LocalToWorld() * LocalMatrix() : LocalMatrix();
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+
+glm::quat Transform::Rotation() const {
+    Entity* p = owner_.Parent();
+    return p ? p->GetTransform().Rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::LossyScale() const {
+    Entity* p = owner_.Parent();
+    return p ? p->GetTransform().LossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& pos) {
+    Entity* p = owner_.Parent();
+    SetLocalPosition(p ? glm::vec3(p->GetTransform().WorldToLocal() * glm::vec4(pos, 1.0f)) : pos);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    Entity* p = owner_.Parent();
+    SetLocalRotation(p ? glm::inverse(p->GetTransform().Rotation()) * q : q);
+}
+
+glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+void Transform::SetForward(const glm::vec3& f) {
+    if (glm::length(f) < 1e-6f) return;
+    glm::vec3 dir = glm::normalize(f);
+    glm::vec3 up(0, 1, 0);
+    if (std::abs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0, 0, dir.y > 0 ? -1 : 1);
+    SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(p, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(Rotation()) * d;
+}
+glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(v, 0.0f));
+}
+
+void Transform::Translate(const glm::vec3& delta, bool worldSpace) {
+    SetPosition(Position() + (worldSpace ? delta : Rotation() * delta));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
+    glm::quat r = EulerToQuat(eulerDegrees);
+    if (worldSpace)
+        SetRotation(r * Rotation());
+    else
+        SetLocalRotation(localRotation_ * r);
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    glm::quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    SetPosition(point + r * (Position() - point));
+    SetRotation(r * Rotation());
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+    glm::vec3 d = target - Position();
+    if (glm::length(d) < 1e-6f) return;
+    d = glm::normalize(d);
+    glm::vec3 u = up;
+    if (std::abs(glm::dot(d, glm::normalize(u))) > 0.9999f) u = glm::vec3(0, 0, 1);
+    SetRotation(glm::quatLookAtLH(d, u));
+}
+
+}  // namespace engine
