@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/types.h"
@@ -454,6 +455,7 @@ void World::Step(float realSeconds) {
     for (auto& s : systems_) s->Frame(*this);
     routines_.ResumeEndOfFrame();
     DestroyPending();
+    Input::EndFrame();
     inFrame_ = false;
 }
 
