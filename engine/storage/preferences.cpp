@@ -48,6 +48,9 @@ std::string AsideName(const fs::path& file) {
     return name;
 }
 
+// SQLite text with an embedded NUL compares unreliably, so keys can't hold one.
+bool ValidKey(std::string_view key) { return key.find('\0') == std::string_view::npos; }
+
 }  // namespace
 
 Preferences::Preferences(fs::path path) : path_(std::move(path)) {
@@ -161,7 +164,7 @@ bool Preferences::Step(sqlite3_stmt* stmt, std::string_view what, std::string_vi
 
 bool Preferences::Find(std::string_view key, const std::function<void(sqlite3_stmt*)>& read) const {
     std::lock_guard lock(mutex_);
-    if (!get_) return false;
+    if (!get_ || !ValidKey(key)) return false;
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) read(get_);
@@ -214,6 +217,10 @@ bool Preferences::HasKey(std::string_view key) const {
 bool Preferences::Set(std::string_view key, Kind kind, const void* value) {
     std::lock_guard lock(mutex_);
     if (!set_) return false;
+    if (!ValidKey(key)) {
+        LogError("Preferences: a key may not contain a NUL character; not stored");
+        return false;
+    }
     sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(set_, 2, static_cast<int>(kind));
     switch (kind) {
@@ -248,6 +255,7 @@ bool Preferences::SetString(std::string_view key, std::string_view value) { retu
 bool Preferences::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (!delete_) return false;
+    if (!ValidKey(key)) return true;  // such a key can't exist
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const bool ok = Step(delete_, "delete", key);
     sqlite3_reset(delete_);

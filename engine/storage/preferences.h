@@ -10,6 +10,8 @@
 // and a fresh store is opened in its place. When even that fails (or the file
 // is merely busy or the disk fails), the store keeps its values in memory for
 // this run and says so in the log.
+//
+// Keys are any text without a NUL character; values may hold any bytes.
 
 #include <filesystem>
 #include <functional>

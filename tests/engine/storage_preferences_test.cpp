@@ -112,6 +112,13 @@ TEST(Preferences, TypesDefaultsAndDeletion) {
     EXPECT_TRUE(p.DeleteKey("n"));
     EXPECT_FALSE(p.HasKey("n"));
     EXPECT_TRUE(p.DeleteKey("never there"));
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(p.SetInt(std::string("a\0b", 3), 1));  // keys can't hold NUL
+        EXPECT_EQ(log.Count("Preferences: "), 1);
+        EXPECT_FALSE(p.HasKey(std::string("a\0b", 3)));
+        EXPECT_FALSE(p.HasKey("a"));
+    }
     EXPECT_TRUE(p.HasKey("f"));
     EXPECT_TRUE(p.DeleteAll());
     EXPECT_FALSE(p.HasKey("f"));
