@@ -1,7 +1,5 @@
 #include "engine/settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/log.h"
@@ -54,7 +53,8 @@ fs::path contentOverride;
 
 bool IEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -64,7 +64,8 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-const std::string* FindText(const std::map<std::string, std::string, std::less<>>& layer, std::string_view key) {
+const std::string* FindText(const std::map<std::string, std::string, std::less<>>& layer,
+                            std::string_view key) {
     if (auto it = layer.find(key); it != layer.end()) return &it->second;
     for (const auto& [k, v] : layer)
         if (IEquals(k, key)) return &v;
@@ -168,8 +169,9 @@ std::optional<long long> IntOf(Value v) {
     if (v.text) return IntFromText(*v.text);
     const json& j = *v.file;
     if (j.is_number_integer()) {
-        if (j.is_number_unsigned() && j.get<unsigned long long>() > 
-            static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        if (j.is_number_unsigned() &&
+            j.get<unsigned long long>() >
+                static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
             return std::nullopt;
         return j.get<long long>();
     }
@@ -195,7 +197,9 @@ fs::path ContentDir() {
     return fs::path(GAME_CONTENT_DIR);
 }
 
-fs::path ContentPath(std::string_view relative) { return ContentDir() / fs::path(relative); }
+fs::path ContentPath(std::string_view relative) {
+    return ContentDir() / fs::path(relative);
+}
 
 void SetContentDirOverride(const fs::path& dir) {
     {
@@ -291,15 +295,33 @@ bool Settings::Has(std::string_view key) {
     return Lookup<bool>(key, [](Value) -> std::optional<bool> { return true; }).has_value();
 }
 
-std::string Settings::ProductName() { return GetString("productName", "PlayGround"); }
-std::string Settings::CompanyName() { return GetString("companyName", ""); }
-std::string Settings::HostChannel() { return GetString("hostChannel", ""); }
-std::string Settings::CityLookupUrl() { return GetString("cityLookupUrl", ""); }
-std::string Settings::HolidayLookupUrl() { return GetString("holidayLookupUrl", ""); }
-std::vector<std::string> Settings::LegalLines() { return GetStringList("legalLines"); }
-float Settings::AudioVolume() { return std::clamp(GetFloat("audioVolume", 1.0f), 0.0f, 1.0f); }
-bool Settings::Bloom() { return GetBool("bloom", true); }
-bool Settings::Vsync() { return GetBool("vsync", true); }
+std::string Settings::ProductName() {
+    return GetString("productName", "PlayGround");
+}
+std::string Settings::CompanyName() {
+    return GetString("companyName", "");
+}
+std::string Settings::HostChannel() {
+    return GetString("hostChannel", "");
+}
+std::string Settings::CityLookupUrl() {
+    return GetString("cityLookupUrl", "");
+}
+std::string Settings::HolidayLookupUrl() {
+    return GetString("holidayLookupUrl", "");
+}
+std::vector<std::string> Settings::LegalLines() {
+    return GetStringList("legalLines");
+}
+float Settings::AudioVolume() {
+    return std::clamp(GetFloat("audioVolume", 1.0f), 0.0f, 1.0f);
+}
+bool Settings::Bloom() {
+    return GetBool("bloom", true);
+}
+bool Settings::Vsync() {
+    return GetBool("vsync", true);
+}
 
 void Settings::Override(std::string_view key, std::string_view value) {
     if (key.empty()) {

@@ -29,7 +29,7 @@ void SetContentDirOverride(const std::filesystem::path& dir);
 // Process-wide settings. Safe to read from any thread. The file and the
 // environment are read on first use (and again after Reload).
 class Settings {
-public:
+  public:
     // Typed reads; `fallback` when the key is absent or its value has another type.
     // Numbers written as text ("0.5") and booleans written as text ("true",
     // "false", "1", "0", "yes", "no", "on", "off") are accepted.
@@ -42,15 +42,15 @@ public:
     static bool Has(std::string_view key);
 
     // Named settings with their built-in defaults.
-    static std::string ProductName();     // "productName"
-    static std::string CompanyName();     // "companyName"
-    static std::string HostChannel();     // "hostChannel"
-    static std::string CityLookupUrl();     // "cityLookupUrl", empty = unset
-    static std::string HolidayLookupUrl();  // "holidayLookupUrl", empty = unset
+    static std::string ProductName();              // "productName"
+    static std::string CompanyName();              // "companyName"
+    static std::string HostChannel();              // "hostChannel"
+    static std::string CityLookupUrl();            // "cityLookupUrl", empty = unset
+    static std::string HolidayLookupUrl();         // "holidayLookupUrl", empty = unset
     static std::vector<std::string> LegalLines();  // "legalLines"
-    static float AudioVolume();           // "audioVolume", 0..1
-    static bool Bloom();                  // "bloom"
-    static bool Vsync();                  // "vsync"
+    static float AudioVolume();                    // "audioVolume", 0..1
+    static bool Bloom();                           // "bloom"
+    static bool Vsync();                           // "vsync"
 
     // A --set key=value flag (highest layer). An empty key is refused with a warning.
     static void Override(std::string_view key, std::string_view value);

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float f = 0;
     std::memcpy(&i, value.data(), value.size() < sizeof i ? value.size() : sizeof i);
     std::memcpy(&f, value.data(), value.size() < sizeof f ? value.size() : sizeof f);
-    if (!prefs.SetInt(key, i) || prefs.GetInt(key, i ^ 1) != i || prefs.GetString(key, "-") != "-") std::abort();
+    if (!prefs.SetInt(key, i) || prefs.GetInt(key, i ^ 1) != i || prefs.GetString(key, "-") != "-")
+        std::abort();
     if (!prefs.SetFloat(key, f)) std::abort();
     const float back = prefs.GetFloat(key, 0.5f);
     if (std::isnan(f) ? !std::isnan(back) : back != f) std::abort();

@@ -1,10 +1,9 @@
 // Any bytes as the settings file, and as a --set override: reading every
 // setting must neither crash nor leak.
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

@@ -49,7 +49,8 @@ fs::path DataFolder() {
     if (const char* dir = Env("GAME_DATA_DIR")) return fs::path(dir);
     const std::string product = FolderNameOf(Settings::ProductName(), "PlayGround");
     // The XDG rules ignore a relative XDG_DATA_HOME.
-    if (const char* xdg = Env("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / product;
+    if (const char* xdg = Env("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / product;
     return HomeFolder() / ".local" / "share" / product;
 }
 

@@ -16,11 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // Temporary names: ".<name>.tmp-<pid>-<n>". The pid lets a later writer tell
 // leftovers of a dead process from files another live writer is still filling.
-std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
+std::string TempPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
 
 void RemoveStaleTemps(const fs::path& dir, const fs::path& target) {
     const std::string prefix = TempPrefix(target);

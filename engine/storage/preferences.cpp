@@ -44,12 +44,15 @@ std::string AsideName(const fs::path& file) {
     std::string base = file.string() + ".broken-" + stamp;
     std::string name = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) name = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n)
+        name = base + "-" + std::to_string(n);
     return name;
 }
 
 // SQLite text with an embedded NUL compares unreliably, so keys can't hold one.
-bool ValidKey(std::string_view key) { return key.find('\0') == std::string_view::npos; }
+bool ValidKey(std::string_view key) {
+    return key.find('\0') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -78,11 +81,13 @@ Preferences::Preferences(fs::path path) : path_(std::move(path)) {
                 fs::remove(path_.string() + "-shm", ec);  // only an index of the journal
                 if (Open(path_, broken)) {
                     persistent_ = true;
-                    LogWarningF("Preferences: {} was not a readable store ({}); moved it to {} and started afresh",
-                                path_.string(), why, aside);
+                    LogWarningF(
+                        "Preferences: {} was not a readable store ({}); moved it to {} and started afresh",
+                        path_.string(), why, aside);
                     return;
                 }
-                why += std::string("; the fresh store failed too: ") + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+                why += std::string("; the fresh store failed too: ") +
+                       (db_ ? sqlite3_errmsg(db_) : "cannot open");
                 Close();
             } else {
                 why += "; could not move it aside: " + ec.message();
@@ -92,10 +97,13 @@ Preferences::Preferences(fs::path path) : path_(std::move(path)) {
     bool unused = false;
     Open(kMemory, unused);
     if (!memory)
-        LogErrorF("Preferences: cannot use {} ({}); values are kept in memory for this run", path_.string(), why);
+        LogErrorF("Preferences: cannot use {} ({}); values are kept in memory for this run", path_.string(),
+                  why);
 }
 
-Preferences::~Preferences() { Close(); }
+Preferences::~Preferences() {
+    Close();
+}
 
 bool Preferences::Open(const fs::path& file, bool& broken) {
     broken = false;
@@ -121,8 +129,9 @@ bool Preferences::Open(const fs::path& file, bool& broken) {
     rc = sqlite3_step(check);
     const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
     const bool ok = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
-    if (!ok) openError_ = "integrity check: " + std::string(verdict ? reinterpret_cast<const char*>(verdict)
-                                                                     : sqlite3_errmsg(db_));
+    if (!ok)
+        openError_ = "integrity check: " +
+                     std::string(verdict ? reinterpret_cast<const char*>(verdict) : sqlite3_errmsg(db_));
     std::replace(openError_.begin(), openError_.end(), '\n', ' ');  // keep the log to one line
     sqlite3_finalize(check);
     if (!ok) {
@@ -178,10 +187,12 @@ bool Preferences::Find(std::string_view key, const std::function<void(sqlite3_st
 int Preferences::GetInt(std::string_view key, int fallback) const {
     int result = fallback;
     Find(key, [&](sqlite3_stmt* row) {
-        if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Int) || sqlite3_column_type(row, 1) != SQLITE_INTEGER)
+        if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Int) ||
+            sqlite3_column_type(row, 1) != SQLITE_INTEGER)
             return;
         const sqlite3_int64 v = sqlite3_column_int64(row, 1);
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) result = static_cast<int>(v);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            result = static_cast<int>(v);
     });
     return result;
 }
@@ -202,7 +213,8 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
     std::string result(fallback);
     Find(key, [&](sqlite3_stmt* row) {
-        if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Text) || sqlite3_column_type(row, 1) == SQLITE_NULL)
+        if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Text) ||
+            sqlite3_column_type(row, 1) == SQLITE_NULL)
             return;
         const auto* p = static_cast<const char*>(sqlite3_column_blob(row, 1));
         result.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(row, 1)));
@@ -248,9 +260,15 @@ bool Preferences::Set(std::string_view key, Kind kind, const void* value) {
     return ok;
 }
 
-bool Preferences::SetInt(std::string_view key, int value) { return Set(key, Kind::Int, &value); }
-bool Preferences::SetFloat(std::string_view key, float value) { return Set(key, Kind::Float, &value); }
-bool Preferences::SetString(std::string_view key, std::string_view value) { return Set(key, Kind::Text, &value); }
+bool Preferences::SetInt(std::string_view key, int value) {
+    return Set(key, Kind::Int, &value);
+}
+bool Preferences::SetFloat(std::string_view key, float value) {
+    return Set(key, Kind::Float, &value);
+}
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+    return Set(key, Kind::Text, &value);
+}
 
 bool Preferences::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
@@ -293,7 +311,8 @@ fs::path defaultPath;
 Preferences& Preferences::Default() {
     std::lock_guard lock(defaultMutex);
     if (!defaultStore)
-        defaultStore = std::make_unique<Preferences>(defaultPath.empty() ? DataFolder() / "prefs.sqlite" : defaultPath);
+        defaultStore =
+            std::make_unique<Preferences>(defaultPath.empty() ? DataFolder() / "prefs.sqlite" : defaultPath);
     return *defaultStore;
 }
 

@@ -26,7 +26,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Preferences {
-public:
+  public:
     // Opens (creating folders and file when missing) the store at `path`.
     // ":memory:" opens a store that lives only in memory.
     explicit Preferences(std::filesystem::path path);
@@ -60,7 +60,7 @@ public:
     // False when the values live only in memory for this run.
     bool IsPersistent() const { return persistent_; }
 
-private:
+  private:
     enum class Kind { Int = 0, Float = 1, Text = 2 };
     bool Open(const std::filesystem::path& file, bool& broken);
     void Close();

@@ -16,7 +16,7 @@ using engine::Settings;
 namespace {
 
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -31,14 +31,14 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 // A content folder of its own with the given settings file (nullopt: none).
 class SettingsTest : public testing::Test {
-protected:
+  protected:
     void UseFile(std::optional<std::string> text) {
         if (text) {
             ASSERT_TRUE(engine::WriteFileAtomic(dir_ / "settings.json", *text));
@@ -63,17 +63,18 @@ protected:
 }  // namespace
 
 TEST_F(SettingsTest, FileThenEnvironmentThenFlag) {
-    EnvVar a("GAME_SET_hostChannel", "EnvChannel"), b("GAME_SET_audioVolume", "0.5"), c("GAME_SET_newKey", "fromEnv");
+    EnvVar a("GAME_SET_hostChannel", "EnvChannel"), b("GAME_SET_audioVolume", "0.5"),
+        c("GAME_SET_newKey", "fromEnv");
     UseFile(R"({"productName":"FileName","hostChannel":"FileChannel","audioVolume":0.8,"bloom":true})");
     Settings::Override("audioVolume", "0.25");
     Settings::Override("cityLookupUrl", "https://city.example.test");
 
-    EXPECT_EQ(Settings::ProductName(), "FileName");           // file only
-    EXPECT_EQ(Settings::HostChannel(), "EnvChannel");         // environment over file
-    EXPECT_FLOAT_EQ(Settings::AudioVolume(), 0.25f);          // flag over environment over file
+    EXPECT_EQ(Settings::ProductName(), "FileName");                     // file only
+    EXPECT_EQ(Settings::HostChannel(), "EnvChannel");                   // environment over file
+    EXPECT_FLOAT_EQ(Settings::AudioVolume(), 0.25f);                    // flag over environment over file
     EXPECT_EQ(Settings::CityLookupUrl(), "https://city.example.test");  // flag, key not in the file
-    EXPECT_EQ(Settings::GetString("newKey"), "fromEnv");      // unknown keys are kept as text
-    EXPECT_EQ(Settings::HolidayLookupUrl(), "");              // unset
+    EXPECT_EQ(Settings::GetString("newKey"), "fromEnv");                // unknown keys are kept as text
+    EXPECT_EQ(Settings::HolidayLookupUrl(), "");                        // unset
     EXPECT_FALSE(Settings::Has("holidayLookupUrl"));
     EXPECT_TRUE(Settings::Has("newKey"));
 
@@ -92,7 +93,8 @@ TEST_F(SettingsTest, EnvironmentKeysMatchWithoutCase) {
 }
 
 TEST_F(SettingsTest, TypedReads) {
-    UseFile(R"({"i":"42","f":3,"b":"off","big":1e12,"half":2.5,"list":["一","二"],"mixed":["a",1],"obj":{}})");
+    UseFile(
+        R"({"i":"42","f":3,"b":"off","big":1e12,"half":2.5,"list":["一","二"],"mixed":["a",1],"obj":{}})");
     EXPECT_EQ(Settings::GetInt("i"), 42);
     EXPECT_FLOAT_EQ(Settings::GetFloat("f"), 3.0f);
     EXPECT_FALSE(Settings::GetBool("b", true));
@@ -176,8 +178,17 @@ TEST_F(SettingsTest, ContentDirOrder) {
 TEST_F(SettingsTest, PlatformFlagsAreAppliedAndRemoved) {
     UseFile(R"({"hostChannel":"File"})");
     const std::string content = dir_.string();
-    const char* argv[] = {"game",  "--headless", "--set", "hostChannel=OPPO", "--data-dir=/tmp/d",
-                          "--content-dir", content.c_str(), "--set=bloom=false", "--seconds", "3", "--set"};
+    const char* argv[] = {"game",
+                          "--headless",
+                          "--set",
+                          "hostChannel=OPPO",
+                          "--data-dir=/tmp/d",
+                          "--content-dir",
+                          content.c_str(),
+                          "--set=bloom=false",
+                          "--seconds",
+                          "3",
+                          "--set"};
     engine::LogCapture log;
     const auto rest = engine::ApplyPlatformFlags(static_cast<int>(std::size(argv)), argv);
     EXPECT_EQ(rest, (std::vector<std::string>{"--headless", "--seconds", "3"}));

@@ -13,7 +13,7 @@ namespace {
 
 // Sets (or, with nullopt, removes) an environment variable for one scope.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -28,7 +28,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -45,9 +45,11 @@ TEST(DataFolder, ResolutionOrder) {
         {"flag wins", "/flag/dir", "/env/dir", "/xdg", "/home/u", "/flag/dir"},
         {"environment next", std::nullopt, "/env/dir", "/xdg", "/home/u", "/env/dir"},
         {"xdg data home", std::nullopt, std::nullopt, "/xdg", "/home/u", "/xdg/Product X"},
-        {"relative xdg is ignored", std::nullopt, std::nullopt, "rel/xdg", "/home/u", "/home/u/.local/share/Product X"},
+        {"relative xdg is ignored", std::nullopt, std::nullopt, "rel/xdg", "/home/u",
+         "/home/u/.local/share/Product X"},
         {"empty environment is unset", std::nullopt, "", "", "/home/u", "/home/u/.local/share/Product X"},
-        {"home default", std::nullopt, std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/Product X"},
+        {"home default", std::nullopt, std::nullopt, std::nullopt, "/home/u",
+         "/home/u/.local/share/Product X"},
     };
     engine::Settings::Override("productName", "Product X");
     for (const Case& c : cases) {

@@ -133,9 +133,12 @@ TEST(Preferences, BrokenFileIsMovedAsideAndReplaced) {
         void (*make)(const fs::path&);
     };
     const Case cases[] = {
-        {"garbage", [](const fs::path& f) { ASSERT_TRUE(engine::WriteFileAtomic(f, "this is not a database\n")); }},
+        {"garbage",
+         [](const fs::path& f) { ASSERT_TRUE(engine::WriteFileAtomic(f, "this is not a database\n")); }},
         {"truncated header",
-         [](const fs::path& f) { ASSERT_TRUE(engine::WriteFileAtomic(f, std::string("SQLite format 3\0\x10", 18))); }},
+         [](const fs::path& f) {
+             ASSERT_TRUE(engine::WriteFileAtomic(f, std::string("SQLite format 3\0\x10", 18)));
+         }},
         {"foreign table",
          [](const fs::path& f) {
              sqlite3* h = nullptr;
@@ -189,8 +192,9 @@ TEST(Preferences, LockedFileIsLeftAloneAndMemoryIsUsed) {
     }
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     {
         engine::LogCapture log;
         Preferences p(file);
