@@ -118,7 +118,7 @@ TEST(AtomicWrite, KilledWriterNeverLeavesPartialFile) {
         if (pid == 0) WriteForever(target, round);
         if (round == 0) {
             // Let the first writer finish at least once so later rounds kill over an existing file.
-            for (int i = 0; i < 2000 && !fs::exists(target); ++i)
+            for (int i = 0; i < 8000 && !fs::exists(target); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
