@@ -20,33 +20,34 @@ namespace EventSystems {
 
 struct EventModuleExtension {
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(EventModule& module, EventName name, T* obj, M method) {
         module.AddEventListener(StringId::Instance().GetId(name), obj, method);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(EventModule& module, EventName name, T* obj, M method, int tag) {
         module.AddEventListener(StringId::Instance().GetId(name), obj, method, tag);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(EventModule& module, EventName name, T* obj, M method,
                                  const std::vector<int>& tags) {
         module.AddEventListener(StringId::Instance().GetId(name), obj, method, tags);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(EventModule& module, EventName name, events::ListenerId key, F&& fn) {
         module.AddEventListener<A...>(StringId::Instance().GetId(name), key, std::forward<F>(fn));
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
-    static void AddEventListener(EventModule& module, EventName name, events::ListenerId key, F&& fn, int tag) {
+    requires std::is_invocable_v<F&, const A&...>
+    static void AddEventListener(EventModule& module, EventName name, events::ListenerId key, F&& fn,
+                                 int tag) {
         module.AddEventListener<A...>(StringId::Instance().GetId(name), key, std::forward<F>(fn), tag);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(EventModule& module, EventName name, events::ListenerId key, F&& fn,
                                  const std::vector<int>& tags) {
         module.AddEventListener<A...>(StringId::Instance().GetId(name), key, std::forward<F>(fn), tags);
@@ -58,7 +59,7 @@ struct EventModuleExtension {
 };
 
 class EventBus {
-public:
+  public:
     EventBus() = delete;
 
     // The shared module.
@@ -66,37 +67,37 @@ public:
 
     // [By id]
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(int id, T* obj, M method) {
         eventModule().AddEventListener(id, obj, method);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(int id, T* obj, M method, int tag) {
         eventModule().AddEventListener(id, obj, method, tag);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(int id, T* obj, M method, const std::vector<int>& tags) {
         eventModule().AddEventListener(id, obj, method, tags);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(int id, events::ListenerId key, F&& fn) {
         eventModule().AddEventListener<A...>(id, key, std::forward<F>(fn));
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(int id, events::ListenerId key, F&& fn, int tag) {
         eventModule().AddEventListener<A...>(id, key, std::forward<F>(fn), tag);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(int id, events::ListenerId key, F&& fn, const std::vector<int>& tags) {
         eventModule().AddEventListener<A...>(id, key, std::forward<F>(fn), tags);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void RemoveEventListener(int id, T* obj, M method) {
         eventModule().RemoveEventListener(id, obj, method);
     }
@@ -111,37 +112,38 @@ public:
 
     // [By name]
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(EventName name, T* obj, M method) {
         AddEventListener(Id(name), obj, method);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(EventName name, T* obj, M method, int tag) {
         AddEventListener(Id(name), obj, method, tag);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void AddEventListener(EventName name, T* obj, M method, const std::vector<int>& tags) {
         AddEventListener(Id(name), obj, method, tags);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(EventName name, events::ListenerId key, F&& fn) {
         AddEventListener<A...>(Id(name), key, std::forward<F>(fn));
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     static void AddEventListener(EventName name, events::ListenerId key, F&& fn, int tag) {
         AddEventListener<A...>(Id(name), key, std::forward<F>(fn), tag);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
-    static void AddEventListener(EventName name, events::ListenerId key, F&& fn, const std::vector<int>& tags) {
+    requires std::is_invocable_v<F&, const A&...>
+    static void AddEventListener(EventName name, events::ListenerId key, F&& fn,
+                                 const std::vector<int>& tags) {
         AddEventListener<A...>(Id(name), key, std::forward<F>(fn), tags);
     }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static void RemoveEventListener(EventName name, T* obj, M method) {
         RemoveEventListener(Id(name), obj, method);
     }
@@ -166,7 +168,7 @@ public:
     static void Clear() { eventModule().ClearAll(); }
     static void Init() { Clear(); }
 
-private:
+  private:
     static int Id(EventName name) { return StringId::Instance().GetId(name); }
 };
 

@@ -26,7 +26,9 @@ EventModule::IEventInfo* EventModule::Find(int id) const {
     return it == eventInfoDic.end() ? nullptr : it->second.get();
 }
 
-const EventModule::IEventInfo* EventModule::FindEvent(int id) const { return Find(id); }
+const EventModule::IEventInfo* EventModule::FindEvent(int id) const {
+    return Find(id);
+}
 
 void EventModule::RemoveEvent(int eventId) {
     auto it = eventInfoDic.find(eventId);

@@ -48,12 +48,12 @@ namespace detail {
 
 template <class M>
 struct MemberTraits;
-#define EVENTSYSTEMS_MEMBER_TRAITS(QUALIFIERS)                   \
-    template <class R, class C, class... P>                      \
-    struct MemberTraits<R (C::*)(P...) QUALIFIERS> {             \
-        using Class = C;                                         \
-        template <template <class...> class F>                   \
-        using Apply = F<std::decay_t<P>...>;                     \
+#define EVENTSYSTEMS_MEMBER_TRAITS(QUALIFIERS)       \
+    template <class R, class C, class... P>          \
+    struct MemberTraits<R (C::*)(P...) QUALIFIERS> { \
+        using Class = C;                             \
+        template <template <class...> class F>       \
+        using Apply = F<std::decay_t<P>...>;         \
     };
 EVENTSYSTEMS_MEMBER_TRAITS()
 EVENTSYSTEMS_MEMBER_TRAITS(const)
@@ -76,11 +76,11 @@ std::string DemangledName(const std::type_info& type);
 }  // namespace detail
 
 class EventModule {
-public:
+  public:
     static constexpr std::size_t kMaxPayloads = 16;
 
     class IEventInfo {
-    public:
+      public:
         virtual ~IEventInfo() = default;
         // Empties the entry's callback.
         virtual void Destory() = 0;
@@ -90,14 +90,14 @@ public:
         // The listener signature, for messages: "void(int, std::string)".
         virtual std::string SignatureName() const = 0;
 
-    protected:
+      protected:
         friend class EventModule;
         std::set<int> eventTags;
     };
 
     template <class... A>
     class BasicEventInfo : public IEventInfo {
-    public:
+      public:
         using Action = events::Multicast<void(const A&...)>;
         Action action;
 
@@ -130,42 +130,38 @@ public:
 
     // [Adding] A member function: obj->method(payloads...).
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
-    void AddEventListener(int id, T* obj, M method) {
-        AddMember(id, obj, method, nullptr, 0);
-    }
+    requires std::is_member_function_pointer_v<M>
+    void AddEventListener(int id, T* obj, M method) { AddMember(id, obj, method, nullptr, 0); }
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
-    void AddEventListener(int id, T* obj, M method, int tag) {
-        AddMember(id, obj, method, &tag, 1);
-    }
+    requires std::is_member_function_pointer_v<M>
+    void AddEventListener(int id, T* obj, M method, int tag) { AddMember(id, obj, method, &tag, 1); }
     // An empty tag list is the plain form.
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     void AddEventListener(int id, T* obj, M method, const std::vector<int>& tags) {
         AddMember(id, obj, method, tags.data(), tags.size());
     }
 
     // [Adding] A callable with payload types A..., identified by key.
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     void AddEventListener(int id, events::ListenerId key, F&& fn) {
         Add<A...>(id, key, Listener<A...>(std::forward<F>(fn)), nullptr, 0);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     void AddEventListener(int id, events::ListenerId key, F&& fn, int tag) {
         Add<A...>(id, key, Listener<A...>(std::forward<F>(fn)), &tag, 1);
     }
     template <class... A, class F>
-        requires std::is_invocable_v<F&, const A&...>
+    requires std::is_invocable_v<F&, const A&...>
     void AddEventListener(int id, events::ListenerId key, F&& fn, const std::vector<int>& tags) {
         Add<A...>(id, key, Listener<A...>(std::forward<F>(fn)), tags.data(), tags.size());
     }
 
     // [Removing] Takes out the last equal listener; the entry and its tags stay.
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     void RemoveEventListener(int id, T* obj, M method) {
         using Traits = detail::MemberTraits<M>;
         RemovePack(id, events::ListenerId::Of(obj, method), typename Traits::template Apply<detail::Pack>{});
@@ -203,7 +199,7 @@ public:
     const IEventInfo* FindEvent(int id) const;
     std::size_t EventCount() const { return eventInfoDic.size(); }
 
-private:
+  private:
     template <class... A>
     static std::string SignatureNameOf() {
         std::string s = "void(";

@@ -30,7 +30,7 @@ std::int32_t StringHash(std::string_view utf8);
 
 // A name as the bus takes it: any string, or a null C string (which GetId refuses).
 class EventName {
-public:
+  public:
     EventName(std::nullptr_t) {}
     EventName(const char* s) : isNull_(s == nullptr), view_(s ? std::string_view(s) : std::string_view()) {}
     EventName(std::string_view s) : isNull_(false), view_(s) {}
@@ -39,13 +39,13 @@ public:
     bool IsNull() const { return isNull_; }
     std::string_view View() const { return view_; }
 
-private:
+  private:
     bool isNull_ = true;
     std::string_view view_;
 };
 
 class StringId : public core::Singleton<StringId> {
-public:
+  public:
     using HashFunction = std::function<std::int32_t(std::string_view)>;
 
     StringId() : StringId(StringHash) {}
@@ -58,7 +58,7 @@ public:
     // The name that holds the id, if any (for logs and developer tools).
     std::optional<std::string> FindString(int id) const;
 
-private:
+  private:
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -24,16 +24,16 @@ namespace core {
 
 template <class T>
 class Singleton {
-public:
+  public:
     static T& Instance() {
         if (T* p = instance.load(std::memory_order_acquire)) return *p;
-        std::lock_guard<std::mutex> lock(syncRoot);
-        if (T* p = instance.load(std::memory_order_relaxed)) return *p;
         // A constructor that reads its own Instance() would otherwise wait on
-        // the lock it already holds, forever.
+        // the lock its thread already holds, forever.
         if (constructing)
             throw std::logic_error(std::string("Singleton: the constructor of ") + typeid(T).name() +
                                    " reads its own instance");
+        std::lock_guard<std::mutex> lock(syncRoot);
+        if (T* p = instance.load(std::memory_order_relaxed)) return *p;
         constructing = true;
         struct Reset {
             ~Reset() { constructing = false; }
@@ -43,13 +43,13 @@ public:
         return *created;
     }
 
-protected:
+  protected:
     Singleton() = default;
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
     ~Singleton() = default;
 
-private:
+  private:
     static inline std::atomic<T*> instance{nullptr};
     static inline std::mutex syncRoot;
     static inline thread_local bool constructing = false;

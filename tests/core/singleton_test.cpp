@@ -14,7 +14,7 @@ namespace {
 std::atomic<int> slowConstructions{0};
 
 class Slow : public core::Singleton<Slow> {
-public:
+  public:
     Slow() {
         ++slowConstructions;
         // Widen the window in which a second thread could build its own.
@@ -44,7 +44,7 @@ TEST(SingletonTest, ThreadsReadingTogetherGetOneObject) {
 int flakyAttempts = 0;
 
 class Flaky : public core::Singleton<Flaky> {
-public:
+  public:
     Flaky() {
         if (++flakyAttempts == 1) throw std::runtime_error("first construction fails");
     }
