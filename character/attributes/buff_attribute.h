@@ -54,7 +54,8 @@ public:
     // logged error; a priority that is taken is refused with std::invalid_argument.
     void AddBuff(IBuff<T>* buff) {
         if (!buff) {
-            engine::LogError("AttributeBase: a null buff can't be added to " + Tools::EnumName(AttributeName()));
+            engine::LogError("AttributeBase: a null buff can't be added to " +
+                             Tools::EnumName(AttributeName()));
             return;
         }
         if (buff->BuffType() != AttributeName()) {
@@ -64,8 +65,9 @@ public:
         }
         const int priority = buff->Priority();
         if (buffs.find(priority) != buffs.end()) {
-            throw std::invalid_argument(fmt::format("AttributeBase: attribute {} already has a buff at priority {}",
-                                                    Tools::EnumName(AttributeName()), priority));
+            throw std::invalid_argument(
+                fmt::format("AttributeBase: attribute {} already has a buff at priority {}",
+                            Tools::EnumName(AttributeName()), priority));
         }
         buffs.emplace(priority, buff);
     }

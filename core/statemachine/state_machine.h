@@ -187,7 +187,8 @@ public:
     // Enters the current state and starts answering OnLogic().
     void EnableStateMachine() {
         if (!currentState) {
-            engine::LogError("State machine " + NameText() + " has no states! Call AddState() before enabling.");
+            engine::LogError("State machine " + NameText() +
+                             " has no states! Call AddState() before enabling.");
             return;
         }
         enabled = true;

@@ -258,14 +258,13 @@ TEST_F(ActMachine, TransitionToMissingTargetKeepsTheCurrentStateEntered) {
     fsm.OnLogic();
     fsm.OnLogic();
     EXPECT_EQ(log, (Journal{"Idle.Logic", "Idle.Logic"}));
-    EXPECT_EQ(capture.Count(engine::LogLevel::Error, "State machine Hero does not contain target state Missing"),
-              2);
+    const char* missing = "State machine Hero does not contain target state Missing";
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error, missing), 2);
     EXPECT_EQ(fsm.CurrentState(), Act::Idle);
     log.clear();
     EXPECT_FALSE(fsm.StateCanExit());
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(capture.Count(engine::LogLevel::Error, "State machine Hero does not contain target state Missing"),
-              3);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error, missing), 3);
 }
 
 TEST_F(ActMachine, StateCanExitTakesTheFirstFiringTransitionWhateverTheExitTime) {
@@ -288,7 +287,8 @@ TEST_F(ActMachine, StateCanExitTakesTheFirstFiringTransitionWhateverTheExitTime)
 
 TEST_F(ActMachine, ErrorsOfStatesAndConditionsReachTheCaller) {
     Start();
-    fsm.AddTransition(Transition<Act>(Act::Idle, Act::Run, []() -> bool { throw std::runtime_error("boom"); }));
+    auto boom = []() -> bool { throw std::runtime_error("boom"); };
+    fsm.AddTransition(Transition<Act>(Act::Idle, Act::Run, boom));
     EXPECT_THROW(fsm.OnLogic(), std::runtime_error);
     EXPECT_EQ(fsm.CurrentState(), Act::Idle);
 }
@@ -311,7 +311,8 @@ TEST(StateMachineNames, StringIdsAndUnnamedMachine) {
     robot.OnLogic();
     robot.ChangeStateInstantly("Unknown");
     // The empty name leaves two blanks.
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "State machine  does not contain target state Nowhere"));
+    EXPECT_TRUE(
+        capture.Contains(engine::LogLevel::Error, "State machine  does not contain target state Nowhere"));
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "State machine  does not contain state Unknown"));
 }
 
