@@ -22,7 +22,7 @@ enum class ModifierSourceType { Equipment = 0, Skill = 1, Potion = 2 };
 // attributes hold them through shared pointers.
 template <class TValue, class TMultiplier>
 class AttributeModifier {
-public:
+  public:
     AttributeModifier() = default;
     AttributeModifier(std::string buffName, TValue valueType, TMultiplier multiplierType, float addBaseValue,
                       float additivePercents, float finalAddValue)
@@ -33,8 +33,8 @@ public:
           additivePercents(additivePercents),
           finalAddValue(finalAddValue) {}
 
-    std::string buffName;        // a label for people; no rule reads it
-    TValue valueType{};          // the attribute it is meant for; no rule reads it
+    std::string buffName;          // a label for people; no rule reads it
+    TValue valueType{};            // the attribute it is meant for; no rule reads it
     TMultiplier multiplierType{};  // the group; its integer value is the group key
     float addBaseValue = 0.0f;
     float additivePercents = 0.0f;

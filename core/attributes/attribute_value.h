@@ -32,7 +32,7 @@ namespace Attributes {
 
 template <class TValue, class TMultiplier>
 class AttributeValue : public engine::Component {
-public:
+  public:
     using Modifier = AttributeModifier<TValue, TMultiplier>;
     using ModifierPtr = std::shared_ptr<Modifier>;
 
@@ -93,12 +93,13 @@ public:
     // Raised with the new value after every change.
     events::Multicast<void(float)> onValueChanged;
 
-private:
+  private:
     static int KeyOf(const Modifier& m) { return static_cast<int>(m.multiplierType); }
 
     // Erases the first occurrence of buff from the group, dropping the group
     // when it empties (the iterator is then invalid). True when it was there.
-    bool EraseFirst(typename std::map<int, std::vector<ModifierPtr>>::iterator group, const ModifierPtr& buff) {
+    bool EraseFirst(typename std::map<int, std::vector<ModifierPtr>>::iterator group,
+                    const ModifierPtr& buff) {
         auto& list = group->second;
         auto it = std::find(list.begin(), list.end(), buff);
         if (it == list.end()) return false;

@@ -144,16 +144,36 @@ int IntegerDigits(double magnitude) {
 // Shortens a value of magnitude 1000 or more with the suffix list: `significant`
 // digits shown, the first suffix from the logarithm, one step up whenever the
 // printed number reaches 1000 and a larger suffix exists.
-std::string Shorten(double value, const char* const* suffixes, int maxIndex, int significant, bool strip) {
-    double magnitude = std::fabs(value);
-    int i = static_cast<int>(std::floor(std::log(magnitude) / kLn1000));
+//
+// `magnitude` is |value| as an integer. Below 10^15 the quotient by 1000^i has
+// at most 15 significant digits, so its 15-digit decimal form is exactly the
+// integer's digits with the point moved: taken straight from the integer.
+std::string Shorten(std::int64_t value, std::uint64_t magnitude, const char* const* suffixes, int maxIndex,
+                    int significant, bool strip) {
+    constexpr std::uint64_t kExactBelow = 1'000'000'000'000'000;
+    Decimal exact;
+    if (magnitude < kExactBelow) {
+        char buf[24];
+        char* end = fmt::format_to(buf, "{}", magnitude);
+        exact.negative = value < 0;
+        exact.count = static_cast<int>(end - buf);
+        exact.point = exact.count;
+        std::copy(buf, end, exact.digits);
+        while (exact.count > 0 && exact.digits[exact.count - 1] == '0') --exact.count;
+    }
+    double v = static_cast<double>(value);
+    int i = static_cast<int>(std::floor(std::log(std::fabs(v)) / kLn1000));
     i = std::clamp(i, 0, maxIndex);
     for (;;) {
-        double s = value / kPow1000[i];
+        double s = v / kPow1000[i];
         double sMag = std::fabs(s);
         int e = sMag < 1.0 ? 1 : IntegerDigits(sMag);
         int decimals = std::max(0, significant - e);
-        Decimal d = ToDecimal(s, kDoubleDigits);
+        Decimal d = exact;
+        if (magnitude < kExactBelow)
+            d.point -= 3 * i;
+        else
+            d = ToDecimal(s, kDoubleDigits);
         RoundTo(d, decimals);
         std::string text = Fixed(d, decimals);
         if (strip) StripFraction(text);
@@ -184,15 +204,16 @@ std::string LargeFloat(float value) {
 
 std::string NumberType::Format(int value) {
     // The magnitude is taken in 64 bits: the most negative int has none in 32.
-    if (std::llabs(static_cast<long long>(value)) < 1000) return fmt::format("{}", value);
-    return Shorten(static_cast<double>(value), kIntSuffixes, 3, 4, true);
+    std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(value)));
+    if (magnitude < 1000) return fmt::format("{}", value);
+    return Shorten(value, magnitude, kIntSuffixes, 3, 4, true);
 }
 
 std::string NumberType::FormatLong(std::int64_t value) {
     std::uint64_t magnitude =
         value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     if (magnitude < 1000) return fmt::format("{}", value);
-    return Shorten(static_cast<double>(value), kLongSuffixes, 4, 3, false);
+    return Shorten(value, magnitude, kLongSuffixes, 4, 3, false);
 }
 
 std::string NumberType::FormatFloat(float value) {
@@ -202,7 +223,9 @@ std::string NumberType::FormatFloat(float value) {
     return LargeFloat(value);
 }
 
-std::string NumberType::FormatFloat2(float value) { return UpToTwoDecimals(value); }
+std::string NumberType::FormatFloat2(float value) {
+    return UpToTwoDecimals(value);
+}
 
 std::string NumberType::FormatFloatEnsureDecimal(float value) {
     std::string text;

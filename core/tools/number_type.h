@@ -20,7 +20,7 @@
 namespace Tools {
 
 class NumberType {
-public:
+  public:
     NumberType() = delete;
 
     // At most four significant digits, trailing zeros removed: 1500 -> "1.5K",

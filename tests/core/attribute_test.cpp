@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
@@ -23,12 +22,12 @@ using Modifier = AttributeModifier<TestAttributeType, ModifierMultiplierType>;
 using StageModifier = AttributeModifier<TestAttributeType, Stage>;
 
 class TestAttribute : public AttributeValue<TestAttributeType, ModifierMultiplierType> {
-public:
+  public:
     TestAttributeType attributeName() const override { return TestAttributeType::Attack; }
 };
 
 class StagedAttribute : public AttributeValue<TestAttributeType, Stage> {
-public:
+  public:
     TestAttributeType attributeName() const override { return TestAttributeType::MoveSpeed; }
 };
 
@@ -59,10 +58,10 @@ TEST(Attribute, WorkedExampleReportsEveryChange) {
 
     auto m1 = std::make_shared<Modifier>("BaseAdd1", TestAttributeType::Attack, ModifierMultiplierType::Base,
                                          10.0f, 0.15f, 1.0f);
-    auto m2 = std::make_shared<Modifier>("BaseAdd2", TestAttributeType::Attack, ModifierMultiplierType::Base, 5.0f,
-                                         0.15f, 2.0f);
-    auto m3 = std::make_shared<Modifier>("BasePercent1", TestAttributeType::Attack, ModifierMultiplierType::Add,
-                                         0.0f, 0.1f, 3.0f);
+    auto m2 = std::make_shared<Modifier>("BaseAdd2", TestAttributeType::Attack, ModifierMultiplierType::Base,
+                                         5.0f, 0.15f, 2.0f);
+    auto m3 = std::make_shared<Modifier>("BasePercent1", TestAttributeType::Attack,
+                                         ModifierMultiplierType::Add, 0.0f, 0.1f, 3.0f);
     auto m4 = std::make_shared<Modifier>("AdditivePercent1", TestAttributeType::Attack,
                                          ModifierMultiplierType::Add, 20.0f, 0.2f, 4.0f);
     a.AddBuff(m1);
@@ -167,7 +166,8 @@ TEST(Attribute, ModifierMovedToAnotherGroupIsStillRemoved) {
 TEST(Attribute, FailingListenerStopsTheRestAfterTheChange) {
     StagedAttribute a;
     int later = 0;
-    a.onValueChanged.Add(events::ListenerId::Keyed(&a, nullptr), [](float) { throw std::runtime_error("boom"); });
+    a.onValueChanged.Add(events::ListenerId::Keyed(&a, nullptr),
+                         [](float) { throw std::runtime_error("boom"); });
     a.onValueChanged.Add(events::ListenerId::Keyed(&a, &later), [&](float) { ++later; });
     auto m = Staged(Stage::Base, 4.0f, 0.0f, 0.0f);
 

@@ -105,9 +105,9 @@ TEST(NumberType, FormatFloatEnsureDecimal) {
                           {123.0f, "123"},
                           {-123.0f, "-123"},
                           {1.5f, "1.5"},
-                          {0.001f, "0.0"},    // rounds to zero, shown without sign
+                          {0.001f, "0.0"},  // rounds to zero, shown without sign
                           {-0.001f, "0.0"},
-                          {1.005f, "1.01"},   // the float's seven digits are 1.005000
+                          {1.005f, "1.01"},  // the float's seven digits are 1.005000
                           {99.999f, "100"},
                           {999.999f, "1000"},  // "0.##" below 1000 rounds up to four digits
                           {1000.0f, "1K"},
