@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <latch>
 #include <string>
@@ -226,6 +227,8 @@ struct TagCase {
     std::vector<int> kept;
 };
 
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.what; }
+
 class TagRemovalTest : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TagRemovalTest, KeepsTheRightEvents) {
@@ -268,7 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {3, 4, 5}},
         TagCase{"NotContainingTags([3])", [](EventModule& m) { m.RemoveEventsNotContainingTags({3}); }, {5}},
         TagCase{"RemoveEvent(4)", [](EventModule& m) { m.RemoveEvent(4); }, {1, 2, 3, 5}},
-        TagCase{"ClearAll", [](EventModule& m) { m.ClearAll(); }, {}}));
+        TagCase{"ClearAll", [](EventModule& m) { m.ClearAll(); }, {}}),
+    [](const ::testing::TestParamInfo<TagCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 // ---------------------------------------------------------------------------------------------------------
 // Names
