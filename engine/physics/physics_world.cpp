@@ -1,0 +1,406 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/clock.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/physics/bullet_glue.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Collider*> colliders;  // registration order
+    struct Pair {
+        Ref<Collider> trigger, other;
+        std::int64_t seen = 0;
+    };
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
+    std::int64_t syncedStep = -1;
+    std::int64_t syncedFrame = -1;
+
+    Impl() {
+        // Static scenery doesn't move on its own: its boxes are refreshed when
+        // its entity moves (SyncTransforms), not every step.
+        world.setForceUpdateAllAabbs(false);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders outliving their physics (a world torn down) must not touch it.
+    auto list = impl_->colliders;
+    for (Collider* c : list) c->Unregister();
+}
+
+PhysicsWorld* PhysicsWorld::Of(World* world) {
+    if (!world) return nullptr;
+    if (auto* p = world->GetSystem<PhysicsWorld>()) return p;
+    return world->AddSystem(std::make_unique<PhysicsWorld>());
+}
+
+btCollisionWorld* PhysicsWorld::Bullet() const { return &impl_->world; }
+std::size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
+
+void PhysicsWorld::Add(Collider& c) {
+    impl_->colliders.push_back(&c);
+    btCollisionObject* o = c.object_;
+    int group = LayerBit(c.GetEntity() ? c.GetEntity()->Layer() : 0);
+    if (auto* body = btRigidBody::upcast(o))
+        impl_->world.addRigidBody(body, group, -1);
+    else
+        impl_->world.addCollisionObject(o, group, -1);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    auto& list = impl_->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    if (btCollisionObject* o = c.object_) {
+        if (auto* body = btRigidBody::upcast(o))
+            impl_->world.removeRigidBody(body);
+        else
+            impl_->world.removeCollisionObject(o);
+    }
+    std::uint64_t id = c.RuntimeId();
+    for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
+        if (it->first.first == id || it->first.second == id)
+            it = impl_->pairs.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PhysicsWorld::SyncTransforms(bool force) {
+    const Clock& clock = Time();
+    if (!force && impl_->syncedStep == clock.fixedStepCount && impl_->syncedFrame == clock.frameCount) return;
+    impl_->syncedStep = clock.fixedStepCount;
+    impl_->syncedFrame = clock.frameCount;
+    // By index: a rebuild (scale change) re-registers at the end of the list.
+    auto list = impl_->colliders;
+    for (Collider* c : list) c->SyncToPhysics();
+}
+
+void PhysicsWorld::FixedStep(World& world) {
+    SyncTransforms(true);
+    const float dt = Time().fixedDeltaTime;
+    impl_->world.setGravity(ToBt(gravity));
+    bool anyDynamic = false;
+    for (Collider* c : impl_->colliders) {
+        if (c->kind_ != Collider::Kind::Dynamic) continue;
+        anyDynamic = true;
+        auto* body = btRigidBody::upcast(c->object_);
+        Rigidbody* rb = c->AttachedRigidbody();
+        if (!body || !rb) continue;
+        body->setGravity(rb->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+        if (rb->pendingForce_ != glm::vec3(0.0f)) {
+            body->activate(true);
+            body->applyCentralImpulse(ToBt(rb->pendingForce_ * dt));
+            rb->pendingForce_ = glm::vec3(0.0f);
+        }
+    }
+    if (anyDynamic) {
+        impl_->world.stepSimulation(dt, 0, dt);
+        for (Collider* c : impl_->colliders) {
+            if (c->kind_ != Collider::Kind::Dynamic) continue;
+            Entity* e = c->GetEntity();
+            const btTransform& t = c->object_->getWorldTransform();
+            glm::quat rot = ToGlm(t.getRotation());
+            glm::vec3 pos = ToGlm(t.getOrigin());
+            glm::vec3 offset = rot * (c->center * e->GetTransform().LossyScale());
+            e->GetTransform().SetRotation(rot);
+            e->GetTransform().SetPosition(pos - offset);
+            c->lastPos_ = c->WorldCenter();
+            c->lastRot_ = c->WorldRotation();
+        }
+    }
+    CheckTriggers(world);
+}
+
+// ---- triggers ------------------------------------------------------------------
+
+namespace {
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    int mask;
+    bool hitTriggers;
+    bool skipStatic;  // pairs of two static colliders report nothing
+    std::vector<Collider*>* out;
+    std::span<Collider*>* fixedOut = nullptr;
+    int count = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!Accept(proxy, mask, hitTriggers, self)) return false;
+        if (skipStatic && ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))->IsStaticObject())
+            return false;
+        return true;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* o = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = ColliderOf(o);
+        if (!c) return 0;
+        if (out) {
+            if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+        } else if (fixedOut) {
+            auto& r = *fixedOut;
+            for (int i = 0; i < count; ++i)
+                if (r[i] == c) return 0;
+            if (count < static_cast<int>(r.size())) r[count++] = c;
+        }
+        return 0;
+    }
+};
+
+void Dispatch(World& world, int kind, Collider& a, Collider& b) {
+    Entity* e = a.GetEntity();
+    if (!e) return;
+    auto comps = e->Components();
+    for (auto& comp : comps) {
+        if (comp->IsDestroying() || !comp->IsActiveAndEnabled()) continue;
+        world.Guard(*comp, kind == 0 ? "OnTriggerEnter" : kind == 1 ? "OnTriggerStay" : "OnTriggerExit", [&] {
+            if (kind == 0)
+                comp->OnTriggerEnter(b);
+            else if (kind == 1)
+                comp->OnTriggerStay(b);
+            else
+                comp->OnTriggerExit(b);
+        });
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::CheckTriggers(World& world) {
+    const std::int64_t step = Time().fixedStepCount;
+    struct Event {
+        int kind;
+        Ref<Collider> trigger, other;
+    };
+    std::vector<Event> events;
+    std::vector<Collider*> found;
+    auto list = impl_->colliders;
+    for (Collider* t : list) {
+        if (!t->isTrigger || !t->object_) continue;
+        found.clear();
+        OverlapCallback cb;
+        cb.self = t->object_;
+        cb.mask = -1;
+        cb.hitTriggers = false;
+        cb.skipStatic = t->IsStaticObject();
+        cb.out = &found;
+        impl_->world.contactTest(t->object_, cb);
+        for (Collider* o : found) {
+            auto key = std::make_pair(t->RuntimeId(), o->RuntimeId());
+            auto it = impl_->pairs.find(key);
+            if (it == impl_->pairs.end()) {
+                impl_->pairs.emplace(key, Impl::Pair{Ref<Collider>(t), Ref<Collider>(o), step});
+                events.push_back({0, Ref<Collider>(t), Ref<Collider>(o)});
+            } else {
+                it->second.seen = step;
+                events.push_back({1, Ref<Collider>(t), Ref<Collider>(o)});
+            }
+        }
+    }
+    for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
+        if (it->second.seen != step) {
+            events.push_back({2, it->second.trigger, it->second.other});
+            it = impl_->pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& ev : events) {
+        Collider* t = ev.trigger.Live();
+        Collider* o = ev.other.Live();
+        if (!t || !o) continue;
+        Dispatch(world, ev.kind, *t, *o);
+        t = ev.trigger.Live();
+        o = ev.other.Live();
+        if (!t || !o) continue;
+        Dispatch(world, ev.kind, *o, *t);
+    }
+}
+
+// ---- queries -------------------------------------------------------------------
+
+namespace {
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    int mask;
+    bool hitTriggers;
+    ClosestRay(const btVector3& a, const btVector3& b, int mask, bool hitTriggers)
+        : ClosestRayResultCallback(a, b), mask(mask), hitTriggers(hitTriggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accept(proxy, mask, hitTriggers, nullptr);
+    }
+};
+
+struct AllRay : btCollisionWorld::AllHitsRayResultCallback {
+    int mask;
+    bool hitTriggers;
+    AllRay(const btVector3& a, const btVector3& b, int mask, bool hitTriggers)
+        : AllHitsRayResultCallback(a, b), mask(mask), hitTriggers(hitTriggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accept(proxy, mask, hitTriggers, nullptr);
+    }
+};
+
+constexpr float kMaxRay = 1.0e6f;
+
+bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, glm::vec3& dir, float& len) {
+    float l = glm::length(direction);
+    if (!(l > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(l)) return false;
+    dir = direction / l;
+    len = std::min(maxDistance, kMaxRay);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction q) {
+    glm::vec3 dir;
+    float len;
+    if (!RayEnds(origin, direction, maxDistance, dir, len)) return false;
+    SyncTransforms();
+    btVector3 a = ToBt(origin), b = ToBt(origin + dir * len);
+    ClosestRay cb(a, b, layerMask, HitsTriggers(q));
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = layerMask;
+    impl_->world.rayTest(a, b, cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = ColliderOf(cb.m_collisionObject);
+    hit.distance = cb.m_closestHitFraction * len;
+    hit.point = origin + dir * hit.distance;
+    glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+    if (glm::length(n) > 1e-6f) n = glm::normalize(n);
+    if (glm::dot(n, dir) > 0.0f) n = -n;  // a triangle met from behind
+    hit.normal = n;
+    return hit.collider != nullptr;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, int layerMask, QueryTriggerInteraction q) {
+    std::vector<RaycastHit> out;
+    glm::vec3 dir;
+    float len;
+    if (!RayEnds(origin, direction, maxDistance, dir, len)) return out;
+    SyncTransforms();
+    btVector3 a = ToBt(origin), b = ToBt(origin + dir * len);
+    AllRay cb(a, b, layerMask, HitsTriggers(q));
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = layerMask;
+    impl_->world.rayTest(a, b, cb);
+    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+        Collider* c = ColliderOf(cb.m_collisionObjects[i]);
+        if (!c) continue;
+        float d = cb.m_hitFractions[i] * len;
+        auto it = std::find_if(out.begin(), out.end(), [&](const RaycastHit& h) { return h.collider == c; });
+        if (it != out.end() && it->distance <= d) continue;
+        RaycastHit h;
+        h.collider = c;
+        h.distance = d;
+        h.point = origin + dir * d;
+        glm::vec3 n = ToGlm(cb.m_hitNormalWorld[i]);
+        if (glm::length(n) > 1e-6f) n = glm::normalize(n);
+        if (glm::dot(n, dir) > 0.0f) n = -n;
+        h.normal = n;
+        if (it != out.end())
+            *it = h;
+        else
+            out.push_back(h);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+    return out;
+}
+
+int PhysicsWorld::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents,
+                                     std::span<Collider*> results, const glm::quat& rotation, int layerMask,
+                                     QueryTriggerInteraction q) {
+    if (results.empty()) return 0;
+    SyncTransforms();
+    glm::vec3 he = glm::max(glm::abs(halfExtents), glm::vec3(1e-4f));
+    btBoxShape box(ToBt(he));
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(Pose(center, rotation));
+    OverlapCallback cb;
+    cb.self = &probe;
+    cb.mask = layerMask;
+    cb.hitTriggers = HitsTriggers(q);
+    cb.skipStatic = false;
+    cb.out = nullptr;
+    cb.fixedOut = &results;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = layerMask;
+    impl_->world.contactTest(&probe, cb);
+    for (std::size_t i = cb.count; i < results.size(); ++i) results[i] = nullptr;
+    return cb.count;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                                const glm::quat& rotation, int layerMask,
+                                                QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    SyncTransforms();
+    glm::vec3 he = glm::max(glm::abs(halfExtents), glm::vec3(1e-4f));
+    btBoxShape box(ToBt(he));
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(Pose(center, rotation));
+    OverlapCallback cb;
+    cb.self = &probe;
+    cb.mask = layerMask;
+    cb.hitTriggers = HitsTriggers(q);
+    cb.skipStatic = false;
+    cb.out = &out;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = layerMask;
+    impl_->world.contactTest(&probe, cb);
+    return out;
+}
+
+// ---- the running world's physics -------------------------------------------------
+
+namespace Physics {
+bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+             QueryTriggerInteraction q) {
+    auto* p = PhysicsWorld::Of();
+    return p && p->Raycast(origin, direction, hit, maxDistance, layerMask, q);
+}
+bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+             QueryTriggerInteraction q) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, q);
+}
+std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                   int layerMask, QueryTriggerInteraction q) {
+    auto* p = PhysicsWorld::Of();
+    return p ? p->RaycastAll(origin, direction, maxDistance, layerMask, q) : std::vector<RaycastHit>{};
+}
+int OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents, std::span<Collider*> results,
+                       const glm::quat& rotation, int layerMask, QueryTriggerInteraction q) {
+    auto* p = PhysicsWorld::Of();
+    return p ? p->OverlapBoxNonAlloc(center, halfExtents, results, rotation, layerMask, q) : 0;
+}
+std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
+                                  int layerMask, QueryTriggerInteraction q) {
+    auto* p = PhysicsWorld::Of();
+    return p ? p->OverlapBox(center, halfExtents, rotation, layerMask, q) : std::vector<Collider*>{};
+}
+}  // namespace Physics
+
+}  // namespace engine
