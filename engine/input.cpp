@@ -15,7 +15,7 @@ struct Held {
 
 struct InputState {
     std::map<std::string, std::array<float, static_cast<int>(InputSource::Count)>, std::less<>> axes;
-    std::map<std::string, std::array<bool, static_cast<int>(InputSource::Count)>, std::less<>> buttonSources;
+    std::map<std::string, std::array<Held, static_cast<int>(InputSource::Count)>, std::less<>> buttonSources;
     std::map<std::string, Held, std::less<>> buttons;
     std::map<std::string, Held, std::less<>> keys;
     std::array<Held, 3> mouse{};
@@ -73,6 +73,36 @@ bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouse[b].n
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && !S().mouse[b].now && S().mouse[b].before; }
 glm::vec2 Input::MousePosition() { return S().mousePosition; }
 
+float Input::GetAxis(InputSource source, std::string_view axis) {
+    auto& s = S();
+    int i = static_cast<int>(source);
+    if (i < 0 || i >= static_cast<int>(InputSource::Count)) return 0.0f;
+    auto it = s.axes.find(axis);
+    return it == s.axes.end() ? 0.0f : it->second[i];
+}
+
+namespace {
+const Held* SourceHeld(InputSource source, std::string_view button) {
+    int i = static_cast<int>(source);
+    if (i < 0 || i >= static_cast<int>(InputSource::Count)) return nullptr;
+    auto it = S().buttonSources.find(button);
+    return it == S().buttonSources.end() ? nullptr : &it->second[i];
+}
+}  // namespace
+
+bool Input::GetButton(InputSource source, std::string_view button) {
+    const Held* h = SourceHeld(source, button);
+    return h && h->now;
+}
+bool Input::GetButtonDown(InputSource source, std::string_view button) {
+    const Held* h = SourceHeld(source, button);
+    return h && h->now && !h->before;
+}
+bool Input::GetButtonUp(InputSource source, std::string_view button) {
+    const Held* h = SourceHeld(source, button);
+    return h && !h->now && h->before;
+}
+
 void Input::SetAxis(InputSource source, std::string_view axis, float value) {
     auto& s = S();
     auto it = s.axes.find(axis);
@@ -83,9 +113,9 @@ void Input::SetAxis(InputSource source, std::string_view axis, float value) {
 void Input::SetButton(InputSource source, std::string_view button, bool held) {
     auto& s = S();
     auto it = s.buttonSources.find(button);
-    if (it == s.buttonSources.end()) it = s.buttonSources.emplace(std::string(button), std::array<bool, 3>{}).first;
-    it->second[static_cast<int>(source)] = held;
-    bool any = it->second[0] || it->second[1] || it->second[2];
+    if (it == s.buttonSources.end()) it = s.buttonSources.emplace(std::string(button), std::array<Held, 3>{}).first;
+    it->second[static_cast<int>(source)].now = held;
+    bool any = it->second[0].now || it->second[1].now || it->second[2].now;
     auto bit = s.buttons.find(button);
     if (bit == s.buttons.end()) bit = s.buttons.emplace(std::string(button), Held{}).first;
     bit->second.now = any;
@@ -109,8 +139,8 @@ void Input::ClearSource(InputSource source) {
     int i = static_cast<int>(source);
     for (auto& [name, values] : s.axes) values[i] = 0.0f;
     for (auto& [name, values] : s.buttonSources) {
-        values[i] = false;
-        s.buttons[name].now = values[0] || values[1] || values[2];
+        values[i].now = false;
+        s.buttons[name].now = values[0].now || values[1].now || values[2].now;
     }
 }
 
@@ -119,6 +149,8 @@ void Input::ClearAll() { S() = InputState{}; }
 void Input::EndFrame() {
     auto& s = S();
     for (auto& [n, h] : s.buttons) h.before = h.now;
+    for (auto& [n, hs] : s.buttonSources)
+        for (auto& h : hs) h.before = h.now;
     for (auto& [n, h] : s.keys) h.before = h.now;
     for (auto& h : s.mouse) h.before = h.now;
 }

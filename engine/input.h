@@ -5,7 +5,16 @@
 // Several sources feed them: the keyboard and mouse, the on-screen touch
 // controls and scripted input (tests, bots). Each source writes its own values;
 // an axis reads the source value of largest magnitude, a button is held while
-// any source holds it. Keys and mouse buttons can also be read directly.
+// any source holds it. Keys and mouse buttons can also be read directly, and
+// one source can be read alone (the character's touch reader asks only for the
+// on-screen controls: Input::GetAxis(InputSource::Touch, "Mouse X")).
+//
+// Desktop mapping (engine/ui/sdl_input.cpp): "Horizontal" = A/D and the left/right
+// arrows, "Vertical" = W/S and up/down; "Mouse X"/"Mouse Y" = mouse movement
+// (pixels x mouseAxisScale, y up) while the right button is held or during a
+// left-button drag that began outside the UI; buttons "Jump" = space, "Fire1" =
+// left ctrl or the left mouse button, "Fire2" = left alt or the right button,
+// "Fire3" = left shift or the middle button, "Submit" = return, "Cancel" = escape.
 
 #include <glm/glm.hpp>
 
@@ -29,11 +38,18 @@ public:
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
-    // Mouse buttons 0 (left), 1 (right), 2 (middle); position in window pixels, top-left origin.
+    // Mouse buttons 0 (left), 1 (right), 2 (middle).
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    // The pointer in screen points: pixels, origin at the bottom-left corner of
+    // the window, y up (the convention of every screen point in engine/ui).
     static glm::vec2 MousePosition();
+    // One source alone.
+    static float GetAxis(InputSource source, std::string_view axis);
+    static bool GetButton(InputSource source, std::string_view button);
+    static bool GetButtonDown(InputSource source, std::string_view button);
+    static bool GetButtonUp(InputSource source, std::string_view button);
 
     // ---- writing (sources) ---------------------------------------------------
     static void SetAxis(InputSource source, std::string_view axis, float value);

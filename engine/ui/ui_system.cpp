@@ -1,0 +1,341 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "engine/ui/sdl_input.h"
+
+namespace engine::ui {
+
+namespace {
+
+template <class I>
+bool HasHandler(const Entity& e) {
+    for (const auto& c : e.Components())
+        if (!c->IsDestroying() && c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+    return false;
+}
+
+// The object itself or its nearest ancestor with an active handler.
+template <class I>
+Entity* FindHandler(Entity* from) {
+    for (Entity* e = from; e; e = e->Parent())
+        if (e->ActiveInHierarchy() && HasHandler<I>(*e)) return e;
+    return nullptr;
+}
+
+// Runs the handler on every active component of the object that has it.
+template <class I, class F>
+void Execute(Entity* e, F&& f) {
+    if (!e || !e->ActiveInHierarchy()) return;
+    auto comps = e->Components();  // a handler may add or remove components
+    for (auto& c : comps) {
+        if (c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
+        auto* h = dynamic_cast<I*>(c.get());
+        if (!h) continue;
+        if (World* w = c->GetWorld())
+            w->Guard(*c, "pointer event", [&] { f(*h); });
+        else
+            f(*h);
+    }
+}
+
+struct Walker {
+    std::vector<DrawNode>& out;
+    Canvas* root;
+    void Walk(Entity& e, glm::vec2 pmin, glm::vec2 pmax, const Affine2& parentToCanvas, GroupState g, bool isRoot) {
+        if (!e.ActiveInHierarchy()) return;
+        DrawNode n;
+        n.entity = &e;
+        n.canvas = root;
+        if (isRoot) {
+            n.min = glm::vec2(0.0f);
+            n.max = root->CanvasSize();
+            n.toCanvas = Affine2{};
+        } else if (auto* rt = e.GetComponent<RectTransform>()) {
+            RectLayout l = LayoutRect(rt->Spec(), pmin, pmax);
+            n.min = l.min;
+            n.max = l.max;
+            n.toCanvas = parentToCanvas * l.toParent;
+        } else {
+            n.min = pmin;
+            n.max = pmax;
+            n.toCanvas = parentToCanvas;
+        }
+        for (auto* cg : e.GetComponents<CanvasGroup>()) {
+            if (!cg->Enabled()) continue;
+            if (cg->ignoreParentGroups) g = GroupState{};
+            g.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+            g.interactable = g.interactable && cg->interactable;
+            g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+        }
+        for (auto* gr : e.GetComponents<Graphic>())
+            if (gr->IsActiveAndEnabled()) {
+                n.graphic = gr;
+                break;
+            }
+        n.alpha = g.alpha;
+        n.raycast = n.graphic && n.graphic->raycastTarget && g.blocksRaycasts;
+        out.push_back(n);
+        glm::vec2 mn = n.min, mx = n.max;
+        Affine2 t = n.toCanvas;
+        for (std::size_t i = 0; i < e.Children().size(); ++i) {
+            auto child = e.Children()[i];
+            Walk(*child, mn, mx, t, g, false);
+        }
+    }
+};
+
+
+}  // namespace
+
+
+
+UiSystem& UiSystem::For(World& world) {
+    if (auto* s = world.GetSystem<UiSystem>()) return *s;
+    return *world.AddSystem(std::make_unique<UiSystem>());
+}
+
+UiSystem* UiSystem::Find(World* world) { return world ? world->GetSystem<UiSystem>() : nullptr; }
+
+// ---- layout and hit testing ---------------------------------------------------------
+
+void UiSystem::Layout() {
+    nodes_.clear();
+    ++pass_;
+    World* w = World::Current();
+    if (!w) return;
+    std::vector<Canvas*> roots;
+    for (Canvas* c : w->FindObjectsOfType<Canvas>(false))
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* c : roots) {
+        Walker wk{nodes_, c};
+        wk.Walk(*c->GetEntity(), glm::vec2(0.0f), glm::vec2(0.0f), Affine2{}, GroupState{}, true);
+    }
+}
+
+namespace {
+bool NodeContains(const DrawNode& n, glm::vec2 screen) {
+    glm::vec2 c = n.canvas->ScreenToCanvas(screen);
+    auto inv = n.toCanvas.Inverse();
+    if (!inv) return false;
+    glm::vec2 p = inv->Apply(c);
+    return p.x >= n.min.x && p.x <= n.max.x && p.y >= n.min.y && p.y <= n.max.y;
+}
+}  // namespace
+
+std::vector<Entity*> UiSystem::RaycastAll(glm::vec2 screen) {
+    Layout();
+    std::vector<Entity*> out;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->raycast && NodeContains(*it, screen)) out.push_back(it->entity);
+    return out;
+}
+
+Entity* UiSystem::Raycast(glm::vec2 screen) {
+    Layout();
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->raycast && NodeContains(*it, screen)) return it->entity;
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return false;
+    const PointerState& s = it->second;
+    return (s.down && !s.look) || s.hovered.Get() != nullptr || s.overUi;
+}
+
+// ---- pointer events --------------------------------------------------------------------
+
+void UiSystem::PointerDown(glm::vec2 screen, int id) { queue_.push_back({QueuedPointer::Down, screen, id}); }
+void UiSystem::PointerMove(glm::vec2 screen, int id) { queue_.push_back({QueuedPointer::Move, screen, id}); }
+void UiSystem::PointerUp(glm::vec2 screen, int id) { queue_.push_back({QueuedPointer::Up, screen, id}); }
+
+PointerEventData UiSystem::EventFor(int id, const PointerState& s) const {
+    PointerEventData e;
+    e.pointerId = id;
+    e.position = s.position;
+    e.pressPosition = s.pressPosition;
+    e.dragging = s.dragging;
+    e.pressed = s.pressed.Get();
+    e.dragTarget = s.drag.Get();
+    e.clickCount = s.clickCount;
+    return e;
+}
+
+void UiSystem::UpdateHover(PointerState& s, int id, Entity* hit) {
+    Entity* now = hit ? FindHandler<IPointerEnter>(hit) : nullptr;
+    Entity* before = s.hovered.Get();
+    if (now == before) return;
+    PointerEventData e = EventFor(id, s);
+    e.raycastHit = hit;
+    if (before) Execute<IPointerExit>(before, [&](IPointerExit& h) { h.OnPointerExit(e); });
+    s.hovered = now;
+    if (now) Execute<IPointerEnter>(now, [&](IPointerEnter& h) { h.OnPointerEnter(e); });
+}
+
+void UiSystem::Deliver(const QueuedPointer& q) {
+    PointerState& s = pointers_[q.pointerId];
+    Layout();
+    if (q.kind == QueuedPointer::Down) {
+        if (s.down) {
+            // A second press without a release (a lost event): finish the first.
+            QueuedPointer up{QueuedPointer::Up, s.position, q.pointerId};
+            Deliver(up);
+        }
+        PointerState& st = pointers_[q.pointerId];
+        st.position = st.pressPosition = q.position;
+        st.down = true;
+        st.dragging = false;
+        Entity* hit = nullptr;
+        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+            if (it->raycast && NodeContains(*it, q.position)) {
+                hit = it->entity;
+                break;
+            }
+        st.overUi = hit != nullptr;
+        if (q.pointerId == kMouseLeft) UpdateHover(st, q.pointerId, hit);
+        if (!hit) {
+            st.look = true;
+            st.pressed = nullptr;
+            st.drag = nullptr;
+            return;
+        }
+        st.look = false;
+        PointerEventData e = EventFor(q.pointerId, st);
+        e.raycastHit = hit;
+        Entity* down = FindHandler<IPointerDown>(hit);
+        if (down) Execute<IPointerDown>(down, [&](IPointerDown& h) { h.OnPointerDown(e); });
+        Entity* press = down ? down : FindHandler<IPointerClick>(hit);
+        PointerState& s2 = pointers_[q.pointerId];
+        s2.pressed = press;
+        s2.eligibleForClick = press != nullptr;
+        s2.drag = FindHandler<IDrag>(hit);
+        ++s2.clickCount;
+        return;
+    }
+
+    // Move (an up first moves to its position).
+    glm::vec2 delta = q.position - s.position;
+    if (q.kind == QueuedPointer::Move || delta != glm::vec2(0.0f)) {
+        s.position = q.position;
+        Entity* hit = nullptr;
+        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+            if (it->raycast && NodeContains(*it, q.position)) {
+                hit = it->entity;
+                break;
+            }
+        s.overUi = hit != nullptr;
+        if (q.pointerId == kMouseLeft) UpdateHover(s, q.pointerId, hit);
+        PointerState& st = pointers_[q.pointerId];
+        if (st.down && st.look) {
+            if (q.pointerId == kMouseLeft) lookPixels_ += delta;
+        } else if (st.down && st.drag.Get()) {
+            if (!st.dragging && glm::length(st.position - st.pressPosition) >= dragThreshold) {
+                st.dragging = true;
+                PointerEventData e = EventFor(q.pointerId, st);
+                e.delta = delta;
+                e.raycastHit = hit;
+                Entity* dragTarget = st.drag.Get();
+                Execute<IBeginDrag>(dragTarget, [&](IBeginDrag& h) { h.OnBeginDrag(e); });
+                PointerState& s3 = pointers_[q.pointerId];
+                Entity* pressed = s3.pressed.Get();
+                if (pressed && pressed != dragTarget) {
+                    // The drag takes the pointer over: the press ends without a click.
+                    Execute<IPointerUp>(pressed, [&](IPointerUp& h) { h.OnPointerUp(e); });
+                    s3.pressed = nullptr;
+                    s3.eligibleForClick = false;
+                }
+            }
+            PointerState& s4 = pointers_[q.pointerId];
+            if (s4.dragging) {
+                PointerEventData e = EventFor(q.pointerId, s4);
+                e.delta = delta;
+                e.raycastHit = hit;
+                Execute<IDrag>(s4.drag.Get(), [&](IDrag& h) { h.OnDrag(e); });
+            }
+        }
+    }
+    if (q.kind != QueuedPointer::Up) return;
+
+    PointerState& st = pointers_[q.pointerId];
+    if (!st.down) return;
+    Layout();
+    Entity* hit = nullptr;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->raycast && NodeContains(*it, q.position)) {
+            hit = it->entity;
+            break;
+        }
+    PointerEventData e = EventFor(q.pointerId, st);
+    e.raycastHit = hit;
+    Entity* pressed = st.pressed.Get();
+    bool eligible = st.eligibleForClick;
+    Entity* drag = st.dragging ? st.drag.Get() : nullptr;
+    st.down = false;
+    st.look = false;
+    st.dragging = false;
+    st.pressed = nullptr;
+    st.drag = nullptr;
+    if (pressed) {
+        Execute<IPointerUp>(pressed, [&](IPointerUp& h) { h.OnPointerUp(e); });
+        Entity* click = hit ? FindHandler<IPointerClick>(hit) : nullptr;
+        if (eligible && click == pressed)
+            Execute<IPointerClick>(click, [&](IPointerClick& h) { h.OnPointerClick(e); });
+    }
+    if (drag) {
+        e.dragging = true;
+        Execute<IEndDrag>(drag, [&](IEndDrag& h) { h.OnEndDrag(e); });
+    }
+    if (q.pointerId != kMouseLeft) {
+        PointerState& s5 = pointers_[q.pointerId];
+        if (Entity* h = s5.hovered.Get()) Execute<IPointerExit>(h, [&](IPointerExit& x) { x.OnPointerExit(e); });
+        pointers_.erase(q.pointerId);
+    }
+}
+
+// ---- frame ------------------------------------------------------------------------------
+
+void UiSystem::BeginFrame(World&) {
+    DesktopInputFrame();
+    auto queue = std::move(queue_);
+    queue_.clear();
+    for (const auto& q : queue) Deliver(q);
+    Layout();
+    if (!mouseAxisScaleRead_) {
+        mouseAxisScale_ = Settings::GetFloat("mouseAxisScale", 0.1f);
+        mouseAxisScaleRead_ = true;
+    }
+    Input::SetAxis(InputSource::Keyboard, "Mouse X", lookPixels_.x * mouseAxisScale_);
+    Input::SetAxis(InputSource::Keyboard, "Mouse Y", lookPixels_.y * mouseAxisScale_);
+    lookPixels_ = glm::vec2(0.0f);
+    if (Input::GetKeyDown("f3")) devOverlay = !devOverlay;
+}
+
+void UiSystem::SceneUnloading(World&) {
+    for (auto& [id, s] : pointers_) {
+        s.down = s.look = s.dragging = false;
+        s.pressed = s.drag = s.hovered = nullptr;
+    }
+}
+
+// ---- world projection ------------------------------------------------------------------------
+
+std::optional<glm::vec3> UiSystem::WorldToScreen(const glm::vec3& world) const {
+    if (!worldToScreen_) return std::nullopt;
+    return worldToScreen_(world);
+}
+
+std::optional<glm::vec2> UiSystem::WorldToCanvas(const Canvas& canvas, const glm::vec3& world) const {
+    auto s = WorldToScreen(world);
+    if (!s || s->z < 0.0f) return std::nullopt;
+    return canvas.ScreenToCanvas(glm::vec2(*s));
+}
+
+}  // namespace engine::ui
