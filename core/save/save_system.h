@@ -1,0 +1,93 @@
+#pragma once
+// SaveSystem: where a scene's save object is stored and how it is read back.
+//
+// A save object with save name N is one compact JSON object, its fields by name
+// in declaration order (engine::ToRecord), stored
+//   - in the preferences store under "SaveData_" + N,
+//   - in the file <data folder>/SaveData/N.json (written atomically),
+//   - on desktop only, as a shared copy in
+//     <documents>/<company or "DefaultCompany">/<product>/SaveData/N.json;
+//     without a product name there is no shared copy, so two products never
+//     share a folder.
+// Load takes the first readable copy of: the preferences entry, the file, the
+// shared copy, the legacy file <content folder>/SaveData/N.json (read only).
+// A copy that isn't a readable JSON object is logged as a warning naming it,
+// kept aside (the preferences entry under "SaveData_N.broken-<time>", a file
+// renamed to "N.json.broken-<time>"; never deleted) and the next copy is tried.
+// With no copy at all the manager's initial data is loaded and the line
+//   SaveData "N" not found in preferences, <shared folder> or <file folder>. Use initial save data.
+// is logged. A read copy is never written back until the next save.
+//
+// Save<T> and Load<T> (defined in core/save/save_manager.h) work through the
+// scene's SaveManager<T>; they throw SaveError when there is none, and Save
+// throws when the file under the data folder can't be written (the preferences
+// entry is written by then). Main thread only.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/json.h"
+
+namespace LoadSaveSystem {
+
+class SaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SaveSystem {
+public:
+    SaveSystem() = delete;
+
+    static constexpr std::string_view prefsKeyPrefix = "SaveData_";
+    // <data folder>/SaveData and <content folder>/SaveData, read when used (the
+    // folders can be moved by flags and tests).
+    static std::filesystem::path path();
+    static std::filesystem::path legacyPath();
+
+    template <class T>
+    static void Save(const std::string& fileName);
+    template <class T>
+    static void Load(const std::string& fileName);
+
+    static std::string GetPrefsKey(std::string_view fileName);
+    static std::filesystem::path GetFilePath(const std::filesystem::path& basePath, std::string_view fileName);
+    // Writes atomically, creating the folder; throws SaveError on failure.
+    static void SaveToFile(const std::filesystem::path& basePath, std::string_view fileName, std::string_view json);
+    // The same; a failure is the warning
+    // "Failed to save optional SaveData "N" to <folder>: <why>" and false.
+    static bool TrySaveToFile(const std::filesystem::path& basePath, std::string_view fileName, std::string_view json);
+    static bool CanUseSharedFilePath();
+    // The shared copy's folder (empty when shared copies aren't used).
+    static std::filesystem::path GetSharedPath();
+    // `value` made safe as a folder name, or `fallback` when it is empty.
+    static std::string GetFolderName(std::string_view value, std::string_view fallback);
+    // A fresh T overwritten from the JSON text; throws SaveError when the text
+    // isn't a JSON object.
+    template <class T>
+    static T CreateSaveData(std::string_view json);
+    // Reads and converts the file when it exists and is readable.
+    template <class T>
+    static bool TryLoadFromFile(const std::filesystem::path& filePath, T& data);
+
+    // Tests: force shared copies on or off (nullopt: the platform decides).
+    static void SetSharedCopyAllowed(std::optional<bool> allowed);
+
+    // ---- the untyped half ----------------------------------------------------
+    // Compact text of a save record.
+    static std::string ToText(const engine::Json& record);
+    // Preferences entry (flushed), the file, the shared copy.
+    static void WriteStored(const std::string& fileName, std::string_view json);
+    // The first readable stored copy (setting unreadable ones aside), or nothing.
+    static std::optional<engine::Json> ReadStored(const std::string& fileName);
+    // Parses a stored copy; nothing (and `error`) when it isn't a JSON object.
+    static std::optional<engine::Json> Parse(std::string_view text, std::string& error);
+    static void LogNotFound(const std::string& fileName);
+    // The whole file as text; throws SaveError when it can't be read.
+    static std::string ReadFileText(const std::filesystem::path& filePath);
+};
+
+}  // namespace LoadSaveSystem
