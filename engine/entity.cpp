@@ -195,6 +195,9 @@ Component* Entity::AddComponent(const TypeInfo& type) {
 Component* Entity::AddComponent(std::shared_ptr<Component> component) {
     Component* raw = component.get();
     raw->entity_ = this;
+    // Keeps the component alive through its created call, which may destroy it
+    // (immediately, outside a frame).
+    std::shared_ptr<Component> keep = component;
     components_.push_back(std::move(component));
     World* w = GetWorld();
     if (w) {
