@@ -92,6 +92,7 @@ void AudioDevice::Shutdown() {
     offsetChunks_.clear();
     open_ = false;
     tried_ = false;
+    masterSet_ = false;
 }
 
 void AudioDevice::UseSilentOutput() {
