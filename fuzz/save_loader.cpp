@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/storage/data_folder.h"
-#include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
 #include "engine/types.h"
 #include "engine/world.h"
@@ -102,6 +102,10 @@ struct Setup {
         manager = e->AddComponent<FuzzSaveManager>();  // loadOnStart, but no frame ever runs
         manager->loader.loadables = {engine::Ref<LoadSaveSystem::ILoadable<FuzzSave>>(sink)};
     }
+    ~Setup() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 };
 
 }  // namespace
@@ -115,8 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(setup.dir / "data" / "SaveData", ec);
     if (size % 2 == 0)
         prefs.SetString("SaveData_FuzzSave", bytes);
-    else
-        engine::WriteFileAtomic(setup.dir / "data" / "SaveData" / "FuzzSave.json", bytes);
+    else {
+        std::filesystem::create_directories(setup.dir / "data" / "SaveData", ec);
+        std::ofstream(setup.dir / "data" / "SaveData" / "FuzzSave.json", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 
     setup.sink->calls = 0;
     LoadSaveSystem::SaveSystem::Load<FuzzSave>("FuzzSave");
