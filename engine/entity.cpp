@@ -114,6 +114,7 @@ void Entity::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (!scene_) return;
+    World::BusyScope busy(GetWorld());
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -200,6 +201,7 @@ Component* Entity::AddComponent(std::shared_ptr<Component> component) {
     std::shared_ptr<Component> keep = component;
     components_.push_back(std::move(component));
     World* w = GetWorld();
+    World::BusyScope busy(w);
     if (w) {
         w->RegisterObject(*raw);
         w->HierarchyChanged();

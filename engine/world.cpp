@@ -656,6 +656,7 @@ Scene* World::CreateEmptyScene(std::string name) {
 }
 
 Scene* World::LoadSceneFromJson(const Json& sceneJson, std::string name) {
+    BusyScope busy(this);
     Scene* scene = CreateEmptyScene(std::move(name));
     SceneBuilder builder(*this, "scene '" + scene->Name() + "'");
     auto* scope = builder.NewScope(nullptr);
@@ -685,6 +686,7 @@ Scene* World::LoadSceneFromJson(const Json& sceneJson, std::string name) {
 }
 
 void World::ActivateTrees(const std::vector<Entity*>& roots, bool parentActive) {
+    BusyScope busy(this);
     std::vector<Ref<Entity>> order;
     std::function<void(Entity&, bool)> mark = [&](Entity& e, bool pa) {
         bool now = pa && e.activeSelf_ && e.scene_ != nullptr && !e.destroying_;
@@ -765,7 +767,7 @@ void World::Destroy(Entity* entity) {
         true);
     destroyEntities_.push_back(Ref<Entity>(entity));
     orderDirty_ = true;
-    if (!inFrame_) DestroyPending();
+    if (!inFrame_ && busy_ == 0) DestroyPending();
 }
 
 void World::Destroy(Component* component) {
@@ -773,7 +775,7 @@ void World::Destroy(Component* component) {
     component->destroying_ = true;
     destroyComponents_.push_back(Ref<Component>(component));
     orderDirty_ = true;
-    if (!inFrame_) DestroyPending();
+    if (!inFrame_ && busy_ == 0) DestroyPending();
 }
 
 void World::DestroyPending() {
@@ -893,6 +895,7 @@ Entity* World::Instantiate(const TemplateRef& tpl, Entity* parent) {
 }
 
 Entity* World::InstantiateJson(const Json& object, Entity* parent) {
+    BusyScope busy(this);
     SceneBuilder builder(*this, "copy");
     auto* scope = builder.NewScope(nullptr);
     auto e = builder.Build(object, scope);

@@ -176,6 +176,22 @@ public:
     std::shared_ptr<Asset> LoadAsset(const Json& spec, const std::type_info& wanted) override;
 
     // ---- used by entities and components -----------------------------------
+    // While lifecycle calls run outside a frame (activation, loading, adding a
+    // component), Destroy waits until they are done instead of acting at once.
+    class BusyScope {
+    public:
+        explicit BusyScope(World* w) : w_(w) {
+            if (w_) ++w_->busy_;
+        }
+        ~BusyScope() {
+            if (w_ && --w_->busy_ == 0 && !w_->inFrame_) w_->DestroyPending();
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        World* w_;
+    };
     void ComponentAdded(Component& c);
     void HierarchyChanged() { orderDirty_ = true; }
     // Runs a lifecycle call inside a guard.
@@ -245,6 +261,7 @@ private:
     bool quitNotified_ = false;
     double fixedAccumulator_ = 0.0;
     bool inFrame_ = false;
+    int busy_ = 0;
 };
 
 // ---- templates ---------------------------------------------------------------

@@ -235,3 +235,27 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SelfRemover : Component {
+    void OnCreate() override {
+        events.push_back("remover.create");
+        GetWorld()->Destroy(this);
+    }
+    void OnDestroy() override { events.push_back("remover.destroy"); }
+};
+ENGINE_TYPE(SelfRemover, "Test.SelfRemover") {}
+
+TEST(LifecycleDestroy, SelfDestroyDuringLoadWaitsForTheOthersCreatedCalls) {
+    events.clear();
+    World world;
+    world.LoadSceneFromJson(engine::Json::parse(R"({"objects": [{"name": "A", "components": [
+        {"type": "Test.SelfRemover"}, {"type": "Test.Recorder", "fields": {"label": "next"}}]}]})"),
+                            "T");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"remover.create", "next.create", "next.enable", "remover.destroy"}));
+    EXPECT_EQ(world.Find("A")->GetComponent<SelfRemover>(), nullptr);
+    EXPECT_NE(world.Find("A")->GetComponent<Recorder>(), nullptr);
+}
+
+}  // namespace
