@@ -4,21 +4,16 @@
 #include <cmath>
 
 #include "engine/entity.h"
+#include "engine/render/screen.h"
 #include "engine/types.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
 namespace engine::ui {
 
-namespace {
-glm::ivec2& Screen() {
-    static glm::ivec2 size{1280, 720};
-    return size;
-}
-}  // namespace
-
-glm::ivec2 ScreenSize() { return Screen(); }
-void SetScreenSize(glm::ivec2 size) { Screen() = glm::max(size, glm::ivec2(1)); }
+// One screen size for the UI and the cameras.
+glm::ivec2 ScreenSize() { return {Screen::Width(), Screen::Height()}; }
+void SetScreenSize(glm::ivec2 size) { Screen::SetSize(std::max(size.x, 1), std::max(size.y, 1)); }
 
 void Canvas::OnCreate() {
     if (World* w = GetWorld()) UiSystem::For(*w);

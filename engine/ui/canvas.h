@@ -19,8 +19,8 @@
 
 namespace engine::ui {
 
-// Screen size in pixels (the window's drawable size; 1280 x 720 until the
-// platform or a test sets it).
+// Screen size in pixels: engine::Screen's (the window's drawable size;
+// 1280 x 720 headless).
 glm::ivec2 ScreenSize();
 void SetScreenSize(glm::ivec2 size);
 

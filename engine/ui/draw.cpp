@@ -15,6 +15,7 @@
 #include "engine/clock.h"
 #include "engine/entity.h"
 #include "engine/log.h"
+#include "engine/render/render_system.h"
 #include "engine/settings.h"
 #include "engine/ui/glyphs.h"
 #include "engine/ui/ui_system.h"
@@ -211,7 +212,12 @@ unsigned int GlTexture(TextureData& t, std::vector<std::weak_ptr<TextureData>>& 
 }  // namespace
 
 UiSystem::UiSystem() = default;
-UiSystem::~UiSystem() = default;
+
+UiSystem::~UiSystem() {
+    // GL objects can only be freed while the context is there; otherwise the
+    // context took them with it.
+    if (graphics_ && graphics_->glReady && RenderSystem::HasContext()) ShutdownGraphics();
+}
 
 void UiSystem::ShutdownGraphics() {
     if (!graphics_) return;
@@ -403,7 +409,12 @@ void UiSystem::Draw(int width, int height) {
                                  ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
         if (ImGui::Begin("##dev", nullptr, flags)) {
             ImGui::SetWindowFontScale(18.0f / std::max(1.0f, g.font ? g.font->FontSize : 18.0f));
-            ImGui::Text("%.1f fps  %.2f ms", g.fps, g.fps > 0.0f ? 1000.0f / g.fps : 0.0f);
+            const RenderSystem* render = world ? world->GetSystem<RenderSystem>() : nullptr;
+            float fps = render && render->Stats().fps > 0.0f ? render->Stats().fps : g.fps;
+            ImGui::Text("%.1f fps  %.2f ms", fps, fps > 0.0f ? 1000.0f / fps : 0.0f);
+            if (render)
+                ImGui::Text("worst %.2f ms  draw calls %d  triangles %lld", render->Stats().worstSeconds * 1000.0f,
+                            render->Stats().drawCalls, render->Stats().triangles);
             ImGui::Text("UI elements %d  glyphs %d", static_cast<int>(nodes_.size()),
                         static_cast<int>(g.glyphs.Size()));
         }

@@ -94,7 +94,8 @@ void TouchButton::OnDisable() {
 
 void TouchLookArea::OnPointerDown(PointerEventData&) {}
 void TouchLookArea::OnPointerUp(PointerEventData&) {}
-void TouchLookArea::OnBeginDrag(PointerEventData& e) { OnDrag(e); }
+// The move that starts the drag also arrives as a drag event.
+void TouchLookArea::OnBeginDrag(PointerEventData&) {}
 
 void TouchLookArea::OnDrag(PointerEventData& e) {
     float scale = 1.0f;
