@@ -1,0 +1,207 @@
+// Built-in shaders and the shader registry.
+
+#include <map>
+#include <mutex>
+
+#include "engine/render/shader.h"
+
+namespace engine {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in mat4 i_Model;
+layout(location = 8) in vec4 i_Color;
+layout(location = 9) in vec4 i_UVTransform;
+uniform mat4 u_ViewProj;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec3 v_World;
+void main() {
+    vec4 world = i_Model * vec4(a_Position, 1.0);
+    v_World = world.xyz;
+    v_Normal = normalize(transpose(inverse(mat3(i_Model))) * a_Normal);
+    v_UV = a_UV * i_UVTransform.zw + i_UVTransform.xy;
+    v_Color = a_Color * i_Color;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec3 v_World;
+uniform sampler2D u_MainTex;
+uniform int u_HasTexture;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_AmbientUp;
+uniform vec3 u_AmbientHorizon;
+uniform vec3 u_AmbientDown;
+uniform float _Emission = 0.0;
+out vec4 o_Color;
+void main() {
+    vec4 albedo = v_Color;
+    if (u_HasTexture != 0) albedo *= texture(u_MainTex, v_UV);
+    vec3 n = normalize(v_Normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 ambient = n.y >= 0.0 ? mix(u_AmbientHorizon, u_AmbientUp, n.y) : mix(u_AmbientHorizon, u_AmbientDown, -n.y);
+    float diffuse = max(dot(n, -u_LightDir), 0.0);
+    vec3 lit = albedo.rgb * (ambient + u_LightColor * diffuse) + albedo.rgb * _Emission;
+    o_Color = vec4(lit, albedo.a);
+}
+)";
+
+const char* kUnlitFragment = R"(#version 330 core
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+uniform int u_HasTexture;
+out vec4 o_Color;
+void main() {
+    vec4 c = v_Color;
+    if (u_HasTexture != 0) c *= texture(u_MainTex, v_UV);
+    o_Color = c;
+}
+)";
+
+// Billboards and trails: a round soft sprite when there is no texture.
+const char* kParticleFragment = R"(#version 330 core
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+uniform int u_HasTexture;
+uniform float _SoftEdge = 1.0;
+out vec4 o_Color;
+void main() {
+    vec4 c = v_Color;
+    if (u_HasTexture != 0) {
+        c *= texture(u_MainTex, v_UV);
+    } else if (_SoftEdge > 0.5) {
+        float d = length(v_UV - vec2(0.5)) * 2.0;
+        c.a *= clamp(1.0 - d, 0.0, 1.0);
+    }
+    if (c.a <= 0.003) discard;
+    o_Color = c;
+}
+)";
+
+const char* kCopyFragment = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main() { o_Color = texture(_MainTex, v_UV); }
+)";
+
+// Bloom: 0 keeps what is brighter than the threshold, 1 and 2 blur across and
+// down, 3 adds the blurred light (_Bloom) to the image.
+const char* kBloomBright = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _LuminanceThreshold = 0.6;
+out vec4 o_Color;
+void main() {
+    vec2 h = _MainTex_TexelSize.xy * 0.5;
+    vec3 c = (texture(_MainTex, v_UV + vec2(-h.x, -h.y)).rgb + texture(_MainTex, v_UV + vec2(h.x, -h.y)).rgb +
+              texture(_MainTex, v_UV + vec2(-h.x, h.y)).rgb + texture(_MainTex, v_UV + vec2(h.x, h.y)).rgb) * 0.25;
+    float luminance = dot(c, vec3(0.2125, 0.7154, 0.0721));
+    float keep = clamp(luminance - _LuminanceThreshold, 0.0, 1.0);
+    o_Color = vec4(c * keep, 1.0);
+}
+)";
+
+const char* kBloomBlurH = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSpread = 1.0;
+out vec4 o_Color;
+void main() {
+    vec2 d = vec2(_MainTex_TexelSize.x * _BlurSpread, 0.0);
+    vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;
+    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2442;
+    c += (texture(_MainTex, v_UV + 2.0 * d).rgb + texture(_MainTex, v_UV - 2.0 * d).rgb) * 0.0545;
+    o_Color = vec4(c, 1.0);
+}
+)";
+
+const char* kBloomBlurV = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSpread = 1.0;
+out vec4 o_Color;
+void main() {
+    vec2 d = vec2(0.0, _MainTex_TexelSize.y * _BlurSpread);
+    vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;
+    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2442;
+    c += (texture(_MainTex, v_UV + 2.0 * d).rgb + texture(_MainTex, v_UV - 2.0 * d).rgb) * 0.0545;
+    o_Color = vec4(c, 1.0);
+}
+)";
+
+const char* kBloomCombine = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform sampler2D _Bloom;
+uniform float _BloomIntensity = 1.0;
+out vec4 o_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_UV);
+    o_Color = vec4(c.rgb + texture(_Bloom, v_UV).rgb * _BloomIntensity, c.a);
+}
+)";
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, ShaderSource, std::less<>> shaders;
+    unsigned version = 1;
+    Registry() {
+        ShaderPass lit{kMeshVertex, kLitFragment};
+        shaders["Lit"] = {{lit}};
+        ShaderPass unlit{kMeshVertex, kUnlitFragment};
+        shaders["Unlit"] = {{unlit}};
+        ShaderPass particle{kMeshVertex, kParticleFragment, BlendMode::Alpha, false, true, false};
+        shaders["Particle"] = {{particle}};
+        ShaderPass additive = particle;
+        additive.blend = BlendMode::Additive;
+        shaders["ParticleAdditive"] = {{additive}};
+        auto full = [](const char* fs) { return ShaderPass{"", fs, BlendMode::Opaque, false, false, false}; };
+        shaders["Copy"] = {{full(kCopyFragment)}, true};
+        shaders["Bloom"] = {{full(kBloomBright), full(kBloomBlurH), full(kBloomBlurV), full(kBloomCombine)}, true};
+    }
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void RegisterShader(std::string name, ShaderSource source) {
+    std::lock_guard lock(R().mutex);
+    R().shaders[std::move(name)] = std::move(source);
+    ++R().version;
+}
+
+const ShaderSource* FindShader(std::string_view name) {
+    std::lock_guard lock(R().mutex);
+    auto it = R().shaders.find(name);
+    // Entries are never removed, only replaced in place (map nodes stay put).
+    return it == R().shaders.end() ? nullptr : &it->second;
+}
+
+unsigned ShaderRegistryVersion() {
+    std::lock_guard lock(R().mutex);
+    return R().version;
+}
+
+}  // namespace engine
