@@ -35,20 +35,27 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 
 float Wave(AnimWave w, float p) {
     switch (w) {
-        case AnimWave::Sin: return std::sin(kTwoPi * p);
-        case AnimWave::Cos: return std::cos(kTwoPi * p);
-        case AnimWave::Abs: return std::fabs(std::sin(kTwoPi * p));
-        case AnimWave::Bob: return 0.5f * (1.0f - std::cos(kTwoPi * p));
+        case AnimWave::Sin:
+            return std::sin(kTwoPi * p);
+        case AnimWave::Cos:
+            return std::cos(kTwoPi * p);
+        case AnimWave::Abs:
+            return std::fabs(std::sin(kTwoPi * p));
+        case AnimWave::Bob:
+            return 0.5f * (1.0f - std::cos(kTwoPi * p));
         case AnimWave::Ramp: {
             float t = std::clamp(p, 0.0f, 1.0f);
             return t * t * (3.0f - 2.0f * t);
         }
-        case AnimWave::Const: return 1.0f;
+        case AnimWave::Const:
+            return 1.0f;
     }
     return 0.0f;
 }
 
-bool IsNumber(AnimParamKind k) { return k == AnimParamKind::Float || k == AnimParamKind::Int; }
+bool IsNumber(AnimParamKind k) {
+    return k == AnimParamKind::Float || k == AnimParamKind::Int;
+}
 
 // Depth-first by name below `root` (not root itself), active objects first.
 Entity* FindByName(const Entity& root, std::string_view name, bool activeOnly) {
@@ -107,7 +114,8 @@ void Animator::Bind() {
     for (const auto& name : controller->Get().parts) {
         Entity* e = nullptr;
         if (avatar)
-            if (auto it = avatar->parts.find(name); it != avatar->parts.end()) e = self->FindChild(it->second);
+            if (auto it = avatar->parts.find(name); it != avatar->parts.end())
+                e = self->FindChild(it->second);
         if (!e) e = FindByName(*self, name, true);
         if (!e) e = FindByName(*self, name, false);
         Part part;
@@ -168,13 +176,14 @@ void Animator::WarnOnce(const std::string& key, const std::string& message) {
 Animator::ParamValue* Animator::Lookup(const std::string& name, AnimParamKind wanted, bool forGet) {
     Sync();
     if (!controller) {
-        WarnOnce("\x01no-controller", "Animator: '" + Name() + "' has no controller; parameter '" + name + "' ignored");
+        WarnOnce("\x01no-controller",
+                 "Animator: '" + Name() + "' has no controller; parameter '" + name + "' ignored");
         return nullptr;
     }
     int index = controller->FindParameter(name);
     if (index < 0 || index >= static_cast<int>(params_.size())) {
-        WarnOnce(controller->Label() + "|" + name,
-                 "Animator: '" + Name() + "' has no parameter '" + name + "' (controller " + controller->Label() + ")");
+        WarnOnce(controller->Label() + "|" + name, "Animator: '" + Name() + "' has no parameter '" + name +
+                                                       "' (controller " + controller->Label() + ")");
         return nullptr;
     }
     ParamValue& v = params_[index];
@@ -237,9 +246,13 @@ float Animator::Param(int index) const {
 
 // ---- layers and playback -----------------------------------------------------------
 
-int Animator::LayerCount() const { return controller ? static_cast<int>(controller->Get().layers.size()) : 0; }
+int Animator::LayerCount() const {
+    return controller ? static_cast<int>(controller->Get().layers.size()) : 0;
+}
 
-int Animator::GetLayerIndex(std::string_view name) const { return controller ? controller->FindLayer(name) : -1; }
+int Animator::GetLayerIndex(std::string_view name) const {
+    return controller ? controller->FindLayer(name) : -1;
+}
 
 float Animator::GetLayerWeight(int layer) const {
     const_cast<Animator*>(this)->Sync();
@@ -256,7 +269,9 @@ void Animator::SetLayerWeight(int layer, float weight) {
     layers_[layer].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
-void Animator::SetSpeed(float s) { speed = std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
+void Animator::SetSpeed(float s) {
+    speed = std::isfinite(s) ? std::max(0.0f, s) : 1.0f;
+}
 
 std::string Animator::CurrentStateName(int layer) const {
     const_cast<Animator*>(this)->Sync();
@@ -305,14 +320,30 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
         float v = Param(c.param);
         bool ok = false;
         switch (c.op) {
-            case AnimOp::IsSet: ok = v != 0.0f; break;
-            case AnimOp::IsClear: ok = v == 0.0f; break;
-            case AnimOp::Greater: ok = v > c.value; break;
-            case AnimOp::GreaterEqual: ok = v >= c.value; break;
-            case AnimOp::Less: ok = v < c.value; break;
-            case AnimOp::LessEqual: ok = v <= c.value; break;
-            case AnimOp::Equal: ok = v == c.value; break;
-            case AnimOp::NotEqual: ok = v != c.value; break;
+            case AnimOp::IsSet:
+                ok = v != 0.0f;
+                break;
+            case AnimOp::IsClear:
+                ok = v == 0.0f;
+                break;
+            case AnimOp::Greater:
+                ok = v > c.value;
+                break;
+            case AnimOp::GreaterEqual:
+                ok = v >= c.value;
+                break;
+            case AnimOp::Less:
+                ok = v < c.value;
+                break;
+            case AnimOp::LessEqual:
+                ok = v <= c.value;
+                break;
+            case AnimOp::Equal:
+                ok = v == c.value;
+                break;
+            case AnimOp::NotEqual:
+                ok = v != c.value;
+                break;
         }
         if (!ok) return false;
     }
@@ -340,7 +371,8 @@ void Animator::StepLayer(int index, float dt) {
         }
     if (!fire) return;
     for (const auto& c : fire->conditions)
-        if (c.op == AnimOp::IsSet && params_[c.param].kind == AnimParamKind::Trigger) params_[c.param].value = 0.0f;
+        if (c.op == AnimOp::IsSet && params_[c.param].kind == AnimParamKind::Trigger)
+            params_[c.param].value = 0.0f;
     if (fire->duration > 0.0f) {
         l.previous = l.current;
         l.fade = 0.0f;
@@ -360,12 +392,24 @@ void Animator::AddPose(const AnimatorController::State& s, const Playing& p, flo
         float value = off + amp * Wave(ch.wave, ch.harmonic * cycles + ch.phase);
         Offset& o = pose[ch.part];
         switch (ch.property) {
-            case AnimProperty::RotX: o.rot.x += weight * value; break;
-            case AnimProperty::RotY: o.rot.y += weight * value; break;
-            case AnimProperty::RotZ: o.rot.z += weight * value; break;
-            case AnimProperty::PosX: o.pos.x += weight * value; break;
-            case AnimProperty::PosY: o.pos.y += weight * value; break;
-            case AnimProperty::PosZ: o.pos.z += weight * value; break;
+            case AnimProperty::RotX:
+                o.rot.x += weight * value;
+                break;
+            case AnimProperty::RotY:
+                o.rot.y += weight * value;
+                break;
+            case AnimProperty::RotZ:
+                o.rot.z += weight * value;
+                break;
+            case AnimProperty::PosX:
+                o.pos.x += weight * value;
+                break;
+            case AnimProperty::PosY:
+                o.pos.y += weight * value;
+                break;
+            case AnimProperty::PosZ:
+                o.pos.z += weight * value;
+                break;
         }
         touched[ch.part] = 1.0f;
     }
@@ -418,10 +462,16 @@ void Animator::Advance(float seconds) {
     WritePose();
 }
 
-void Animator::OnCreate() { Sync(); }
+void Animator::OnCreate() {
+    Sync();
+}
 
-void Animator::OnLateUpdate() { Advance(Time().deltaTime); }
+void Animator::OnLateUpdate() {
+    Advance(Time().deltaTime);
+}
 
-void Animator::OnDestroy() { parts_.clear(); }
+void Animator::OnDestroy() {
+    parts_.clear();
+}
 
 }  // namespace engine

@@ -13,15 +13,14 @@
 // the animator's object freely. It steps in the late-frame call with the
 // scaled frame time times `speed`, and works headless.
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/animator_controller.h"
 #include "engine/component.h"
@@ -32,7 +31,7 @@ namespace engine {
 class Entity;
 
 class Animator : public Component {
-public:
+  public:
     AssetRef<AnimatorController> controller;
     AssetRef<AnimatorAvatar> avatar;
     float speed = 1.0f;  // playback speed; 0 freezes the pose
@@ -92,7 +91,7 @@ public:
     void OnLateUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct ParamValue {
         AnimParamKind kind;
         float value;  // ints are whole numbers; bools and triggers 0 or 1

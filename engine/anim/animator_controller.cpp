@@ -71,17 +71,23 @@ ENGINE_TYPE(AnimatorAvatar, "Anim.Avatar") {
 
 const char* AnimParamKindName(AnimParamKind kind) {
     switch (kind) {
-        case AnimParamKind::Float: return "float";
-        case AnimParamKind::Int: return "int";
-        case AnimParamKind::Bool: return "bool";
-        case AnimParamKind::Trigger: return "trigger";
+        case AnimParamKind::Float:
+            return "float";
+        case AnimParamKind::Int:
+            return "int";
+        case AnimParamKind::Bool:
+            return "bool";
+        case AnimParamKind::Trigger:
+            return "trigger";
     }
     return "?";
 }
 
 namespace {
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float Finite(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -259,7 +265,8 @@ struct Compiler {
                 layer.additive = true;
             else {
                 layer.additive = false;
-                if (l.blending != "override") Warn("layer '" + layer.name + "': unknown blending '" + l.blending + "'");
+                if (l.blending != "override")
+                    Warn("layer '" + layer.name + "': unknown blending '" + l.blending + "'");
             }
             for (const auto& s : l.states) {
                 std::string where = "state '" + layer.name + "/" + s.name + "'";
@@ -310,7 +317,8 @@ struct Compiler {
                 return -2;
             };
             for (const auto& t : l.transitions) {
-                std::string where = "layer '" + layer.name + "': transition '" + t.from + "' -> '" + t.to + "'";
+                std::string where =
+                    "layer '" + layer.name + "': transition '" + t.from + "' -> '" + t.to + "'";
                 AnimatorController::Transition tr{};
                 tr.from = t.from == "*" ? -1 : stateIndex(t.from);
                 tr.to = stateIndex(t.to);
@@ -384,6 +392,8 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
     return -1;
 }
 
-std::string AnimatorController::Label() const { return AssetPath().empty() ? "(inline)" : AssetPath(); }
+std::string AnimatorController::Label() const {
+    return AssetPath().empty() ? "(inline)" : AssetPath();
+}
 
 }  // namespace engine

@@ -33,24 +33,24 @@ struct AnimParameter {
 // where p = harmonic * cycles + phase, `cycles` the state's cycle count so far
 // (held at 1 at the end of a one-shot state).
 struct AnimChannel {
-    std::string part;                // "LegL"
-    std::string property = "rotX";   // rotX rotY rotZ (degrees) or posX posY posZ (units)
-    std::string wave = "sin";        // sin, cos, abs (|sin|), bob ((1-cos)/2), ramp (smoothstep 0..1), const (1)
+    std::string part;               // "LegL"
+    std::string property = "rotX";  // rotX rotY rotZ (degrees) or posX posY posZ (units)
+    std::string wave = "sin";  // sin, cos, abs (|sin|), bob ((1-cos)/2), ramp (smoothstep 0..1), const (1)
     float offset = 0.0f;
-    std::string offsetBy;            // parameter that shifts the offset (empty: none)
+    std::string offsetBy;  // parameter that shifts the offset (empty: none)
     float offsetScale = 0.0f;
     float amplitude = 0.0f;
-    std::string amplitudeBy;         // parameter that grows the amplitude (empty: none)
+    std::string amplitudeBy;  // parameter that grows the amplitude (empty: none)
     float amplitudeScale = 0.0f;
-    float phase = 0.0f;              // in cycles: 0.5 swings opposite
-    float harmonic = 1.0f;           // waves per cycle (2: a bob on every step of a stride)
+    float phase = 0.0f;     // in cycles: 0.5 swings opposite
+    float harmonic = 1.0f;  // waves per cycle (2: a bob on every step of a stride)
 };
 
 struct AnimState {
     std::string name;
     float length = 1.0f;  // seconds of one cycle at rate 1
     bool loop = true;
-    float rate = 1.0f;    // cycle speed: rate + rateScale * rateBy
+    float rate = 1.0f;  // cycle speed: rate + rateScale * rateBy
     std::string rateBy;
     float rateScale = 0.0f;
     std::vector<AnimChannel> channels;
@@ -81,7 +81,7 @@ enum class AnimWave { Sin, Cos, Abs, Bob, Ramp, Const };
 enum class AnimOp { IsSet, IsClear, Greater, GreaterEqual, Less, LessEqual, Equal, NotEqual };
 
 class AnimatorController : public Asset {
-public:
+  public:
     std::vector<AnimParameter> parameters;
     std::vector<AnimLayer> layers;
 
@@ -144,7 +144,7 @@ public:
     // A label for log lines: the asset path, or "(inline)".
     std::string Label() const;
 
-private:
+  private:
     std::shared_ptr<Compiled> compiled_;
 };
 
@@ -153,7 +153,7 @@ private:
 // among the descendants. `positionScale` scales position channels (a small
 // animal bobs less than a tall body).
 class AnimatorAvatar : public Asset {
-public:
+  public:
     std::map<std::string, std::string> parts;
     float positionScale = 1.0f;
 };

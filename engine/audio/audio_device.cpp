@@ -27,7 +27,9 @@ bool SafeRelativePath(std::string_view p) {
     return true;
 }
 
-int BytesOf(Uint16 format) { return SDL_AUDIO_BITSIZE(format) / 8; }
+int BytesOf(Uint16 format) {
+    return SDL_AUDIO_BITSIZE(format) / 8;
+}
 }  // namespace
 
 AudioClip::~AudioClip() {
@@ -67,8 +69,8 @@ bool AudioDevice::Open() {
     channelVolume_.assign(kChannels, 1.0f);
     offsetChunks_.assign(kChannels, nullptr);
     open_ = true;
-    LogInfoF("AudioDevice: opened '{}' at {} Hz, {} channels", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?",
-             freq_, channels);
+    LogInfoF("AudioDevice: opened '{}' at {} Hz, {} channels",
+             SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", freq_, channels);
     return true;
 }
 
@@ -120,7 +122,8 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(std::string_view contentPath, s
         clip->chunk_ = chunk;
         clip->frameBytes_ = frameBytes_;
         clip->bytesPerSecond_ = freq_ * frameBytes_;
-        clip->length_ = clip->bytesPerSecond_ > 0 ? static_cast<float>(chunk->alen) / clip->bytesPerSecond_ : 0.0f;
+        clip->length_ =
+            clip->bytesPerSecond_ > 0 ? static_cast<float>(chunk->alen) / clip->bytesPerSecond_ : 0.0f;
     } else {
         // Silent: only the length is needed. SDL reads WAV files without an
         // audio device.

@@ -23,7 +23,7 @@ namespace engine {
 
 // A decoded sound. `chunk` is null while the device is silent.
 class AudioClip {
-public:
+  public:
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -36,7 +36,7 @@ public:
     // Bytes per sample frame (all channels), for offsets that keep alignment.
     int FrameBytes() const { return frameBytes_; }
 
-private:
+  private:
     friend class AudioDevice;
     AudioClip() = default;
     std::string path_;
@@ -55,7 +55,7 @@ struct VoiceHandle {
 };
 
 class AudioDevice {
-public:
+  public:
     static AudioDevice& Get();
 
     // Opens the device if it is not open yet; false when it runs silent.
@@ -88,7 +88,7 @@ public:
 
     int Channels() const { return static_cast<int>(owners_.size()); }
 
-private:
+  private:
     AudioDevice() = default;
     bool Owns(const VoiceHandle& voice) const;
     void ReleaseOffsetChunk(int channel);
@@ -102,9 +102,9 @@ private:
     int freq_ = 0;
     int frameBytes_ = 0;
     std::uint64_t nextId_ = 1;
-    std::vector<std::uint64_t> owners_;       // voice id per channel
-    std::vector<float> channelVolume_;        // the source volume per channel
-    std::vector<Mix_Chunk*> offsetChunks_;    // per channel: a view into a clip, started mid-way
+    std::vector<std::uint64_t> owners_;     // voice id per channel
+    std::vector<float> channelVolume_;      // the source volume per channel
+    std::vector<Mix_Chunk*> offsetChunks_;  // per channel: a view into a clip, started mid-way
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
 };
 

@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-double Now() { return Time().unscaledTime; }
+double Now() {
+    return Time().unscaledTime;
+}
 }  // namespace
 
 ENGINE_TYPE(AudioSource, "Audio.AudioSource") {
@@ -42,9 +44,13 @@ bool AudioSource::EnsureClip() {
     return clip_ != nullptr;
 }
 
-bool AudioSource::HasClip() { return EnsureClip(); }
+bool AudioSource::HasClip() {
+    return EnsureClip();
+}
 
-float AudioSource::ClipLength() { return EnsureClip() ? clip_->Length() : 0.0f; }
+float AudioSource::ClipLength() {
+    return EnsureClip() ? clip_->Length() : 0.0f;
+}
 
 void AudioSource::SetClip(std::string path) {
     Stop();
@@ -63,7 +69,9 @@ void AudioSource::Prune() const {
     std::erase_if(oneShots_, [this](const Voice& v) { return !Alive(v); });
 }
 
-void AudioSource::StopVoice(Voice& v) { AudioDevice::Get().Stop(v.handle); }
+void AudioSource::StopVoice(Voice& v) {
+    AudioDevice::Get().Stop(v.handle);
+}
 
 void AudioSource::Play() {
     if (GetEntity() && !IsActiveAndEnabled()) return;
@@ -97,7 +105,9 @@ void AudioSource::Stop() {
     oneShots_.clear();
 }
 
-bool AudioSource::IsPlaying() const { return VoiceCount() > 0; }
+bool AudioSource::IsPlaying() const {
+    return VoiceCount() > 0;
+}
 
 int AudioSource::VoiceCount() const {
     Prune();
@@ -127,8 +137,12 @@ void AudioSource::OnStart() {
     if (playOnStart) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

@@ -23,7 +23,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;          // path under the content folder
     float volume = 1.0f;       // 0..1, times the global volume
     bool loop = false;         // Play repeats until Stop (one-shots never loop)
@@ -57,7 +57,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Voice {
         double start = 0.0;  // unscaled clock time the voice began
         float from = 0.0f;   // seconds into the clip at `start`

@@ -1,10 +1,11 @@
+#include "engine/anim/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/log.h"
 #include "engine/transform.h"
@@ -23,7 +24,7 @@ namespace {
 
 // A primitive body with the conventional part names; the arms hang from the body.
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world.CreateEmptyScene("Anim");
         root = world.CreateEntity("Player");
@@ -44,7 +45,8 @@ protected:
     }
     std::shared_ptr<AnimatorController> Inline(const char* fields) {
         Json spec{{"type", "Anim.AnimatorController"}, {"fields", Json::parse(fields)}};
-        return std::dynamic_pointer_cast<AnimatorController>(world.LoadAsset(spec, typeid(AnimatorController)));
+        return std::dynamic_pointer_cast<AnimatorController>(
+            world.LoadAsset(spec, typeid(AnimatorController)));
     }
     // Frame-sized steps, as the late-frame call gives them.
     void Run(float seconds) {
@@ -259,7 +261,7 @@ TEST_F(AnimatorTest, RunningLeansForwardJumpingRaisesTheArmsIdlingOnlyBobs) {
     ASSERT_TRUE(animator->IsInState("Jump"));
     EXPECT_GT(LimbDirection("Body/ArmL").y, 0.5f);  // the arms point up
     EXPECT_GT(LimbDirection("Body/ArmR").y, 0.5f);
-    EXPECT_LT(RotX("LegL"), -30.0f);        // the legs are tucked
+    EXPECT_LT(RotX("LegL"), -30.0f);  // the legs are tucked
 
     animator->SetBool("Jump", false);
     animator->SetFloat("Speed", 0.0f);
@@ -335,7 +337,7 @@ TEST_F(AnimatorTest, TheAvatarMapsPartsAndRebindTakesANewModel) {
     EXPECT_EQ(animator->BoundPart("ArmL"), wing);
     animator->Advance(0.1f);
     EXPECT_NEAR(AngleX(wing->GetTransform().LocalRotation()), -90.0f, 0.01f);
-    EXPECT_NEAR(RotX("Body/ArmL"), 0.0f, 1e-4f);                          // the old part is left at rest
+    EXPECT_NEAR(RotX("Body/ArmL"), 0.0f, 1e-4f);                               // the old part is left at rest
     EXPECT_NEAR(body->GetTransform().LocalPosition().y, 1.0f + 0.25f, 1e-4f);  // half-size motion
 
     // Rebind after the model changed: the hidden body's parts give way to the new one's.

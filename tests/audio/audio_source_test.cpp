@@ -1,9 +1,10 @@
+#include "engine/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/audio/audio_device.h"
-#include "engine/audio/audio_source.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/types.h"
@@ -16,7 +17,7 @@ using engine::World;
 namespace {
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { world.CreateEmptyScene("Audio"); }
     void TearDown() override { engine::Settings::ClearOverrides(); }
 
