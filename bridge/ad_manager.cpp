@@ -372,7 +372,9 @@ std::optional<std::vector<AdManager::Holiday>> AdManager::ParseHolidayReply(std:
     if (j.is_discarded()) return fail("not JSON");
     if (!j.is_object()) return fail("not a JSON object");
     std::vector<Holiday> out;
-    for (const auto& [key, value] : j.items()) {
+    for (auto entry = j.begin(); entry != j.end(); ++entry) {
+        const std::string& key = entry.key();
+        const auto& value = entry.value();
         Holiday h;
         if (!ParseDate(key, h.year, h.month, h.day)) return fail("a key is not a date");
         if (!value.is_object()) return fail("an entry has no record");
