@@ -1,0 +1,105 @@
+// A rendered frame of a scene with 500 lit objects at 1280 x 720, in whatever
+// GL the machine has (Mesa llvmpipe in software where there is no GPU; with no
+// display the offscreen video driver is used). Frames are timed up to
+// glFinish, so the GPU (or rasteriser threads) work is counted. The goal is
+// 60 frames a second or more on 8 cores.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/entity.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
+#include "engine/render/post_effect.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/settings.h"
+#include "engine/world.h"
+
+namespace {
+
+engine::Window& SharedWindow() {
+    static engine::Window window;
+    if (!window.IsOpen()) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::WindowOptions o;
+        o.width = 1280;
+        o.height = 720;
+        o.vsync = false;
+        o.hidden = true;
+        o.resizable = false;
+        window.Open(o);
+    }
+    return window;
+}
+
+void BuildScene(engine::World& world, int objects) {
+    world.CreateEmptyScene("Bench");
+    auto* cam = world.CreateEntity("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform().SetPosition({0, 14, -26});
+    cam->GetTransform().SetEulerAngles({28, 0, 0});
+    cam->AddComponent<engine::Camera>();
+    cam->AddComponent<engine::Bloom>();
+    world.CreateEntity("Sun")->AddComponent<engine::Light>()->GetTransform().SetEulerAngles({50, -30, 0});
+    world.CreateEntity("Environment")->AddComponent<engine::Environment>();
+
+    auto* ground = world.CreateEntity("Ground");
+    ground->GetTransform().SetLocalScale({4, 1, 4});
+    ground->AddComponent<engine::MeshFilter>()->primitive = "Plane";
+    ground->AddComponent<engine::MeshRenderer>();
+
+    const char* shapes[] = {"Box", "Sphere", "Capsule", "Cylinder"};
+    const int columns = 25;
+    for (int i = 0; i < objects; ++i) {
+        auto* e = world.CreateEntity("Object");
+        int col = i % columns, row = i / columns;
+        e->GetTransform().SetPosition({(col - columns / 2) * 1.4f, 0.6f, row * 1.4f - 6.0f});
+        e->GetTransform().SetEulerAngles({0, float(i * 17 % 360), 0});
+        e->GetTransform().SetLocalScale(glm::vec3(0.8f));
+        e->AddComponent<engine::MeshFilter>()->primitive = shapes[i % 4];
+        auto* r = e->AddComponent<engine::MeshRenderer>();
+        auto m = std::make_shared<engine::Material>();
+        m->color = {0.3f + 0.7f * float(i % 7) / 6.0f, 0.3f + 0.7f * float(i % 5) / 4.0f, 0.3f + 0.7f * float(i % 3) / 2.0f,
+                    1.0f};
+        r->SetMaterial(m);
+    }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    engine::Window& window = SharedWindow();
+    if (!window.IsOpen()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const bool bloom = state.range(1) != 0;
+    engine::Settings::Override("bloom", bloom ? "true" : "false");
+    {
+        engine::World world;
+        auto* render = world.AddSystem(std::make_unique<engine::RenderSystem>());
+        BuildScene(world, static_cast<int>(state.range(0)));
+        for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);  // uploads and shader builds
+        glFinish();
+        for (auto _ : state) {
+            world.Step(1.0f / 60.0f);
+            glFinish();
+            window.Swap();
+        }
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["drawCalls"] = render->Stats().drawCalls;
+        state.counters["objects"] = render->Stats().objects;
+    }
+    engine::Settings::ClearOverrides();
+}
+
+BENCHMARK(BM_RenderFrame)->Args({500, 0})->Args({500, 1})->ArgNames({"objects", "bloom"})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
