@@ -13,6 +13,8 @@ namespace Generals {
 
 namespace {
 
+constexpr float kLengthTolerance = 1e-4f;
+
 bool NearlyZero(const glm::vec3& v) { return glm::dot(v, v) < 1e-10f; }
 bool NearlyEqual(const glm::vec3& a, const glm::vec3& b) { return NearlyZero(a - b); }
 
@@ -27,8 +29,15 @@ engine::Collider* BoxPointObject::ChooseCollider() const {
     engine::Entity* self = GetEntity();
     if (!self) return nullptr;
     engine::Collider* ownFirst = self->GetComponent<engine::Collider>();
-    for (engine::Collider* c : self->GetComponentsInChildren<engine::Collider>(false)) {
-        if (!c->Enabled() || c->isTrigger) continue;
+    // Active below this object: while this object is being switched on, its
+    // children may not be marked active yet, so look at their own flags.
+    auto active = [self](const engine::Entity* e) {
+        for (; e && e != self; e = e->Parent())
+            if (!e->ActiveSelf()) return false;
+        return true;
+    };
+    for (engine::Collider* c : self->GetComponentsInChildren<engine::Collider>(true)) {
+        if (!c->Enabled() || c->isTrigger || !active(c->GetEntity())) continue;
         if (ignoreThisCollider && c == ownFirst) continue;
         return c;
     }
@@ -60,10 +69,13 @@ void BoxPointObject::OnCreate() {
     Entry e[3] = {{glm::distance(xPos, xNeg), pxp, pxn},
                   {glm::distance(yPos, yNeg), pyp, pyn},
                   {glm::distance(zPos, zNeg), pzp, pzn}};
-    // A fixed exchange sequence, so equal lengths always end up in the same order.
-    if (e[1].length > e[0].length) std::swap(e[0], e[1]);
-    if (e[2].length > e[0].length) std::swap(e[0], e[2]);
-    if (e[2].length > e[1].length) std::swap(e[1], e[2]);
+    // A fixed exchange sequence, so equal lengths always end up in the same
+    // order. Measured lengths carry float noise from the ray casts: an axis
+    // counts as longer only by more than kLengthTolerance.
+    auto longer = [](const Entry& a, const Entry& b) { return a.length > b.length + kLengthTolerance; };
+    if (longer(e[1], e[0])) std::swap(e[0], e[1]);
+    if (longer(e[2], e[0])) std::swap(e[0], e[2]);
+    if (longer(e[2], e[1])) std::swap(e[1], e[2]);
 
     longPoint1.Reset(e[0].pos);
     longPoint2.Reset(e[0].neg);
