@@ -1,0 +1,39 @@
+// The main of every test executable: SDL's dummy drivers and a private data
+// folder (preferences, saves, the desktop copy of saves) for this process, so
+// tests never touch the real ones and never share files with each other.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+void SetDefault(const char* name, const std::string& value) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) setenv(name, value.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    SetDefault("SDL_VIDEODRIVER", "dummy");
+    SetDefault("SDL_AUDIODRIVER", "dummy");
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "game-test-XXXXXX").string();
+    std::filesystem::path own;
+    if (char* dir = mkdtemp(pattern.data())) {
+        own = dir;
+        SetDefault("GAME_DATA_DIR", (own / "data").string());
+        SetDefault("GAME_DOCUMENTS_DIR", (own / "documents").string());
+    }
+    int result = RUN_ALL_TESTS();
+    if (!own.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(own, ec);
+    }
+    return result;
+}
