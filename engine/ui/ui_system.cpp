@@ -46,16 +46,39 @@ void Execute(Entity* e, F&& f) {
 struct Walker {
     std::vector<DrawNode>& out;
     Canvas* root;
+    float scale;
     void Walk(Entity& e, glm::vec2 pmin, glm::vec2 pmax, const Affine2& parentToCanvas, GroupState g, bool isRoot) {
         if (!e.ActiveInHierarchy()) return;
         DrawNode n;
         n.entity = &e;
         n.canvas = root;
+        n.canvasScale = scale;
+        // One pass over the components: rectangle, canvas groups, graphic.
+        RectTransform* rt = nullptr;
+        for (const auto& c : e.Components()) {
+            Component* comp = c.get();
+            if (comp->IsDestroying()) continue;
+            if (!rt)
+                if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+                    rt = r;
+                    continue;
+                }
+            if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) {
+                if (!cg->Enabled()) continue;
+                if (cg->ignoreParentGroups) g = GroupState{};
+                g.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
+                g.interactable = g.interactable && cg->interactable;
+                g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+                continue;
+            }
+            if (!n.graphic)
+                if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->Enabled()) n.graphic = gr;
+        }
         if (isRoot) {
             n.min = glm::vec2(0.0f);
             n.max = root->CanvasSize();
             n.toCanvas = Affine2{};
-        } else if (auto* rt = e.GetComponent<RectTransform>()) {
+        } else if (rt) {
             RectLayout l = LayoutRect(rt->Spec(), pmin, pmax);
             n.min = l.min;
             n.max = l.max;
@@ -65,18 +88,10 @@ struct Walker {
             n.max = pmax;
             n.toCanvas = parentToCanvas;
         }
-        for (auto* cg : e.GetComponents<CanvasGroup>()) {
-            if (!cg->Enabled()) continue;
-            if (cg->ignoreParentGroups) g = GroupState{};
-            g.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
-            g.interactable = g.interactable && cg->interactable;
-            g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+        if (auto inv = n.toCanvas.Inverse()) {
+            n.fromCanvas = *inv;
+            n.invertible = true;
         }
-        for (auto* gr : e.GetComponents<Graphic>())
-            if (gr->IsActiveAndEnabled()) {
-                n.graphic = gr;
-                break;
-            }
         n.alpha = g.alpha;
         n.raycast = n.graphic && n.graphic->raycastTarget && g.blocksRaycasts;
         out.push_back(n);
@@ -104,7 +119,9 @@ UiSystem* UiSystem::Find(World* world) { return world ? world->GetSystem<UiSyste
 // ---- layout and hit testing ---------------------------------------------------------
 
 void UiSystem::Layout() {
+    std::size_t before = nodes_.size();
     nodes_.clear();
+    nodes_.reserve(before);
     ++pass_;
     World* w = World::Current();
     if (!w) return;
@@ -114,17 +131,15 @@ void UiSystem::Layout() {
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : roots) {
-        Walker wk{nodes_, c};
+        Walker wk{nodes_, c, c->ScaleFactor()};
         wk.Walk(*c->GetEntity(), glm::vec2(0.0f), glm::vec2(0.0f), Affine2{}, GroupState{}, true);
     }
 }
 
 namespace {
 bool NodeContains(const DrawNode& n, glm::vec2 screen) {
-    glm::vec2 c = n.canvas->ScreenToCanvas(screen);
-    auto inv = n.toCanvas.Inverse();
-    if (!inv) return false;
-    glm::vec2 p = inv->Apply(c);
+    if (!n.invertible) return false;
+    glm::vec2 p = n.fromCanvas.Apply(screen / n.canvasScale);
     return p.x >= n.min.x && p.x <= n.max.x && p.y >= n.min.y && p.y <= n.max.y;
 }
 }  // namespace
@@ -266,7 +281,6 @@ void UiSystem::Deliver(const QueuedPointer& q) {
 
     PointerState& st = pointers_[q.pointerId];
     if (!st.down) return;
-    Layout();
     Entity* hit = nullptr;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
         if (it->raycast && NodeContains(*it, q.position)) {

@@ -39,6 +39,9 @@ struct DrawNode {
     Graphic* graphic = nullptr;  // the drawn graphic (nullptr: none)
     glm::vec2 min{0.0f}, max{0.0f};  // local rectangle
     Affine2 toCanvas;
+    Affine2 fromCanvas;             // its inverse (when invertible)
+    bool invertible = false;
+    float canvasScale = 1.0f;       // the root canvas's scale factor
     float alpha = 1.0f;             // canvas groups
     bool raycast = false;           // a live raycast target
 };
