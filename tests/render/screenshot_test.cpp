@@ -95,6 +95,11 @@ TEST_F(ScreenshotTest, ShowcaseDrawsTheBoxOverTheBackground) {
         glm::ivec3 p = pic.At(corner.x, corner.y);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], bg[i], 6) << "sky pixel at " << corner.x << "," << corner.y;
     }
+
+    // The scene's UI panel (top centre, colour 0.12, 0.16, 0.32), drawn over the 3D view.
+    glm::ivec3 panel = pic.At(430, 600);
+    const glm::ivec3 panelColour(31, 41, 82);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(panel[i], panelColour[i], 4) << "panel pixel " << panel[i];
 }
 
 TEST_F(ScreenshotTest, RefusedWhenHeadlessOrWithoutAPath) {
