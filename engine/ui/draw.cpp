@@ -211,7 +211,7 @@ unsigned int GlTexture(TextureData& t, std::vector<std::weak_ptr<TextureData>>& 
 
 }  // namespace
 
-UiSystem::UiSystem() = default;
+UiSystem::UiSystem() : devOverlay(Settings::GetBool("devOverlay", false)) {}
 
 UiSystem::~UiSystem() {
     // GL objects can only be freed while the context is there; otherwise the

@@ -90,7 +90,7 @@ public:
 
     // ---- drawing (GL context current) -----------------------------------------
     void Draw(int width, int height);
-    bool devOverlay = false;  // F3 toggles it
+    bool devOverlay = false;  // F3 toggles it; setting "devOverlay" starts it shown
     // Frees the GL and ImGui resources (before the GL context goes away).
     void ShutdownGraphics();
 
