@@ -425,7 +425,7 @@ void World::Step(float realSeconds) {
 
     FinishPendingLoad();
     DeliverMessages();
-    for (auto& s : systems_) s->BeginFrame(*this);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame(*this);
     RunStarts();
 
     // Physics steps.
@@ -440,7 +440,7 @@ void World::Step(float realSeconds) {
         c.fixedTime += c.fixedDeltaTime;
         c.fixedStepCount++;
         ForEachLive([](Component& comp) { comp.OnFixedUpdate(); });
-        for (auto& s : systems_) s->FixedStep(*this);
+        for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(*this);
         routines_.ResumeFixedStep();
         c.inFixedStep = false;
         c.deltaTime = frameDelta;
@@ -452,7 +452,7 @@ void World::Step(float realSeconds) {
     routines_.ResumeFrame();
     RunDelayedCalls();
     ForEachLive([](Component& comp) { comp.OnLateUpdate(); });
-    for (auto& s : systems_) s->Frame(*this);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Frame(*this);
     routines_.ResumeEndOfFrame();
     DestroyPending();
     Input::EndFrame();
@@ -680,7 +680,7 @@ Scene* World::LoadSceneFromJson(const Json& sceneJson, std::string name) {
         (void)r;
     }
     ActivateTrees(roots, true);
-    for (auto& s : systems_) s->SceneLoaded(*this, *scene);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->SceneLoaded(*this, *scene);
     LogInfo("World: scene '" + scene->Name() + "' loaded");
     return scene;
 }
@@ -703,7 +703,7 @@ void World::ActivateTrees(const std::vector<Entity*>& roots, bool parentActive) 
 }
 
 void World::UnloadScenes() {
-    for (auto& s : systems_) s->SceneUnloading(*this);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->SceneUnloading(*this);
     auto scenes = std::move(scenes_);
     scenes_.clear();
     active_ = nullptr;
