@@ -1,0 +1,49 @@
+#pragma once
+// UI::TextPrompt and UI::JumpTextPrompt: one short message shown for a number
+// of game seconds through an appearance. A Show while showing replaces the
+// text and restarts the timer (the appearance is not played again); nothing is
+// queued. Neither has static access: callers hold a reference.
+//
+// TextPrompt takes the appearance of `panel` when it is created;
+// JumpTextPrompt takes the one on its own object in InitUI, so it sits below
+// an InitChildUI root. Registered as "UI.TextPrompt" and "UI.JumpTextPrompt".
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/ui/graphic.h"
+#include "ui/appear/appearance.h"
+#include "ui/init/ui_init.h"
+
+namespace UI {
+
+class TextPrompt : public engine::Component {
+public:
+    engine::Ref<engine::Entity> panel;
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<IAppearance> appearance;  // taken at creation
+
+    void OnCreate() override;
+    void Show(const std::string& message, float duration);
+    bool IsShowing() const;
+
+private:
+    engine::Routine Hide(float duration);
+    engine::RoutineHandle hide_;
+};
+
+class JumpTextPrompt : public engine::Component, public IUIInit {
+public:
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<IAppearance> appearance;  // taken in InitUI
+
+    void InitUI() override;
+    void Show(const std::string& message, float duration);
+    bool IsShowing() const;
+
+private:
+    engine::Routine Hide(float duration);
+    engine::RoutineHandle hide_;
+};
+
+}  // namespace UI
