@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Curve::Curve(std::vector<CurveKey> k) : keys(std::move(k)) { SortKeys(); }
+Curve::Curve(std::vector<CurveKey> k) : keys(std::move(k)) {
+    SortKeys();
+}
 
 Curve Curve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
     if (timeStart == timeEnd) return Curve({{timeStart, valueStart, 0, 0}});
@@ -21,7 +23,8 @@ Curve Curve::Linear(float timeStart, float valueStart, float timeEnd, float valu
 }
 
 void Curve::SortKeys() {
-    std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 int Curve::AddKey(const CurveKey& key) {
@@ -66,4 +69,6 @@ ENGINE_TYPE(engine::CurveKey, "CurveKey") {
         .Field("outTangent", &engine::CurveKey::outTangent);
 }
 
-ENGINE_TYPE(engine::Curve, "Curve") { type.Field("keys", &engine::Curve::keys); }
+ENGINE_TYPE(engine::Curve, "Curve") {
+    type.Field("keys", &engine::Curve::keys);
+}

@@ -21,7 +21,7 @@ struct CurveKey {
 };
 
 class Curve {
-public:
+  public:
     std::vector<CurveKey> keys;
 
     Curve() = default;

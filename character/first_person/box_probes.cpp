@@ -31,7 +31,8 @@ std::vector<engine::Collider*> BoxRayCast::GetOverlappingColliders() const {
     std::vector<engine::Collider*> out;
     auto* physics = engine::PhysicsWorld::Of(GetWorld());
     if (!physics) return out;
-    auto rule = includeTriggers ? engine::QueryTriggerInteraction::Collide : engine::QueryTriggerInteraction::Ignore;
+    auto rule =
+        includeTriggers ? engine::QueryTriggerInteraction::Collide : engine::QueryTriggerInteraction::Ignore;
     for (engine::Collider* c :
          physics->OverlapBox(BoxWorldCenter(), HalfExtents(), GetTransform().Rotation(), layerMask, rule))
         if (c && !Ignored(c)) out.push_back(c);
@@ -52,7 +53,8 @@ std::vector<engine::Collider*> BoxRayCast::GetCollidersOnLine(const glm::vec3& a
     if (!physics) return out;
     for (const auto& h : physics->RaycastAll(a, (b - a) / distance, distance, engine::kAllLayers,
                                              engine::QueryTriggerInteraction::Collide))
-        if (h.collider && std::find(out.begin(), out.end(), h.collider) == out.end()) out.push_back(h.collider);
+        if (h.collider && std::find(out.begin(), out.end(), h.collider) == out.end())
+            out.push_back(h.collider);
     return out;
 }
 
@@ -89,8 +91,8 @@ bool CharacterRayCast::CheckGround(engine::RaycastHit& hit) const {
     auto* physics = engine::PhysicsWorld::Of(GetWorld());
     if (!physics) return false;
     std::array<engine::Collider*, 1> one{};
-    return physics->OverlapBoxNonAlloc(BoxWorldCenter(), boxSize * 0.5f, one, GetTransform().Rotation(), GroundMask(),
-                                       engine::QueryTriggerInteraction::Ignore) > 0;
+    return physics->OverlapBoxNonAlloc(BoxWorldCenter(), boxSize * 0.5f, one, GetTransform().Rotation(),
+                                       GroundMask(), engine::QueryTriggerInteraction::Ignore) > 0;
 }
 
 }  // namespace Characters

@@ -8,10 +8,9 @@
 // CharacterRayCast: the ground test, a thin box just below the object's
 // origin, on the "Ground" layer when that layer exists; triggers never count.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/component.h"
 #include "engine/physics/physics.h"
@@ -19,7 +18,7 @@
 namespace Characters {
 
 class BoxRayCast : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     std::vector<engine::Ref<engine::Collider>> ignoreList;
     bool ignoreChildren = false;
@@ -47,12 +46,12 @@ public:
     glm::vec3 BoxWorldCenter() const;
     glm::vec3 HalfExtents() const;
 
-private:
+  private:
     bool Ignored(const engine::Collider* c) const;
 };
 
 class CharacterRayCast : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     glm::vec3 boxCenter{0.0f};
     glm::vec3 boxSize{0.5f, 0.1f, 0.5f};

@@ -21,7 +21,7 @@
 namespace Characters {
 
 class CameraController : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     float minPitch = -80.0f;
     float maxPitch = 80.0f;
@@ -35,7 +35,7 @@ public:
 };
 
 class FirstCameraInput : public engine::Component, public IInput {
-public:
+  public:
     // Fields, in declaration order.
     engine::Ref<CameraController> cameraController;
     float KeyBoardHorizontalSensitivity = 400.0f;
@@ -48,7 +48,7 @@ public:
 };
 
 class GameInputManager : public core::SingletonMono<GameInputManager> {
-public:
+  public:
     // Fields, in declaration order.
     engine::Ref<Player> player;
     glm::vec3 moveDir{0.0f};
@@ -64,13 +64,13 @@ public:
     void KeyboardMouseInput();
     void SetPlayerMove();
 
-private:
+  private:
     bool droppedLastFrame_ = false;
 };
 
 // Kept for scenes that still carry it: the platform's touch override is gone.
 class PlatformOverrideInBuild : public engine::Component {
-public:
+  public:
     void OnCreate() override;
 };
 

@@ -20,7 +20,9 @@ float SignedAngle(float degrees) {
     return a;
 }
 
-float Sharpness(float s) { return s > 0.0f ? s : 10.0f; }
+float Sharpness(float s) {
+    return s > 0.0f ? s : 10.0f;
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ void Player::OnCreate() {
         if (engine::World* w = GetWorld())
             if (engine::Entity* cam = w->FindWithTag("MainCamera")) cameraPoint.Reset(cam->Parent());
     // Read signed: a head pitched down 10 degrees reads 350, which the limits would turn into maxPitch.
-    if (engine::Entity* head = cameraPoint.Get()) camPitch = SignedAngle(head->GetTransform().EulerAngles().x);
+    if (engine::Entity* head = cameraPoint.Get())
+        camPitch = SignedAngle(head->GetTransform().EulerAngles().x);
     CharacterRayCast* probe = self->GetComponent<CharacterRayCast>();
     if (!probe) probe = self->AddComponent<CharacterRayCast>();
     rayCast.Reset(probe);
@@ -51,7 +54,8 @@ void Player::UpdateCamera() {
     if (std::abs(trackPad.x) >= 1e-4f) {
         float yaw = body.EulerAngles().y + trackPad.x * horizontalCameraSensitivity * dt;
         glm::quat target = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
-        body.SetRotation(glm::slerp(body.Rotation(), target, std::clamp(dt * Sharpness(rotateSharpness.x), 0.0f, 1.0f)));
+        body.SetRotation(
+            glm::slerp(body.Rotation(), target, std::clamp(dt * Sharpness(rotateSharpness.x), 0.0f, 1.0f)));
     }
     engine::Entity* head = cameraPoint.Get();
     if (head && std::abs(trackPad.y) >= 1e-4f) {
@@ -142,7 +146,8 @@ void PlayerUseController::ApplyHeight(float h) {
     }
 }
 
-engine::Routine PlayerUseController::CrouchCoroutine(float targetHeight, float initialHeight, float duration) {
+engine::Routine PlayerUseController::CrouchCoroutine(float targetHeight, float initialHeight,
+                                                     float duration) {
     // The same transition; ApplyHeight works on the character controller.
     co_await Player::CrouchCoroutine(targetHeight, initialHeight, duration);
 }

@@ -19,13 +19,13 @@
 namespace Characters {
 
 class Player : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     engine::Ref<engine::CapsuleCollider> capsuleCollider;
     float moveSpeed = 4.0f;
     engine::Ref<engine::Rigidbody> rb;  // found at creation
 
-    glm::vec3 moveDir{0.0f};  // x sideways, z forward
+    glm::vec3 moveDir{0.0f};          // x sideways, z forward
     glm::vec2 rotateSharpness{0.0f};  // x turning, y pitching; 0 means 10
     glm::vec2 trackPad{0.0f};         // the look input
 
@@ -59,14 +59,14 @@ public:
     virtual void Move();
     void UpdateCamera();
 
-protected:
+  protected:
     // Puts the body at a height during a crouch transition.
     virtual void ApplyHeight(float h);
     engine::RoutineHandle crouchRoutine_;
 };
 
 class PlayerUseController : public Player {
-public:
+  public:
     // Fields, in declaration order (after Player's).
     engine::Ref<engine::CharacterController> controller;  // found at creation
     float gravity = -9.8f;
@@ -84,7 +84,7 @@ public:
     engine::Routine CrouchCoroutine(float targetHeight, float initialHeight, float duration) override;
     void Move() override;
 
-protected:
+  protected:
     void ApplyHeight(float h) override;
 };
 

@@ -15,8 +15,12 @@ namespace {
 
 constexpr float kLengthTolerance = 1e-4f;
 
-bool NearlyZero(const glm::vec3& v) { return glm::dot(v, v) < 1e-10f; }
-bool NearlyEqual(const glm::vec3& a, const glm::vec3& b) { return NearlyZero(a - b); }
+bool NearlyZero(const glm::vec3& v) {
+    return glm::dot(v, v) < 1e-10f;
+}
+bool NearlyEqual(const glm::vec3& a, const glm::vec3& b) {
+    return NearlyZero(a - b);
+}
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
     float len = glm::length(v);
@@ -86,7 +90,7 @@ void BoxPointObject::OnCreate() {
 }
 
 std::pair<glm::vec3, glm::vec3> BoxPointObject::GetAxisEndpoints(engine::Collider& targetCol,
-                                                                  const glm::vec3& localDir) const {
+                                                                 const glm::vec3& localDir) const {
     glm::vec3 d = NormalizedOrZero(GetTransform().TransformDirection(localDir));
     engine::Bounds b = targetCol.GetBounds();
     glm::vec3 c = b.Center();
@@ -108,10 +112,12 @@ std::pair<glm::vec3, glm::vec3> BoxPointObject::GetAxisEndpoints(engine::Collide
     return {positive, negative};
 }
 
-glm::vec3 BoxPointObject::FindHitForCollider(std::vector<engine::RaycastHit> hits, const engine::Collider& target) {
+glm::vec3 BoxPointObject::FindHitForCollider(std::vector<engine::RaycastHit> hits,
+                                             const engine::Collider& target) {
     if (hits.empty()) return glm::vec3(0.0f);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const engine::RaycastHit& a, const engine::RaycastHit& b) {
+        return a.distance < b.distance;
+    });
     const engine::Entity* owner = target.GetEntity();
     for (const auto& h : hits) {
         if (!h.collider) continue;
@@ -137,7 +143,8 @@ glm::vec3 BoxPointObject::ApproximateBoundPoint(const engine::Collider& target, 
     return t.TransformPoint(positive ? m + localDir * half : m - localDir * half);
 }
 
-engine::Entity* BoxPointObject::CreateChildPoint(const std::string& name, const glm::vec3& worldPos, Axis axis) {
+engine::Entity* BoxPointObject::CreateChildPoint(const std::string& name, const glm::vec3& worldPos,
+                                                 Axis axis) {
     engine::World* world = GetWorld();
     if (!world || !GetEntity()) return nullptr;
     engine::Entity* point = world->CreateEntity(name);
@@ -150,9 +157,12 @@ engine::Entity* BoxPointObject::CreateChildPoint(const std::string& name, const 
 
 glm::vec3 BoxPointObject::GetAxisDirection(Axis axis) const {
     switch (axis) {
-        case Axis::X: return GetTransform().Right();
-        case Axis::Y: return GetTransform().Up();
-        case Axis::Z: return GetTransform().Forward();
+        case Axis::X:
+            return GetTransform().Right();
+        case Axis::Y:
+            return GetTransform().Up();
+        case Axis::Z:
+            return GetTransform().Forward();
     }
     return GetTransform().Forward();
 }
@@ -176,7 +186,8 @@ engine::Entity* BoxPointObject::GetPointWithMaxDot(const glm::vec3& worldDir) co
 }
 
 void BoxPointObject::SetRotation(const glm::vec3& longAxisForward, const glm::vec3& shortAxisFoward) {
-    engine::Entity *l1 = longPoint1.Get(), *l2 = longPoint2.Get(), *s1 = shortPoint1.Get(), *s2 = shortPoint2.Get();
+    engine::Entity *l1 = longPoint1.Get(), *l2 = longPoint2.Get(), *s1 = shortPoint1.Get(),
+                   *s2 = shortPoint2.Get();
     if (!l1 || !l2 || !s1 || !s2) return;
     glm::vec3 L = l2->GetTransform().Position() - l1->GetTransform().Position();
     glm::vec3 S = s2->GetTransform().Position() - s1->GetTransform().Position();

@@ -10,11 +10,10 @@
 // direction; SetRotation turns the object so the long and short axes point
 // along given directions. Nothing is measured again after creation.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/component.h"
 #include "engine/entity.h"
@@ -24,7 +23,7 @@
 namespace Generals {
 
 class BoxPointObject : public engine::Component {
-public:
+  public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
 
     struct PointMessage {
@@ -34,7 +33,7 @@ public:
     };
 
     // Fields, in declaration order.
-    engine::Ref<engine::Entity> longPoint1, longPoint2;    // positive / negative end
+    engine::Ref<engine::Entity> longPoint1, longPoint2;  // positive / negative end
     engine::Ref<engine::Entity> midPoint1, midPoint2;
     engine::Ref<engine::Entity> shortPoint1, shortPoint2;
     std::map<const engine::Entity*, PointMessage> pointAxisDict;
@@ -48,13 +47,15 @@ public:
     void SetRotation(const glm::vec3& longAxisForward, const glm::vec3& shortAxisFoward);
 
     // The measuring steps.
-    std::pair<glm::vec3, glm::vec3> GetAxisEndpoints(engine::Collider& targetCol, const glm::vec3& localDir) const;
+    std::pair<glm::vec3, glm::vec3> GetAxisEndpoints(engine::Collider& targetCol,
+                                                     const glm::vec3& localDir) const;
     static glm::vec3 FindHitForCollider(std::vector<engine::RaycastHit> hits, const engine::Collider& target);
-    static glm::vec3 ApproximateBoundPoint(const engine::Collider& target, const glm::vec3& localDir, bool positive);
+    static glm::vec3 ApproximateBoundPoint(const engine::Collider& target, const glm::vec3& localDir,
+                                           bool positive);
     engine::Entity* CreateChildPoint(const std::string& name, const glm::vec3& worldPos, Axis axis);
     glm::vec3 GetAxisDirection(Axis axis) const;
 
-private:
+  private:
     engine::Collider* ChooseCollider() const;
 };
 

@@ -1,7 +1,6 @@
 #include "shell/generals/floating_object.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/clock.h"

@@ -11,7 +11,7 @@
 namespace Generals {
 
 class FloatingObject : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     bool floatingInWorld = true;  // else in the parent's space
     float frequency = 1.0f;       // cycles per second

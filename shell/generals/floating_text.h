@@ -5,9 +5,8 @@
 // Play, or again when the object was moved between two floats). A Play during
 // a float starts again from the rest state.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -17,7 +16,7 @@
 namespace Generals {
 
 class FloatingText : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     std::vector<engine::Ref<engine::ui::WorldText>> texts;
     float duration = 1.0f;
@@ -37,7 +36,7 @@ public:
 
     void OnDisable() override { Stop(); }
 
-private:
+  private:
     engine::Routine Float();
     glm::vec3 CurrentPosition() const;
     void SetPosition(const glm::vec3& p);

@@ -18,7 +18,9 @@ std::mt19937& Rng() {
     return rng;
 }
 
-float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(Rng()); }
+float Uniform(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(Rng());
+}
 
 glm::vec3 InsideUnitSphere() {
     for (;;) {
@@ -27,14 +29,20 @@ glm::vec3 InsideUnitSphere() {
     }
 }
 
-float Step() { return std::clamp(engine::Time().deltaTime, 0.0f, 1e9f); }
+float Step() {
+    return std::clamp(engine::Time().deltaTime, 0.0f, 1e9f);
+}
 
 }  // namespace
 
 // ---- ShakeIcon --------------------------------------------------------------------------
 
-void ShakeIcon::CaptureOrigin() { originRotation = GetTransform().LocalRotation(); }
-void ShakeIcon::RestoreOrigin() { GetTransform().SetLocalRotation(originRotation); }
+void ShakeIcon::CaptureOrigin() {
+    originRotation = GetTransform().LocalRotation();
+}
+void ShakeIcon::RestoreOrigin() {
+    GetTransform().SetLocalRotation(originRotation);
+}
 
 void ShakeIcon::StartShake() {
     CaptureOrigin();
@@ -97,7 +105,9 @@ void ShakeIcon::OnEnable() {
     if (playOnEnable) StartShake();
 }
 
-void ShakeIcon::OnDisable() { StopShake(); }
+void ShakeIcon::OnDisable() {
+    StopShake();
+}
 
 // ---- ShakeObject ------------------------------------------------------------------------
 

@@ -19,7 +19,7 @@
 namespace Generals {
 
 class ShakeIcon : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     bool playOnEnable = false;
     float rotationStrength = 8.0f;  // degrees
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     engine::Routine ShakeLoop();
     engine::Routine StopAfter(float seconds);
     engine::RoutineHandle shakeRoutine_;
@@ -48,7 +48,7 @@ private:
 };
 
 class ShakeObject : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     bool useLocal = false;  // else world space
     float positionStrength = 0.1f;
@@ -66,7 +66,7 @@ public:
     void CaptureOrigin();
     void RestoreOrigin();
 
-private:
+  private:
     engine::Routine ShakeLoop();
     engine::Routine StopAfter(float seconds);
     void Apply();

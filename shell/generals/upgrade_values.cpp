@@ -12,7 +12,9 @@ namespace UpgradeDatas {
 
 namespace {
 // 32-bit float power, as the curves are defined.
-float PowF(float base, int exponent) { return std::pow(base, static_cast<float>(exponent)); }
+float PowF(float base, int exponent) {
+    return std::pow(base, static_cast<float>(exponent));
+}
 }  // namespace
 
 // ---- EnumUpgradeData ------------------------------------------------------------------
@@ -75,7 +77,9 @@ void UpgradeValue::OnRegister() {
     if (valueName.empty()) valueName = Name();
 }
 
-float UpgradeValue::GetValue() const { return upgradeDataSO ? upgradeDataSO->GetValue(level) : -1.0f; }
+float UpgradeValue::GetValue() const {
+    return upgradeDataSO ? upgradeDataSO->GetValue(level) : -1.0f;
+}
 
 bool UpgradeValue::TryGetValue(float& value) const {
     value = GetValue();
@@ -154,10 +158,13 @@ void UpgradeValueManager::SaveInto(ISaveUpgradeValueData& data) {
 
 using namespace UpgradeDatas;
 
-ENGINE_TYPE(UpgradeValueData, "UpgradeDatas.UpgradeValueData") { type.Base<engine::Asset>(); }
+ENGINE_TYPE(UpgradeValueData, "UpgradeDatas.UpgradeValueData") {
+    type.Base<engine::Asset>();
+}
 
 ENGINE_TYPE(EnumUpgradeData::UpgradeData, "UpgradeDatas.EnumUpgradeData.UpgradeData") {
-    type.Field("value", &EnumUpgradeData::UpgradeData::value).Field("cost", &EnumUpgradeData::UpgradeData::cost);
+    type.Field("value", &EnumUpgradeData::UpgradeData::value)
+        .Field("cost", &EnumUpgradeData::UpgradeData::cost);
 }
 
 ENGINE_TYPE(EnumUpgradeData, "UpgradeDatas.EnumUpgradeData") {
@@ -190,4 +197,6 @@ ENGINE_TYPE(UpgradeValue, "UpgradeDatas.UpgradeValue") {
         .Method("SetLevel", &UpgradeValue::SetLevel);
 }
 
-ENGINE_TYPE(UpgradeValueManager, "UpgradeDatas.UpgradeValueManager") { type.Base<engine::Component>(); }
+ENGINE_TYPE(UpgradeValueManager, "UpgradeDatas.UpgradeValueManager") {
+    type.Base<engine::Component>();
+}

@@ -26,19 +26,19 @@
 namespace UpgradeDatas {
 
 class IGetUpgradeData {
-public:
+  public:
     virtual ~IGetUpgradeData() = default;
     virtual bool TryGetNeededUpgradeCost(int currentLevel, int& cost) const = 0;
 };
 
 class UpgradeValueData : public engine::Asset, public IGetUpgradeData, public IGetValueData {
-public:
+  public:
     float GetValue(int currentLevel) const override = 0;
     bool TryGetNeededUpgradeCost(int currentLevel, int& cost) const override = 0;
 };
 
 class EnumUpgradeData : public UpgradeValueData {
-public:
+  public:
     struct UpgradeData {
         float value = 0.0f;
         int cost = 0;
@@ -50,7 +50,7 @@ public:
 };
 
 class IndexUpgradeData : public UpgradeValueData {
-public:
+  public:
     bool valueNeedRoundToInt = false;
     float valueMultiplier = 1.2f;
     float valueIndex = 1.6f;
@@ -70,7 +70,7 @@ public:
 };
 
 class ValueLinearIndexCost : public UpgradeValueData {
-public:
+  public:
     float valueOnLevel0 = 1.0f;
     float valueCommonDifference = 1.0f;
     float costMultiplier = 100.0f;
@@ -86,7 +86,7 @@ public:
 };
 
 class UpgradeValue : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     int level = 0;
     std::string valueName;  // the registration key; the object's name when empty
@@ -112,13 +112,13 @@ struct UpgradeValueSaveData {
 
 // A save object that carries upgrade levels. nullptr: the save has no list.
 class ISaveUpgradeValueData {
-public:
+  public:
     virtual ~ISaveUpgradeValueData() = default;
     virtual std::vector<UpgradeValueSaveData>* UpgradeValueSaveDatas() = 0;
 };
 
 class UpgradeValueManager : public core::SingletonMono<UpgradeValueManager> {
-public:
+  public:
     std::map<std::string, engine::Ref<UpgradeValue>> upgradeValueSaveDatas;
 
     void OnCreate() override;
@@ -139,7 +139,7 @@ public:
     }
     UpgradeValue* Find(const std::string& name) const;
 
-private:
+  private:
     void SaveInto(ISaveUpgradeValueData& data);
     std::vector<std::string> order_;
 };

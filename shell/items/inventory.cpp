@@ -86,8 +86,8 @@ bool Inventory::SwapItemsById(std::int64_t idA, std::int64_t idB) {
     int a = find(idA);
     int b = find(idB);
     if (a < 0 || b < 0) {
-        engine::LogWarningF("SwapItemsById: could not find both ids (idA={} idxA={}, idB={} idxB={}).", idA, a, idB,
-                            b);
+        engine::LogWarningF("SwapItemsById: could not find both ids (idA={} idxA={}, idB={} idxB={}).", idA,
+                            a, idB, b);
         return false;
     }
     std::swap(items[static_cast<std::size_t>(a)], items[static_cast<std::size_t>(b)]);
@@ -98,7 +98,8 @@ bool Inventory::SwapItemsById(std::int64_t idA, std::int64_t idB) {
 void Inventory::Append(const InventoryItem& item) {
     if (item.quantity <= 0) {
         // An empty stack can't come from AddItem; it is a damaged save and would skew totals.
-        engine::LogWarningF("Inventory: dropped a restored stack of item {} holding {}.", item.id, item.quantity);
+        engine::LogWarningF("Inventory: dropped a restored stack of item {} holding {}.", item.id,
+                            item.quantity);
         return;
     }
     items.push_back(item);
@@ -127,7 +128,8 @@ void Inventory::SetItems(const std::vector<std::optional<InventoryItem>>& newIte
 }  // namespace Items
 
 ENGINE_TYPE(Items::Inventory::InventoryItem, "Items.Inventory.InventoryItem") {
-    type.Field("id", &Items::Inventory::InventoryItem::id).Field("quantity", &Items::Inventory::InventoryItem::quantity);
+    type.Field("id", &Items::Inventory::InventoryItem::id)
+        .Field("quantity", &Items::Inventory::InventoryItem::quantity);
 }
 
 ENGINE_TYPE(Items::Inventory, "Items.Inventory") {

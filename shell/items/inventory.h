@@ -23,7 +23,7 @@
 namespace Items {
 
 class Inventory : public engine::Component {
-public:
+  public:
     // One stack; also the saved form.
     struct InventoryItem {
         std::int64_t id = 0;
@@ -55,7 +55,7 @@ public:
     void SetItems(const std::vector<InventoryItem>& newItems) { SetItems(&newItems); }
     void SetItems(const std::vector<std::optional<InventoryItem>>& newItems);
 
-private:
+  private:
     void Append(const InventoryItem& item);
     void RaiseRestored();
 };

@@ -16,9 +16,9 @@
 namespace Items {
 
 class ItemFactory : public core::SingletonMono<ItemFactory> {
-public:
+  public:
     // Fields, in declaration order.
-    std::vector<engine::AssetRef<ItemSO>> itemSOList;           // scene data
+    std::vector<engine::AssetRef<ItemSO>> itemSOList;               // scene data
     std::map<std::int64_t, engine::AssetRef<ItemSO>> itemDataDict;  // filled at creation
 
     void OnCreate() override;

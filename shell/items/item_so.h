@@ -14,7 +14,7 @@
 namespace Items {
 
 class ItemSO : public engine::Asset {
-public:
+  public:
     // Fields, in declaration order.
     std::int64_t id = 0;
     std::string displayName;

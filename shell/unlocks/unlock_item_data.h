@@ -9,7 +9,7 @@
 namespace UpgradeDatas {
 
 class IGetValueData {
-public:
+  public:
     virtual ~IGetValueData() = default;
     virtual float GetValue(int currentLevel) const = 0;
 };
@@ -19,7 +19,7 @@ int RoundHalfEven(float value, int nanValue = 0);
 
 // unlockCosts[i] is the price of the step from level i to level i + 1.
 class UnlockItemData : public engine::Asset, public IGetValueData {
-public:
+  public:
     std::vector<int> unlockCosts;
 
     // The price as a float, or -1 when there is no step from that level.

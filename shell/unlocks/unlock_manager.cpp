@@ -11,7 +11,8 @@ namespace Unlocks {
 void UnlockManager::OnCreate() {
     SingletonMono::OnCreate();
     if (!GetEntity()) return;
-    for (UnlockProgress* p : GetEntity()->GetComponentsInChildren<UnlockProgress>(true)) RegisterUnlockValue(p);
+    for (UnlockProgress* p : GetEntity()->GetComponentsInChildren<UnlockProgress>(true))
+        RegisterUnlockValue(p);
 }
 
 void UnlockManager::RegisterUnlockValue(UnlockProgress* unlockProgress) {
@@ -69,7 +70,10 @@ void UnlockManager::SaveInto(ILockData& data) {
 }  // namespace Unlocks
 
 ENGINE_TYPE(Unlocks::UnlockSaveData, "Unlocks.UnlockSaveData") {
-    type.Field("progressName", &Unlocks::UnlockSaveData::progressName).Field("level", &Unlocks::UnlockSaveData::level);
+    type.Field("progressName", &Unlocks::UnlockSaveData::progressName)
+        .Field("level", &Unlocks::UnlockSaveData::level);
 }
 
-ENGINE_TYPE(Unlocks::UnlockManager, "Unlocks.UnlockManager") { type.Base<engine::Component>(); }
+ENGINE_TYPE(Unlocks::UnlockManager, "Unlocks.UnlockManager") {
+    type.Base<engine::Component>();
+}

@@ -29,13 +29,13 @@ struct UnlockSaveData {
 
 // A save object that carries unlock levels. nullptr: the save has no list.
 class ILockData {
-public:
+  public:
     virtual ~ILockData() = default;
     virtual std::vector<UnlockSaveData>* UnlockValueSaveDatas() = 0;
 };
 
 class UnlockManager : public core::SingletonMono<UnlockManager> {
-public:
+  public:
     std::map<std::string, engine::Ref<UnlockProgress>> unlockValueSaveDatas;
 
     void OnCreate() override;
@@ -62,7 +62,7 @@ public:
     // Names in registration order.
     const std::vector<std::string>& RegistrationOrder() const { return order_; }
 
-private:
+  private:
     void SaveInto(ILockData& data);
     std::vector<std::string> order_;
 };

@@ -20,7 +20,8 @@ void ActiveOnUnlock::InitUI() {
     UnlockObject* target = unlockObject.Get();
     if (!target) {
         std::string path = Name();
-        if (engine::Entity* parent = GetEntity() ? GetEntity()->Parent() : nullptr) path = parent->Name() + "/" + path;
+        if (engine::Entity* parent = GetEntity() ? GetEntity()->Parent() : nullptr)
+            path = parent->Name() + "/" + path;
         engine::LogWarning("UnlockObject is not assigned. Object: " + path);
         return;
     }
@@ -45,7 +46,9 @@ void ActiveOnUnlock::Hide() {
 }  // namespace Unlocks
 
 ENGINE_TYPE(Unlocks::UnlockObject, "Unlocks.UnlockObject") {
-    type.Base<engine::Component>().Method("Unlock", &Unlocks::UnlockObject::Unlock).Method("Lock", &Unlocks::UnlockObject::Lock);
+    type.Base<engine::Component>()
+        .Method("Unlock", &Unlocks::UnlockObject::Unlock)
+        .Method("Lock", &Unlocks::UnlockObject::Lock);
 }
 
 ENGINE_TYPE(Unlocks::ActiveOnUnlock, "Unlocks.ActiveOnUnlock") {

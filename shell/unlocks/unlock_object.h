@@ -9,7 +9,7 @@
 namespace Unlocks {
 
 class UnlockObject : public engine::Component {
-public:
+  public:
     events::Multicast<void()> OnUnlock;
     events::Multicast<void()> OnLock;
 
@@ -21,19 +21,19 @@ public:
     virtual void Unlock();
     virtual void Lock();
 
-private:
+  private:
     bool isUnlocked_ = false;
 };
 
 // Wired by the UI start-up root above it (also while its object is still
 // inactive, so a hidden object is ready before it is first shown).
 class ActiveOnUnlock : public engine::Component {
-public:
+  public:
     engine::Ref<UnlockObject> unlockObject;
 
     void InitUI();
 
-private:
+  private:
     void Show();
     void Hide();
 };

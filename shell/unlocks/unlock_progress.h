@@ -15,7 +15,7 @@
 namespace Unlocks {
 
 class UnlockProgress : public engine::Component {
-public:
+  public:
     // Fields, in declaration order.
     std::string progressName;  // the key under which the manager registers and saves it
     engine::AssetRef<UpgradeDatas::UnlockItemData> UnlockItemData;

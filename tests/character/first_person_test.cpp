@@ -16,7 +16,7 @@ using engine::Input;
 using engine::InputSource;
 
 class FirstPersonTest : public ::testing::Test {
-protected:
+  protected:
     FirstPersonTest() { world.CreateEmptyScene("FirstPerson"); }
     ~FirstPersonTest() override { Input::ClearAll(); }
 
@@ -170,7 +170,8 @@ TEST_F(FirstPersonTest, TouchLookSpikeFilter) {
         float last, next;
         bool accepted;
     };
-    for (Case c : {Case{-3, 25, false}, Case{-3, 15, true}, Case{3, 25, true}, Case{0, -40, true}, Case{-3, -25, true}}) {
+    for (Case c : {Case{-3, 25, false}, Case{-3, 15, true}, Case{3, 25, true}, Case{0, -40, true},
+                   Case{-3, -25, true}}) {
         m->lastMouseX = c.last;
         m->trackPad = {c.last, 0};
         Input::SetAxis(InputSource::Touch, "Mouse X", c.next);

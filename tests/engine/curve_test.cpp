@@ -1,9 +1,10 @@
+#include "engine/curve.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "engine/curve.h"
 #include "engine/json.h"
 #include "engine/types.h"
 
@@ -47,7 +48,8 @@ TEST(Curve, KeysStayInTimeOrderAndReadFromRecords) {
     EXPECT_NEAR(c.Evaluate(0.5f), 6.0f, 1e-6f);
 
     Curve read;
-    engine::FromRecord(engine::Json::parse(R"({"keys": [{"time": 1, "value": 2}, {"time": 0, "value": 0}]})"), read);
+    engine::FromRecord(engine::Json::parse(R"({"keys": [{"time": 1, "value": 2}, {"time": 0, "value": 0}]})"),
+                       read);
     read.SortKeys();
     EXPECT_NEAR(read.Evaluate(0.5f), 1.0f, 1e-6f);
     EXPECT_EQ(engine::ToRecord(read)["keys"][1]["value"], 2.0);

@@ -17,7 +17,7 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
 }
 
 class BoxPointsTest : public ::testing::Test {
-protected:
+  protected:
     BoxPointsTest() { world.CreateEmptyScene("Treasures"); }
 
     // A box collider object at `pos`, measured as it is created.
@@ -74,7 +74,8 @@ TEST_F(BoxPointsTest, RotatedBoxIsMeasuredAlongItsOwnAxes) {
 }
 
 TEST_F(BoxPointsTest, SurfaceHitAtTheWorldOriginFallsBackToTheBoundingBox) {
-    // The +X face lies exactly on the world origin: that hit reads as a miss, and the box estimate gives the same point.
+    // The +X face lies exactly on the world origin: that hit reads as a miss, and the box estimate gives the
+    // same point.
     BoxPointObject* b = Box({2, 1, 1}, {-1, 0, 0});
     ExpectNear(At(b->longPoint1), {0, 0, 0});
     ExpectNear(At(b->longPoint2), {-2, 0, 0});
@@ -112,11 +113,9 @@ TEST_F(BoxPointsTest, SetRotationAlignsLongThenShortAxis) {
     ExpectNear(longDir(), {0, 1, 0});
     ExpectNear(shortDir(), {1, 0, 0});
 
-    glm::vec3 before = shortDir();
     b->SetRotation({1, 0, 0}, {0, 0, 0});  // zero short direction: only the long axis turns
     ExpectNear(longDir(), {1, 0, 0});
     EXPECT_NEAR(glm::dot(shortDir(), longDir()), 0.0f, 1e-4f);
-    (void)before;
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-bool SameRotation(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f; }
+bool SameRotation(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f;
+}
 
 class SceneObjectsTest : public ::testing::Test {
-protected:
+  protected:
     SceneObjectsTest() { world.CreateEmptyScene("Hall"); }
     engine::World world;
 };
@@ -130,7 +132,8 @@ TEST_F(SceneObjectsTest, LockObjectsSwitchesTheGroup) {
     LockObjects group;
     engine::Entity* a = world.CreateEntity("A");
     engine::Entity* b = world.CreateEntity("B");
-    group.objectsToLock = {engine::Ref<engine::Entity>(a), engine::Ref<engine::Entity>(), engine::Ref<engine::Entity>(b)};
+    group.objectsToLock = {engine::Ref<engine::Entity>(a), engine::Ref<engine::Entity>(),
+                           engine::Ref<engine::Entity>(b)};
     group.Lock();
     EXPECT_FALSE(a->ActiveSelf());
     EXPECT_FALSE(b->ActiveSelf());

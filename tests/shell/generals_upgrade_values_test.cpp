@@ -79,13 +79,14 @@ struct Save : ISaveUpgradeValueData {
 };
 
 class UpgradeValueTest : public ::testing::Test {
-protected:
+  protected:
     UpgradeValueTest() { world.CreateEmptyScene("Gym"); }
     UpgradeValue* Value(const std::string& object, const std::string& name) {
         auto* v = world.CreateEntity(object)->AddComponent<UpgradeValue>();
         v->valueName = name;
         v->OnLevelChanged.Add(events::ListenerId::Keyed(v, this), [this](UpgradeValue* u, bool changed) {
-            events.push_back(u->valueName + " " + std::to_string(u->Level()) + (changed ? " changed" : " same"));
+            events.push_back(u->valueName + " " + std::to_string(u->Level()) +
+                             (changed ? " changed" : " same"));
         });
         return v;
     }
@@ -128,7 +129,8 @@ TEST_F(UpgradeValueTest, ManagerRegistersByNameAndCopiesLevels) {
 
     LogCapture log;
     auto* mgr = world.CreateEntity("UpgradeValueManager")->AddComponent<UpgradeValueManager>();
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "UpgradeValueManager 已经包含名为 'power' 的 UpgradeValue。"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "UpgradeValueManager 已经包含名为 'power' 的 UpgradeValue。"));
     ASSERT_NE(mgr->Find("Speed"), nullptr);
     EXPECT_EQ(mgr->Find("hidden"), hidden);
     EXPECT_EQ(mgr->Find("power")->Name(), "Power");
@@ -143,8 +145,7 @@ TEST_F(UpgradeValueTest, ManagerRegistersByNameAndCopiesLevels) {
     EXPECT_EQ(mgr->Find("hidden")->Level(), 0);
 
     mgr->Save(&save);
-    EXPECT_EQ(save.list,
-              (std::vector<UpgradeValueSaveData>{{"Speed", 0}, {"power", 3}, {"hidden", 0}}));
+    EXPECT_EQ(save.list, (std::vector<UpgradeValueSaveData>{{"Speed", 0}, {"power", 3}, {"hidden", 0}}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::shared_ptr<Items::ItemSO> Item(std::int64_t id, int maxStack, std::string n
 }
 
 class InventoryTest : public ::testing::Test {
-protected:
+  protected:
     InventoryTest() { world.CreateEmptyScene("Items"); }
 
     // A factory whose list is set before its creation step runs, as scene data would be.
@@ -40,12 +40,10 @@ protected:
     }
     Inventory* Make() {
         inv = world.CreateEntity("Player")->AddComponent<Inventory>();
-        inv->OnItemAdded.Add(events::ListenerId::Keyed(this, &added), [this](std::int64_t id, int q) {
-            added.emplace_back(id, q);
-        });
-        inv->OnItemRemoved.Add(events::ListenerId::Keyed(this, &removed), [this](std::int64_t id, int q) {
-            removed.emplace_back(id, q);
-        });
+        inv->OnItemAdded.Add(events::ListenerId::Keyed(this, &added),
+                             [this](std::int64_t id, int q) { added.emplace_back(id, q); });
+        inv->OnItemRemoved.Add(events::ListenerId::Keyed(this, &removed),
+                               [this](std::int64_t id, int q) { removed.emplace_back(id, q); });
         return inv;
     }
 
@@ -101,7 +99,8 @@ TEST_F(InventoryTest, ShortfallRemovesWhatThereIsThenWarns) {
     inv->RemoveItem(1, 10);
     EXPECT_EQ(inv->items, (std::vector<Stack>{{4, 1}}));
     EXPECT_EQ(removed, (std::vector<std::pair<std::int64_t, int>>{{1, 4}}));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "RemoveItem: not enough items with ID 1 to remove. Short by 6."));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "RemoveItem: not enough items with ID 1 to remove. Short by 6."));
 
     inv->RemoveItem(99, 1);  // nothing of the id: no event, only the warning
     EXPECT_EQ(removed.size(), 1u);
@@ -160,7 +159,8 @@ TEST_F(InventoryTest, SwapByIdExchangesFirstStacks) {
     Make();
     inv->items = {{1, 2}, {2, 3}, {1, 4}, {3, 1}};
     std::vector<std::pair<int, int>> swaps;
-    inv->OnItemSwapped.Add(events::ListenerId::Keyed(this, &swaps), [&](int a, int b) { swaps.emplace_back(a, b); });
+    inv->OnItemSwapped.Add(events::ListenerId::Keyed(this, &swaps),
+                           [&](int a, int b) { swaps.emplace_back(a, b); });
 
     EXPECT_TRUE(inv->SwapItemsById(3, 1));
     EXPECT_EQ(inv->items, (std::vector<Stack>{{3, 1}, {2, 3}, {1, 4}, {1, 2}}));

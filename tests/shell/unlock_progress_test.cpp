@@ -1,3 +1,5 @@
+#include "shell/unlocks/unlock_progress.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,7 +12,6 @@
 #include "engine/world.h"
 #include "shell/unlocks/unlock_manager.h"
 #include "shell/unlocks/unlock_object.h"
-#include "shell/unlocks/unlock_progress.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct CookSave : Unlocks::ILockData {
 };
 
 class UnlockTest : public ::testing::Test {
-protected:
+  protected:
     UnlockTest() { world.CreateEmptyScene("Cook"); }
 
     // A progression with `count` unlock objects under `parent`; their events go to `log`.
@@ -44,12 +45,15 @@ protected:
         for (int i = 0; i < count; ++i) {
             auto* u = world.CreateEntity(name + "_" + std::to_string(i), e)->AddComponent<UnlockObject>();
             std::string tag = name + std::to_string(i);
-            u->OnUnlock.Add(events::ListenerId::Keyed(u, &events), [this, tag] { events.push_back("unlock " + tag); });
-            u->OnLock.Add(events::ListenerId::Keyed(u, &log), [this, tag] { events.push_back("lock " + tag); });
+            u->OnUnlock.Add(events::ListenerId::Keyed(u, &events),
+                            [this, tag] { events.push_back("unlock " + tag); });
+            u->OnLock.Add(events::ListenerId::Keyed(u, &log),
+                          [this, tag] { events.push_back("lock " + tag); });
             p->unlocks.emplace_back(u);
         }
-        p->OnLevelChanged.Add(events::ListenerId::Keyed(p, &events),
-                              [this, name](int l) { events.push_back(name + " level " + std::to_string(l)); });
+        p->OnLevelChanged.Add(events::ListenerId::Keyed(p, &events), [this, name](int l) {
+            events.push_back(name + " level " + std::to_string(l));
+        });
         return p;
     }
     UnlockManager* Manager(const std::vector<std::string>& names) {
@@ -120,8 +124,14 @@ TEST_F(UnlockTest, CostsByLevelWithHalfEvenRounding) {
     p->level = 1;
     EXPECT_FALSE(p->CanUnlock());  // a negative entry is no step
 
-    for (auto [in, out] : std::vector<std::pair<float, int>>{
-             {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}, {3e9f, INT_MAX}, {-3e9f, INT_MIN}})
+    for (auto [in, out] : std::vector<std::pair<float, int>>{{0.5f, 0},
+                                                             {1.5f, 2},
+                                                             {2.5f, 2},
+                                                             {-2.5f, -2},
+                                                             {2.4f, 2},
+                                                             {2.6f, 3},
+                                                             {3e9f, INT_MAX},
+                                                             {-3e9f, INT_MIN}})
         EXPECT_EQ(UpgradeDatas::RoundHalfEven(in), out) << in;
 }
 
