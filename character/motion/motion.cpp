@@ -233,12 +233,13 @@ void CliffVelocity::Step() {
     bool needed = false;
     if (g && d) {
         bool onEdge = g->isGrounded() && !d->isGrounded();
-        bool hanging = !g->isGrounded() && !d->isGrounded() && stableVelocityTimer >= delayBeforeIncrease;
+        bool hanging = !g->isGrounded() && !d->isGrounded() && IsAverageVelocityStable();
         needed = onEdge || hanging;
     }
     if (needed) {
         ungroundedTimer += dt;
-        if (ungroundedTimer >= delayBeforeIncrease) {
+        // Counted in fixed steps: 15 steps of 0.02 s make 0.3 s despite rounding.
+        if (ungroundedTimer >= delayBeforeIncrease - 1e-5f) {
             currentFallSpeed = MoveTowards(currentFallSpeed, maxCliffFallSpeed, cliffFallAcceleration * dt);
             lastFallDirection = glm::vec3(0, -1, 0) - GetTransform().Forward();
             velocity = lastFallDirection * currentFallSpeed;

@@ -155,7 +155,7 @@ public:
 
     glm::vec3 Velocity() const override { return velocity; }
     void ResetFall();
-    bool IsAverageVelocityStable() const { return stableVelocityTimer >= delayBeforeIncrease; }
+    bool IsAverageVelocityStable() const { return stableVelocityTimer >= delayBeforeIncrease - 1e-5f; }
     void Step();
     void OnFixedUpdate() override { Step(); }
 };

@@ -26,6 +26,7 @@ using namespace physics_detail;
 
 struct CharacterController::SweepHit {
     float distance = 0.0f;
+    glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     Collider* collider = nullptr;
 };
@@ -112,7 +113,35 @@ bool CharacterController::Sweep(const glm::vec3& from, const glm::vec3& dir, flo
     glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
     hit.normal = glm::length(n) > 1e-6f ? glm::normalize(n) : -dir;
     hit.collider = ColliderOf(cb.m_hitCollisionObject);
+    hit.point = ToGlm(cb.m_hitPointWorld);
     return true;
+}
+
+glm::vec3 CharacterController::SurfaceNormalBelow(const glm::vec3& capsuleCenter, const glm::vec3& contact,
+                                                  const glm::vec3& fallback) const {
+    // A sweep that lands on an edge reports the normal of the edge; the surface
+    // the character stands on is what a short ray finds just inside the contact.
+    glm::vec3 toAxis(capsuleCenter.x - contact.x, 0.0f, capsuleCenter.z - contact.z);
+    float l = glm::length(toAxis);
+    glm::vec3 origin = contact + (l > 1e-5f ? toAxis / l * std::min(l, 0.05f) : glm::vec3(0.0f)) + glm::vec3(0, 0.1f, 0);
+    struct Ray : btCollisionWorld::ClosestRayResultCallback {
+        const btCollisionObject* self;
+        int mask;
+        Ray(const btVector3& a, const btVector3& b, const btCollisionObject* self, int mask)
+            : ClosestRayResultCallback(a, b), self(self), mask(mask) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return Accept(proxy, mask, false, self); }
+    };
+    btVector3 a = ToBt(origin), b = ToBt(origin - glm::vec3(0, 0.3f, 0));
+    Ray cb(a, b, object_, collisionMask);
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = collisionMask;
+    physics_->Bullet()->rayTest(a, b, cb);
+    if (!cb.hasHit()) return fallback;
+    glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
+    if (glm::length(n) < 1e-6f) return fallback;
+    n = glm::normalize(n);
+    if (n.y < 0.0f) n = -n;
+    return n.y > fallback.y ? n : fallback;
 }
 
 void CharacterController::Recover(glm::vec3& pos) const {
@@ -211,7 +240,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
                 pos.y -= std::clamp(hit.distance - skinWidth, 0.0f, amount);
                 if (hit.normal.y > 1e-3f) {
                     flags_ |= CollisionBelow;
-                    groundNormal_ = hit.normal;
+                    groundNormal_ = hit.normal.y < cosLimit ? SurfaceNormalBelow(pos, hit.point, hit.normal) : hit.normal;
                 }
                 Touched(hit.collider);
             } else {

@@ -16,6 +16,8 @@ using namespace physics_detail;
 
 // ---- Collider --------------------------------------------------------------------
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     if (object_) Unregister();
 }

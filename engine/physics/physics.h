@@ -59,6 +59,7 @@ struct Bounds {
 
 class Collider : public Component {
 public:
+    Collider();
     ~Collider() override;
 
     bool isTrigger = false;
@@ -221,6 +222,8 @@ private:
     struct SweepHit;
     bool Sweep(const glm::vec3& from, const glm::vec3& dir, float distance, SweepHit& hit) const;
     void Recover(glm::vec3& pos) const;
+    glm::vec3 SurfaceNormalBelow(const glm::vec3& capsuleCenter, const glm::vec3& contact,
+                                 const glm::vec3& fallback) const;
     void SlideHorizontal(glm::vec3& pos, glm::vec3 motion);
     void Place(const glm::vec3& capsuleCenter);
     void Touched(const Collider* c);

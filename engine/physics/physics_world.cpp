@@ -81,8 +81,12 @@ void PhysicsWorld::Remove(Collider& c) {
 }
 
 void PhysicsWorld::SyncTransforms(bool force) {
+    // Inside a physics step, once per step (the step begins with a full sync);
+    // elsewhere (frame calls, tools, tests) before every query.
     const Clock& clock = Time();
-    if (!force && impl_->syncedStep == clock.fixedStepCount && impl_->syncedFrame == clock.frameCount) return;
+    if (!force && clock.inFixedStep && impl_->syncedStep == clock.fixedStepCount &&
+        impl_->syncedFrame == clock.frameCount)
+        return;
     impl_->syncedStep = clock.fixedStepCount;
     impl_->syncedFrame = clock.frameCount;
     // By index: a rebuild (scale change) re-registers at the end of the list.

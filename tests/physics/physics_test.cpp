@@ -205,16 +205,17 @@ TEST_F(PhysicsTest, ControllerClimbsStepsAndGentleSlopesButNotWallsOrSteepSlopes
     };
     ramp("Gentle", 30, 20);
     ramp("Steep", 50, 70);
+    // Both ramps come out of the floor near z = 9.3.
     cc->GetTransform().SetPosition({30, 0.05f, -2});
     Walk(cc, {0, -1, 0}, 5);
-    Walk(cc, {0, -1, 4}, 100);
+    Walk(cc, {0, -1, 4}, 200);
     EXPECT_GT(cc->GetTransform().Position().y, 1.0f);
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_LT(glm::dot(cc->GroundNormal(), glm::vec3(0, 1, 0)), 0.97f);
 
     cc->GetTransform().SetPosition({50, 0.05f, 4});
     Walk(cc, {0, -1, 0}, 5);
-    Walk(cc, {0, -1, 4}, 100);
+    Walk(cc, {0, -1, 4}, 150);
     EXPECT_LT(cc->GetTransform().Position().y, 0.5f);
 }
 
