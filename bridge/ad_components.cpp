@@ -19,12 +19,24 @@ ENGINE_TYPE(ExtraButton, "ExtraButton") {
         .Method("PressQuitGameBtn", &ExtraButton::PressQuitGameBtn)
         .Method("PressBuyMoney", &ExtraButton::PressBuyMoney);
 }
-ENGINE_TYPE(privacyBtn, "privacyBtn") { type.Base<engine::Component>().Method("onPress", &privacyBtn::onPress); }
-ENGINE_TYPE(ShowBanner, "ShowBanner") { type.Base<engine::Component>(); }
-ENGINE_TYPE(ShowNative, "ShowNative") { type.Base<engine::Component>(); }
-ENGINE_TYPE(ShowBox, "ShowBox") { type.Base<engine::Component>(); }
-ENGINE_TYPE(ADOnEnableColdTime, "ADOnEnableColdTime") { type.Base<engine::Component>(); }
-ENGINE_TYPE(CaseHide, "CaseHide") { type.Base<engine::Component>(); }
+ENGINE_TYPE(privacyBtn, "privacyBtn") {
+    type.Base<engine::Component>().Method("onPress", &privacyBtn::onPress);
+}
+ENGINE_TYPE(ShowBanner, "ShowBanner") {
+    type.Base<engine::Component>();
+}
+ENGINE_TYPE(ShowNative, "ShowNative") {
+    type.Base<engine::Component>();
+}
+ENGINE_TYPE(ShowBox, "ShowBox") {
+    type.Base<engine::Component>();
+}
+ENGINE_TYPE(ADOnEnableColdTime, "ADOnEnableColdTime") {
+    type.Base<engine::Component>();
+}
+ENGINE_TYPE(CaseHide, "CaseHide") {
+    type.Base<engine::Component>();
+}
 ENGINE_TYPE(ADTool::ADOnEnable, "ADTool.ADOnEnable") {
     type.Base<engine::Component>().Field("needPause", &ADTool::ADOnEnable::needPause);
 }
@@ -35,7 +47,9 @@ ENGINE_TYPE(ADTool::ADChestOnEnable, "ADTool.ADChestOnEnable") {
 }
 
 namespace {
-AdManager* Bridge() { return AdManager::Instance(); }
+AdManager* Bridge() {
+    return AdManager::Instance();
+}
 void Run(const std::function<void()>& f) {
     if (f) f();
 }
@@ -100,7 +114,8 @@ void CheckTouch::Show(std::function<void()> action) {
         return;
     }
     // Like a pop-up template that can't be loaded: the box ends here.
-    engine::LogError("CheckTouch: the chest pop-up \"ChestTouch\" is not available; the box's callback does not run");
+    engine::LogError(
+        "CheckTouch: the chest pop-up \"ChestTouch\" is not available; the box's callback does not run");
 }
 
 // ---- ExtraButton and privacyBtn ---------------------------------------------------

@@ -167,7 +167,9 @@ void AdManager::DelayNative() {
     CallHost("ChaPing");
 }
 
-void AdManager::NativeAutoPop() { DelayNative(); }
+void AdManager::NativeAutoPop() {
+    DelayNative();
+}
 
 void AdManager::ShowVideo(AdCallBack callback) {
     if (TestMode) {
@@ -207,7 +209,9 @@ void AdManager::Quit() {
     CallHost("QuitGame");
 }
 
-void AdManager::GetPlatform() { CallHost("JudgeChannel"); }
+void AdManager::GetPlatform() {
+    CallHost("JudgeChannel");
+}
 
 void AdManager::ShowNative(float delay) {
     if (TestMode) return;
@@ -215,7 +219,8 @@ void AdManager::ShowNative(float delay) {
     if (!ShieldAddress) ShowBanner();
 }
 
-void AdManager::AddBtn(engine::Entity* hide, engine::Entity* more, engine::Entity* quit, engine::Entity* addIcon) {
+void AdManager::AddBtn(engine::Entity* hide, engine::Entity* more, engine::Entity* quit,
+                       engine::Entity* addIcon) {
     hideBtn.Reset(hide);
     moreBtn.Reset(more);
     quitBtn.Reset(quit);
@@ -251,9 +256,11 @@ bool AdManager::InTimeRange(int year, int month, int day, int hour, int minute, 
 // ---- messages from the host --------------------------------------------------------
 
 std::optional<int> AdManager::ParsePlatform(std::string_view name) {
-    static constexpr std::pair<std::string_view, Platform> names[] = {
-        {"NONE", Platform::NONE}, {"OPPO", Platform::OPPO},     {"VIVO", Platform::VIVO},
-        {"HUAWEI", Platform::HUAWEI}, {"XIAOMI", Platform::XIAOMI}};
+    static constexpr std::pair<std::string_view, Platform> names[] = {{"NONE", Platform::NONE},
+                                                                      {"OPPO", Platform::OPPO},
+                                                                      {"VIVO", Platform::VIVO},
+                                                                      {"HUAWEI", Platform::HUAWEI},
+                                                                      {"XIAOMI", Platform::XIAOMI}};
     for (auto& [n, p] : names)
         if (n == name) return static_cast<int>(p);
     std::string_view digits = name;
@@ -318,7 +325,8 @@ void AdManager::AdSuccessCallBack(std::string text) {
     auto it = actions.find(*id);
     if (it == actions.end()) {
         if (*id >= 0 && *id < type)
-            engine::LogWarningF("AdManager: reward {} was granted already (or its request failed); ignored", *id);
+            engine::LogWarningF("AdManager: reward {} was granted already (or its request failed); ignored",
+                                *id);
         else
             engine::LogWarningF("AdManager: reward id {} was never issued; ignored", *id);
         return;
@@ -335,7 +343,9 @@ void AdManager::AdSuccessCallBack(std::string text) {
 
 // ---- look-ups ----------------------------------------------------------------------
 
-bool AdManager::Consented() { return engine::Preferences::Default().GetInt("YinSi", 0) == 1; }
+bool AdManager::Consented() {
+    return engine::Preferences::Default().GetInt("YinSi", 0) == 1;
+}
 
 std::optional<AdManager::JsonData> AdManager::ParseCityReply(std::string_view text, std::string* error) {
     auto fail = [&](const char* why) -> std::optional<JsonData> {
@@ -407,9 +417,9 @@ engine::Routine AdManager::GetUrlText() {
         result.status = engine::HttpStatus::Refused;
         result.error = "no cityLookupUrl is set";
     } else {
-        auto request = engine::HttpGet(JoinUrl(base, "/getIp"),
-                                       {std::chrono::milliseconds(static_cast<int>(kLookupTimeoutSeconds * 1000)),
-                                        kMaxCityReplyBytes});
+        auto request = engine::HttpGet(
+            JoinUrl(base, "/getIp"),
+            {std::chrono::milliseconds(static_cast<int>(kLookupTimeoutSeconds * 1000)), kMaxCityReplyBytes});
         co_await engine::WaitForHttp(request);
         result = request->Result();
     }
@@ -420,8 +430,8 @@ engine::Routine AdManager::GetUrlText() {
         co_return;
     }
     if (!result.Ok()) {
-        engine::LogWarning(std::string("AdManager: city look-up failed (") + engine::HttpStatusName(result.status) +
-                           "): " + result.error);
+        engine::LogWarning(std::string("AdManager: city look-up failed (") +
+                           engine::HttpStatusName(result.status) + "): " + result.error);
         ShieldAddress = false;
     } else {
         GetjsonText = result.body;
@@ -459,9 +469,10 @@ engine::Routine AdManager::GetHoliday() {
         result.status = engine::HttpStatus::Refused;
         result.error = "no holidayLookupUrl is set";
     } else {
-        auto request = engine::HttpGet(JoinUrl(base, "/v1/holidays/" + std::to_string(today.tm_year + 1900)),
-                                       {std::chrono::milliseconds(static_cast<int>(kLookupTimeoutSeconds * 1000)),
-                                        kMaxHolidayReplyBytes});
+        auto request =
+            engine::HttpGet(JoinUrl(base, "/v1/holidays/" + std::to_string(today.tm_year + 1900)),
+                            {std::chrono::milliseconds(static_cast<int>(kLookupTimeoutSeconds * 1000)),
+                             kMaxHolidayReplyBytes});
         co_await engine::WaitForHttp(request);
         result = request->Result();
     }

@@ -125,15 +125,20 @@ class AdManager : public engine::Component {
     // Reply readers (nullopt, with the reason in `error`, when the reply is unusable).
     static std::optional<JsonData> ParseCityReply(std::string_view text, std::string* error = nullptr);
     // Entries in the reply's order.
-    static std::optional<std::vector<Holiday>> ParseHolidayReply(std::string_view text, std::string* error = nullptr);
+    static std::optional<std::vector<Holiday>> ParseHolidayReply(std::string_view text,
+                                                                 std::string* error = nullptr);
     // A channel name: a member name in exact case, or a decimal number (any value).
     static std::optional<int> ParsePlatform(std::string_view name);
     // A rewarded-video id: a 32-bit signed decimal integer, nothing else.
     static std::optional<std::int32_t> ParseRequestId(std::string_view text);
 
     // ---- state for callers and tests ----------------------------------------------------
-    std::int32_t NextRequestId() const { return type; }
-    std::size_t PendingRewards() const { return actions.size(); }
+    std::int32_t NextRequestId() const {
+        return type;
+    }
+    std::size_t PendingRewards() const {
+        return actions.size();
+    }
 
     void OnCreate() override;
     void OnDestroy() override;

@@ -60,9 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     ++requests;
                     break;
                 }
-                case 's': bridge->AdSuccessCallBack(text); break;
-                case 'p': bridge->SetPlatform(text); break;
-                case 'f': world.Step(1.0f / 60.0f); break;
+                case 's':
+                    bridge->AdSuccessCallBack(text);
+                    break;
+                case 'p':
+                    bridge->SetPlatform(text);
+                    break;
+                case 'f':
+                    world.Step(1.0f / 60.0f);
+                    break;
                 default: {
                     const std::size_t colon = text.find(':');
                     world.PostMessage("AdManager", text.substr(0, colon),

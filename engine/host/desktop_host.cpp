@@ -14,7 +14,8 @@ DesktopHost::DesktopHost()
       placeholders_(Settings::GetBool("desktopAdPlaceholders", true)) {}
 
 void DesktopHost::Call(std::string_view method, std::string_view argument) {
-    LogInfo("DesktopHost: " + std::string(method) + (argument.empty() ? "" : "(" + std::string(argument) + ")"));
+    LogInfo("DesktopHost: " + std::string(method) +
+            (argument.empty() ? "" : "(" + std::string(argument) + ")"));
     if (method == "JudgeChannel") {
         PostHostMessage(kGameObject, "SetPlatform", Settings::HostChannel());
     } else if (method == "GameVideo1") {
@@ -71,10 +72,14 @@ void DesktopHost::SetPlaceholdersEnabled(bool on) {
 
 std::string DesktopHost::PageTitle() const {
     switch (page_) {
-        case Page::Privacy: return "隐私政策";
-        case Page::CustomerService: return "联系客服";
-        case Page::MoreGames: return "更多精彩";
-        case Page::None: break;
+        case Page::Privacy:
+            return "隐私政策";
+        case Page::CustomerService:
+            return "联系客服";
+        case Page::MoreGames:
+            return "更多精彩";
+        case Page::None:
+            break;
     }
     return {};
 }

@@ -35,9 +35,9 @@ class DesktopHost : public Host {
 
     struct RewardedVideo {
         bool active = false;
-        std::string requestId;   // the text given to "GameVideo1"
-        float secondsLeft = 0;   // of the countdown
-        float length = 0;        // the whole countdown
+        std::string requestId;  // the text given to "GameVideo1"
+        float secondsLeft = 0;  // of the countdown
+        float length = 0;       // the whole countdown
     };
     enum class Page { None, Privacy, CustomerService, MoreGames };
 
@@ -56,7 +56,10 @@ class DesktopHost : public Host {
     bool BannerVisible() const { return banner_; }
     bool NativeVisible() const { return native_; }
     void CloseBanner() { banner_ = false; }
-    void CloseNative() { native_ = false; nativeLeft_ = 0; }
+    void CloseNative() {
+        native_ = false;
+        nativeLeft_ = 0;
+    }
     // Off: banner and native requests are only logged.
     void SetPlaceholdersEnabled(bool on);
     bool PlaceholdersEnabled() const { return placeholders_; }

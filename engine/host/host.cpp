@@ -23,9 +23,13 @@ std::shared_ptr<Host> GetHostShared() {
     return h;
 }
 
-Host& GetHost() { return *GetHostShared(); }
+Host& GetHost() {
+    return *GetHostShared();
+}
 
-void SetHost(std::shared_ptr<Host> host) { Installed() = std::move(host); }
+void SetHost(std::shared_ptr<Host> host) {
+    Installed() = std::move(host);
+}
 
 bool PostHostMessage(std::string object, std::string method, std::string argument) {
     World* world = World::Current();

@@ -34,8 +34,9 @@ void ScriptedHost::Update(float) {
     std::vector<Pending> due;
     for (auto& p : pending_)
         if (--p.framesLeft <= 0) due.push_back(p);
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.framesLeft <= 0; }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.framesLeft <= 0; }),
+        pending_.end());
     for (auto& p : due) PostHostMessage(std::move(p.object), std::move(p.method), std::move(p.argument));
 }
 
@@ -47,7 +48,8 @@ std::vector<ScriptedHost::CallRecord> ScriptedHost::CallsOf(std::string_view met
 }
 
 int ScriptedHost::Count(std::string_view method) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const CallRecord& c) { return c.method == method; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const CallRecord& c) { return c.method == method; }));
 }
 
 }  // namespace engine

@@ -38,7 +38,8 @@ class ScriptedHost : public Host {
     void OnCall(std::string method, Handler handler) { handlers_[std::move(method)] = std::move(handler); }
     void FailCalls(std::string method, bool fail = true);
 
-    void Send(std::string method, std::string argument, int afterFrames = 0, std::string object = "AdManager");
+    void Send(std::string method, std::string argument, int afterFrames = 0,
+              std::string object = "AdManager");
 
     const std::vector<CallRecord>& Calls() const { return calls_; }
     // The calls of one method, in order.

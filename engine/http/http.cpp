@@ -14,7 +14,9 @@ namespace {
 
 std::atomic<bool> plainLoopbackAllowed{false};
 
-bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 // http://127.0.0.1 followed by a port, a path or nothing: nothing like
 // "127.0.0.1.example.com" or "127.0.0.1@elsewhere" gets through.
@@ -123,27 +125,38 @@ void Run(std::string url, HttpOptions options, std::shared_ptr<HttpRequest::Stat
 
 const char* HttpStatusName(HttpStatus status) {
     switch (status) {
-        case HttpStatus::Pending: return "pending";
-        case HttpStatus::Ok: return "ok";
-        case HttpStatus::HttpError: return "HTTP error";
-        case HttpStatus::ConnectionError: return "connection error";
-        case HttpStatus::Timeout: return "time-out";
-        case HttpStatus::TooLarge: return "too large";
-        case HttpStatus::Refused: return "refused";
+        case HttpStatus::Pending:
+            return "pending";
+        case HttpStatus::Ok:
+            return "ok";
+        case HttpStatus::HttpError:
+            return "HTTP error";
+        case HttpStatus::ConnectionError:
+            return "connection error";
+        case HttpStatus::Timeout:
+            return "time-out";
+        case HttpStatus::TooLarge:
+            return "too large";
+        case HttpStatus::Refused:
+            return "refused";
     }
     return "?";
 }
 
 HttpRequest::HttpRequest(std::string url) : url_(std::move(url)), state_(std::make_shared<State>()) {}
 
-HttpRequest::~HttpRequest() { state_->cancel.store(true, std::memory_order_relaxed); }
+HttpRequest::~HttpRequest() {
+    state_->cancel.store(true, std::memory_order_relaxed);
+}
 
 bool HttpUrlAllowed(const std::string& url) {
     if (StartsWith(url, "https://") && url.size() > 8) return true;
     return plainLoopbackAllowed.load() && IsLoopbackHttp(url);
 }
 
-void SetPlainHttpToLoopbackAllowed(bool allowed) { plainLoopbackAllowed.store(allowed); }
+void SetPlainHttpToLoopbackAllowed(bool allowed) {
+    plainLoopbackAllowed.store(allowed);
+}
 
 std::shared_ptr<HttpRequest> HttpGet(std::string url, HttpOptions options) {
     auto request = std::make_shared<HttpRequest>(url);

@@ -44,9 +44,9 @@ struct HttpOptions {
 
 struct HttpResult {
     HttpStatus status = HttpStatus::Pending;
-    long httpCode = 0;   // the server's status, when it answered
-    std::string body;    // complete only with Ok (HttpError keeps what came)
-    std::string error;   // why it failed, for the log
+    long httpCode = 0;  // the server's status, when it answered
+    std::string body;   // complete only with Ok (HttpError keeps what came)
+    std::string error;  // why it failed, for the log
     bool Ok() const { return status == HttpStatus::Ok; }
 };
 

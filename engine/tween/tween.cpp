@@ -13,17 +13,24 @@ namespace engine::tween {
 float Evaluate(Ease ease, float t, float s) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             const float u = t - 1.0f;
             return u * u * u + 1.0f;
         }
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * 3.14159265358979f));
-        case Ease::InBack: return t * t * ((s + 1.0f) * t - s);
+        case Ease::InOutSine:
+            return 0.5f * (1.0f - std::cos(t * 3.14159265358979f));
+        case Ease::InBack:
+            return t * t * ((s + 1.0f) * t - s);
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return u * u * ((s + 1.0f) * u + s) + 1.0f;
@@ -61,7 +68,9 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-void Tween::Kill() { killed_ = true; }
+void Tween::Kill() {
+    killed_ = true;
+}
 
 void Tween::Complete() {
     if (!IsPlaying()) return;
@@ -112,7 +121,9 @@ void Tween::Finish() {
 
 Sequence::Sequence() : Tween(0.0f) {}
 
-void Sequence::Adopt(const TweenPtr& tween) { tween->nested_ = true; }
+void Sequence::Adopt(const TweenPtr& tween) {
+    tween->nested_ = true;
+}
 
 Sequence& Sequence::Append(TweenPtr tween) {
     if (!tween || tween.get() == this) return *this;
@@ -225,12 +236,13 @@ TweenPtr Play(TweenPtr t) {
 
 }  // namespace
 
-TweenPtr To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, glm::vec3 to, float duration,
-            Object* owner) {
+TweenPtr To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, glm::vec3 to,
+            float duration, Object* owner) {
     return Play(std::make_shared<VectorTween>(std::move(get), std::move(set), to, duration, owner));
 }
 
-TweenPtr To(std::function<float()> get, std::function<void(float)> set, float to, float duration, Object* owner) {
+TweenPtr To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
+            Object* owner) {
     auto g = [get = std::move(get)] { return glm::vec3(get ? get() : 0.0f, 0.0f, 0.0f); };
     auto s = [set = std::move(set)](const glm::vec3& v) {
         if (set) set(v.x);
@@ -247,7 +259,9 @@ TweenPtr ScaleTo(Entity& target, glm::vec3 to, float duration) {
               to, duration, &target);
 }
 
-TweenPtr ScaleTo(Entity& target, float to, float duration) { return ScaleTo(target, glm::vec3(to), duration); }
+TweenPtr ScaleTo(Entity& target, float to, float duration) {
+    return ScaleTo(target, glm::vec3(to), duration);
+}
 
 TweenPtr MoveTo(Entity& target, glm::vec3 to, float duration, bool world) {
     Ref<Entity> ref(&target);
@@ -311,8 +325,8 @@ void TweenSystem::Add(TweenPtr tween) {
 }
 
 std::size_t TweenSystem::Count() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                                  [](const TweenPtr& t) { return !t->Nested() && t->IsPlaying(); }));
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->Nested() && t->IsPlaying(); }));
 }
 
 void TweenSystem::KillAll() {

@@ -18,11 +18,10 @@
 // Completion callbacks run on the main thread; a failing one is logged.
 
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/object.h"
 #include "engine/world.h"
@@ -36,7 +35,18 @@ namespace engine::tween {
 // Penner's overshoot for the back eases.
 inline constexpr float kBackOvershoot = 1.70158f;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutSine, InBack, OutBack, InOutBack };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutSine,
+    InBack,
+    OutBack,
+    InOutBack
+};
 
 // The eased fraction for t in [0, 1] (clamped); 0 -> 0 and 1 -> 1 for every ease.
 float Evaluate(Ease ease, float t, float overshoot = kBackOvershoot);
@@ -129,8 +139,8 @@ class Sequence : public Tween {
 };
 
 // Any vector value through a getter and a setter; `owner` (optional) ends the tween when it is gone.
-TweenPtr To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, glm::vec3 to, float duration,
-            Object* owner = nullptr);
+TweenPtr To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, glm::vec3 to,
+            float duration, Object* owner = nullptr);
 TweenPtr To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
             Object* owner = nullptr);
 

@@ -1,9 +1,10 @@
 // The ad components: ad type, boxes once per process, the native cool-down,
 // extra buttons and work-time hiding.
 
+#include "bridge/ad_components.h"
+
 #include <gtest/gtest.h>
 
-#include "bridge/ad_components.h"
 #include "bridge_fixture.h"
 
 namespace {

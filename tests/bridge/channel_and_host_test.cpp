@@ -39,11 +39,19 @@ TEST_F(ChannelTest, ChannelDecidesFlagAndButtons) {
         const char* shown;  // privacy, more games, quit, add icon
     };
     const Case cases[] = {
-        {"OPPO", true, "1100"},  {"1", true, "1100"},    {"VIVO", false, "1000"},   {"2", false, "1000"},
-        {"HUAWEI", false, "1010"}, {"XIAOMI", false, "1000"}, {"NONE", false, "0000"}, {"7", false, "0000"},
+        {"OPPO", true, "1100"},
+        {"1", true, "1100"},
+        {"VIVO", false, "1000"},
+        {"2", false, "1000"},
+        {"HUAWEI", false, "1010"},
+        {"XIAOMI", false, "1000"},
+        {"NONE", false, "0000"},
+        {"7", false, "0000"},
         {"-3", false, "0000"},
         // Not a channel: only the add-icon button goes.
-        {"oppo", false, "1110"}, {"", false, "1110"}, {"Desktop", false, "1110"},
+        {"oppo", false, "1110"},
+        {"", false, "1110"},
+        {"Desktop", false, "1110"},
     };
     for (const Case& c : cases) {
         AdManager::IsOpenWorkTimeShield = false;
@@ -94,7 +102,8 @@ TEST_F(ChannelTest, PagesAndQuitCallTheirHostMethods) {
     bridge->MoreGame();
     bridge->Quit();
     for (const char* m : {"Hide", "KeFu", "MoreGame", "QuitGame"}) EXPECT_EQ(host->Count(m), 1) << m;
-    for (const char* line : {"隐私政策", "联系客服", "更多精彩", "退出游戏"}) EXPECT_TRUE(log.Contains(line)) << line;
+    for (const char* line : {"隐私政策", "联系客服", "更多精彩", "退出游戏"})
+        EXPECT_TRUE(log.Contains(line)) << line;
     bridge->AddDesktopIcon();
     EXPECT_TRUE(AdManager::IsAddIcon);
     EXPECT_TRUE(log.Contains("桌面图标功能跳过：平台SDK已删除"));

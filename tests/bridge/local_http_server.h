@@ -23,8 +23,8 @@ class LocalHttpServer {
         int status = 200;
         std::string body;
         std::string contentType = "application/json; charset=utf-8";
-        int delayMs = 0;     // wait before answering
-        bool hang = false;   // never answer (until the client gives up)
+        int delayMs = 0;    // wait before answering
+        bool hang = false;  // never answer (until the client gives up)
     };
 
     LocalHttpServer() {
@@ -121,7 +121,8 @@ class LocalHttpServer {
             return;
         }
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-        std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType +
+        std::string out = "HTTP/1.1 " + std::to_string(reply.status) +
+                          " X\r\nContent-Type: " + reply.contentType +
                           "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                           "\r\nConnection: close\r\n\r\n" + reply.body;
         std::size_t sent = 0;

@@ -98,7 +98,8 @@ TEST_F(LookupTest, NetworkFailuresCountAsAnOrdinaryCity) {
          [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", LocalHttpServer::ClosedUrl()); }},
         {"HTTP error status", [](LookupTest& t) { t.City(CityReply("北京市"), 500); }},
         {"no address set", [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", ""); }},
-        {"plain http elsewhere", [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", "http://example.com"); }},
+        {"plain http elsewhere",
+         [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", "http://example.com"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +183,9 @@ TEST_F(LookupTest, WorkTimeChannelAsksTheHolidayCalendarAndClearsTheShield) {
     std::tm tm{};
     localtime_r(&now, &tm);
     const std::string year = std::to_string(tm.tm_year + 1900);
-    server.Set("/v1/holidays/" + year, {200, R"({"1999-01-01":{"date":"1999-01-01","name":"元旦","isOffDay":true},")" +
-                                                 Today() + R"(":{"date":")" + Today() +
-                                                 R"(","name":"节日","isOffDay":true}})"});
+    server.Set("/v1/holidays/" + year,
+               {200, R"({"1999-01-01":{"date":"1999-01-01","name":"元旦","isOffDay":true},")" + Today() +
+                         R"(":{"date":")" + Today() + R"(","name":"节日","isOffDay":true}})"});
     LogCapture log;
     ASSERT_TRUE(Answer("OPPO", log));
     EXPECT_TRUE(log.Contains("节假日"));
@@ -247,12 +248,18 @@ TEST_F(HttpTest, OnlyHttpsAndTheTestLoopbackAreFetched) {
     EXPECT_TRUE(server.Paths().empty());
     engine::SetPlainHttpToLoopbackAllowed(true);
     const std::pair<const char*, bool> urls[] = {
-        {"https://example.com/getIp", true},     {"http://127.0.0.1:8080/getIp", true},
-        {"http://127.0.0.1", true},              {"http://127.0.0.1.example.com/", false},
-        {"http://127.0.0.1@example.com/", false}, {"http://127.0.0.1:80x/", false},
-        {"http://localhost:8080/", false},       {"http://example.com/", false},
-        {"ftp://127.0.0.1/", false},             {"", false},
-        {"https://", false},                     {"file:///etc/passwd", false},
+        {"https://example.com/getIp", true},
+        {"http://127.0.0.1:8080/getIp", true},
+        {"http://127.0.0.1", true},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://127.0.0.1@example.com/", false},
+        {"http://127.0.0.1:80x/", false},
+        {"http://localhost:8080/", false},
+        {"http://example.com/", false},
+        {"ftp://127.0.0.1/", false},
+        {"", false},
+        {"https://", false},
+        {"file:///etc/passwd", false},
     };
     for (const auto& [url, allowed] : urls) EXPECT_EQ(engine::HttpUrlAllowed(url), allowed) << url;
 }
@@ -268,7 +275,8 @@ TEST_F(HttpTest, StatusesOfTheLocalServer) {
     auto missing = Get(server.Url() + "/missing");
     EXPECT_EQ(missing.status, HttpStatus::HttpError);
     EXPECT_EQ(missing.httpCode, 404);
-    EXPECT_EQ(Get(server.Url() + "/big", {std::chrono::milliseconds(2000), 1000}).status, HttpStatus::TooLarge);
+    EXPECT_EQ(Get(server.Url() + "/big", {std::chrono::milliseconds(2000), 1000}).status,
+              HttpStatus::TooLarge);
     EXPECT_EQ(Get(LocalHttpServer::ClosedUrl() + "/x").status, HttpStatus::ConnectionError);
 }
 

@@ -110,10 +110,10 @@ TEST_F(RewardTest, MalformedOrUnknownIdsAreLoggedAndIgnored) {
         const char* logged;
     };
     const Case cases[] = {
-        {"", "isn't a number"},          {"abc", "isn't a number"},       {" 0", "isn't a number"},
-        {"0 ", "isn't a number"},        {"1.0", "isn't a number"},       {"+1", "isn't a number"},
-        {"0x1", "isn't a number"},       {"2147483648", "isn't a number"}, {"99", "was never issued"},
-        {"-1", "was never issued"},      {"2", "was never issued"},
+        {"", "isn't a number"},     {"abc", "isn't a number"},        {" 0", "isn't a number"},
+        {"0 ", "isn't a number"},   {"1.0", "isn't a number"},        {"+1", "isn't a number"},
+        {"0x1", "isn't a number"},  {"2147483648", "isn't a number"}, {"99", "was never issued"},
+        {"-1", "was never issued"}, {"2", "was never issued"},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -1,12 +1,13 @@
 // Value tweens stepped by the world's frames.
 
+#include "engine/tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
 
 #include "engine/clock.h"
 #include "engine/entity.h"
-#include "engine/tween/tween.h"
 #include "engine/world.h"
 
 namespace tw = engine::tween;
@@ -14,8 +15,9 @@ namespace tw = engine::tween;
 namespace {
 
 TEST(TweenEase, EndsAreExactAndBackEasesOvershoot) {
-    for (auto e : {tw::Ease::Linear, tw::Ease::InQuad, tw::Ease::OutQuad, tw::Ease::InOutQuad, tw::Ease::InCubic,
-                   tw::Ease::OutCubic, tw::Ease::InOutSine, tw::Ease::InBack, tw::Ease::OutBack, tw::Ease::InOutBack}) {
+    for (auto e : {tw::Ease::Linear, tw::Ease::InQuad, tw::Ease::OutQuad, tw::Ease::InOutQuad,
+                   tw::Ease::InCubic, tw::Ease::OutCubic, tw::Ease::InOutSine, tw::Ease::InBack,
+                   tw::Ease::OutBack, tw::Ease::InOutBack}) {
         EXPECT_NEAR(tw::Evaluate(e, 0.0f), 0.0f, 1e-6f);
         EXPECT_NEAR(tw::Evaluate(e, 1.0f), 1.0f, 1e-6f);
     }
