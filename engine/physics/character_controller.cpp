@@ -90,6 +90,7 @@ void CharacterController::SetHeight(float h) {
 }
 void CharacterController::SetCenter(const glm::vec3& c) {
     center = c;
+    lastMatrix_ = glm::mat4(0.0f);
     SyncToPhysics();
 }
 

@@ -56,6 +56,7 @@ void Collider::Register() {
     lastPos_ = WorldCenter();
     lastRot_ = WorldRotation();
     lastLayer_ = GetEntity()->Layer();
+    lastMatrix_ = GetTransform().LocalToWorld();
     btTransform pose = Pose(lastPos_, lastRot_);
 
     if (kind_ == Kind::Dynamic || kind_ == Kind::Kinematic) {
@@ -121,6 +122,10 @@ void Collider::Rebuild() {
 
 void Collider::SyncToPhysics() {
     if (!object_ || !GetEntity()) return;
+    // Most colliders don't move: one matrix compare (the entity caches it) ends the check.
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    if (m == lastMatrix_ && GetEntity()->Layer() == lastLayer_) return;
+    lastMatrix_ = m;
     if (FollowsScale() && GetTransform().LossyScale() != shapeScale_) {
         Rebuild();
         return;

@@ -102,6 +102,7 @@ protected:
     glm::vec3 shapeScale_{1.0f};
     glm::vec3 lastPos_{0.0f};
     glm::quat lastRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::mat4 lastMatrix_{0.0f};
     int lastLayer_ = -1;
     enum class Kind { Static, Kinematic, Dynamic, Character };
     Kind kind_ = Kind::Static;
