@@ -39,6 +39,11 @@ void SilibinIndexTest::OnUpdate() {
     if (auto* t = target.Get()) engine::LogInfoF("SilibinIndex: {0}", t->SiblingIndex());
 }
 
+void TestWindowOpener::OnStart() {
+    for (auto& w : windows)
+        if (auto* window = w.Get()) window->Open();
+}
+
 }  // namespace Test
 
 ENGINE_TYPE(Test::TestValueManager, "Test.TestValueManager") {
@@ -61,4 +66,8 @@ ENGINE_TYPE(Test::TestUIEventComponent, "Test.TestUIEventComponent") {
 
 ENGINE_TYPE(Test::SilibinIndexTest, "Test.SilibinIndexTest") {
     type.Base<engine::Component>().Field("target", &Test::SilibinIndexTest::target);
+}
+
+ENGINE_TYPE(Test::TestWindowOpener, "Test.TestWindowOpener") {
+    type.Base<engine::Component>().Field("windows", &Test::TestWindowOpener::windows);
 }

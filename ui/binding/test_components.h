@@ -8,6 +8,7 @@
 #include "engine/transform.h"
 #include "ui/binding/observable_property.h"
 #include "ui/binding/ui_binding.h"
+#include "ui/window/window.h"
 
 namespace Test {
 
@@ -35,6 +36,13 @@ class SilibinIndexTest : public engine::Component {
 public:
     engine::Ref<engine::Entity> target;
     void OnUpdate() override;
+};
+
+// Opens the listed windows when the scene starts, in order (developer scenes).
+class TestWindowOpener : public engine::Component {
+public:
+    std::vector<engine::Ref<UIFrame::WindowOpenClose>> windows;
+    void OnStart() override;
 };
 
 }  // namespace Test
