@@ -27,7 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Appear activates, Disappear deactivates at once; every call is counted.
 class FakeAppearance : public Component, public UI::IAppearance {
-public:
+  public:
     float duration = 0.35f;
     int appears = 0;
     int disappears = 0;
@@ -43,7 +43,7 @@ public:
 };
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetScreenSize({1000, 500});
         world = std::make_unique<World>();
@@ -59,7 +59,8 @@ protected:
         SetScreenSize({1280, 720});
     }
 
-    Entity* Elem(Entity* parent, const std::string& name, glm::vec2 pos = {0, 0}, glm::vec2 size = {100, 100}) {
+    Entity* Elem(Entity* parent, const std::string& name, glm::vec2 pos = {0, 0},
+                 glm::vec2 size = {100, 100}) {
         Entity* e = world->CreateEntity(name, parent ? parent : canvas->GetEntity());
         auto* rt = e->AddComponent<RectTransform>();
         rt->sizeDelta = size;

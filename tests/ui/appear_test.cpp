@@ -12,7 +12,7 @@ namespace uitest {
 namespace {
 
 class InitLog : public Component, public UI::IUIInit {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
     void InitUI() override { log->push_back(Name()); }
 };

@@ -12,7 +12,7 @@ namespace uitest {
 namespace {
 
 class Panels_ : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         // The named sounds: children of the sound service named after the sound.
@@ -59,7 +59,7 @@ TEST_F(Panels_, WithAnAppearanceTheRootWaitsItsDurationPlusFiftyMillisecondsAndA
     RunFor(0.4f - kFrame);  // 0.383 s: the wait is not over
     EXPECT_TRUE(root->ActiveSelf());
     EXPECT_FALSE(moving->ActiveSelf());  // its slide out ended at 0.35 s
-    Frames(1);  // 0.4 s: the wait is over; the root goes one frame after it
+    Frames(1);                           // 0.4 s: the wait is over; the root goes one frame after it
     EXPECT_TRUE(root->ActiveSelf());
     Frames(1);
     EXPECT_FALSE(root->ActiveSelf());

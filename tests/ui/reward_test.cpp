@@ -10,7 +10,7 @@ namespace uitest {
 namespace {
 
 class Rewards : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         mask = Elem(nullptr, "Mask", {0, 0}, {1000, 500});
@@ -105,7 +105,7 @@ TEST_F(Rewards, WithoutAnIconItWarnsAndLeavesNoMaskOverTheScreen) {
 }
 
 class Coins : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         Entity* we = Elem(nullptr, "Counter", {300, 200}, {50, 50});

@@ -62,8 +62,8 @@ TEST_F(Widgets, RatioBarShowsWholePercentsWithTheSmallLift) {
     auto* bar = world->CreateEntity("Bar")->AddComponent<UI::ScaleValueBar>();
     bar->barFill = fill;
     bar->barText = label;
-    const std::pair<float, const char*> cases[] = {
-        {0.5f, "50%"}, {0.57f, "57%"}, {0.995f, "99%"}, {0.999f, "100%"}, {1.0f, "100%"}, {0.0f, "0%"}};
+    const std::pair<float, const char*> cases[] = {{0.5f, "50%"},    {0.57f, "57%"}, {0.995f, "99%"},
+                                                   {0.999f, "100%"}, {1.0f, "100%"}, {0.0f, "0%"}};
     for (auto [ratio, shown] : cases) {
         bar->SetValue(ratio);
         EXPECT_EQ(label->text, shown) << ratio;
@@ -160,7 +160,8 @@ TEST_F(Widgets, FloatingSettlesOnUnscaledTimeAndImageHideKeepsAZeroScale) {
 
 TEST_F(Widgets, ScalerPulsesAsATriangleWave) {
     auto* s = world->CreateEntity("Pulse")->AddComponent<UIScaler>();
-    const std::pair<double, float> cases[] = {{0.0, 1.0f}, {0.25, 1.25f}, {0.5, 1.5f}, {0.75, 1.25f}, {1.0, 1.0f}};
+    const std::pair<double, float> cases[] = {
+        {0.0, 1.0f}, {0.25, 1.25f}, {0.5, 1.5f}, {0.75, 1.25f}, {1.0, 1.0f}};
     for (auto [t, k] : cases) EXPECT_NEAR(s->ScaleAt(t).x, k, 1e-5f) << t;
 }
 

@@ -44,7 +44,9 @@ float AppearMany::GetMaxAppearDuration() const {
     return longest;
 }
 
-void EventByEnableCount::OnCreate() { count = 0; }
+void EventByEnableCount::OnCreate() {
+    count = 0;
+}
 
 void EventByEnableCount::OnEnable() {
     ++count;

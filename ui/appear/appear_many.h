@@ -15,7 +15,7 @@
 namespace UI {
 
 class AppearMany : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::Entity>> appearObjects;
     std::vector<engine::Ref<IAppearance>> appearances;  // filled at creation
     bool appearWhenEnabled = false;
@@ -34,7 +34,7 @@ public:
 };
 
 class EventByEnableCount : public engine::Component {
-public:
+  public:
     int count = 0;
     int targetCount = 0;
     engine::ui::UiEvent<> onCountArrived;

@@ -18,7 +18,7 @@
 namespace UI {
 
 class IAppearance {
-public:
+  public:
     virtual ~IAppearance() = default;
     virtual float GetAppearDuration() const = 0;
     virtual void Appear() = 0;

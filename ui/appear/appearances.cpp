@@ -10,9 +10,13 @@ namespace UI {
 
 namespace {
 
-float Progress(float elapsed, float duration) { return std::clamp(elapsed / duration, 0.0f, 1.0f); }
+float Progress(float elapsed, float duration) {
+    return std::clamp(elapsed / duration, 0.0f, 1.0f);
+}
 
-bool Shown(const engine::Component& c) { return c.GetEntity() && c.GetEntity()->ActiveInHierarchy(); }
+bool Shown(const engine::Component& c) {
+    return c.GetEntity() && c.GetEntity()->ActiveInHierarchy();
+}
 
 void SetActive(engine::Component& c, bool active) {
     if (auto* e = c.GetEntity()) e->SetActive(active);
@@ -215,7 +219,9 @@ engine::Routine UIFadeAppearance::Fade(float from, float to, bool deactivate) {
 
 // ---- UIScaleApearance ---------------------------------------------------------
 
-void UIScaleApearance::OnCreate() { originalScale = GetTransform().LocalScale(); }
+void UIScaleApearance::OnCreate() {
+    originalScale = GetTransform().LocalScale();
+}
 
 void UIScaleApearance::Appear() {
     if (Shown(*this)) {

@@ -28,7 +28,7 @@ namespace UI {
 // direction of appearVector ((0, 1) when zero). Moves the anchored position of
 // a UI element, else the local position.
 class MoveAppearance : public engine::Component, public IAppearance {
-public:
+  public:
     float duration = 0.35f;
     glm::vec3 appearVector{0.0f, -100.0f, 0.0f};
     float disappearDistance = 100.0f;
@@ -44,7 +44,7 @@ public:
     glm::vec2 OriginalAnchored() const { return _originalAnchored; }
     glm::vec3 OriginalPosition() const { return _originalPosition; }
 
-private:
+  private:
     void Prepare();
     glm::vec3 Direction() const;
     glm::vec3 Rest() const;
@@ -64,7 +64,7 @@ private:
 // Grows the vertical scale from 0 to the resting height and shrinks it from
 // the current height to 0, linearly.
 class StretchAppearance : public engine::Component, public IAppearance {
-public:
+  public:
     float duration = 0.35f;
 
     float GetAppearDuration() const override { return duration; }
@@ -72,7 +72,7 @@ public:
     void Disappear() override;
     float OriginalScaleY() const { return _originalScaleY; }
 
-private:
+  private:
     void Record();
     void SetScaleY(float y);
     engine::Routine Stretch(float from, float to, bool deactivate);
@@ -84,14 +84,14 @@ private:
 
 // Fades the element's canvas group (which it must have) on unscaled time.
 class UIFadeAppearance : public engine::Component, public IAppearance {
-public:
+  public:
     float fadeDuration = 0.35f;
 
     float GetAppearDuration() const override { return fadeDuration; }
     void Appear() override;
     void Disappear() override;
 
-private:
+  private:
     engine::ui::CanvasGroup* Group();
     engine::Routine Fade(float from, float to, bool deactivate);
 
@@ -103,7 +103,7 @@ private:
 // above 0 it hides itself that many game seconds after its grow ends or after
 // the last Appear, whichever is later.
 class UIScaleApearance : public engine::Component, public IAppearance {
-public:
+  public:
     float scaleDuration = 0.35f;
     float stayDuration = 0.0f;
     glm::vec3 originalScale{1.0f};  // recorded at creation
@@ -114,7 +114,7 @@ public:
     void Disappear() override;
     bool IsDisappearing() const { return isDisappearing; }
 
-private:
+  private:
     void StartScale(glm::vec3 from, glm::vec3 to, bool shrink);
     engine::Routine Scale(glm::vec3 from, glm::vec3 to, bool shrink);
     void StartStay();

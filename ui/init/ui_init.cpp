@@ -26,4 +26,6 @@ void InitChildUI::InitAll(engine::Entity& root) {
 
 }  // namespace UI
 
-ENGINE_TYPE(UI::InitChildUI, "UI.InitChildUI") { type.Base<engine::Component>(); }
+ENGINE_TYPE(UI::InitChildUI, "UI.InitChildUI") {
+    type.Base<engine::Component>();
+}

@@ -17,14 +17,14 @@
 namespace UI {
 
 class IUIInit {
-public:
+  public:
     virtual ~IUIInit() = default;
     virtual void InitUI() = 0;
 };
 
 // Registered as "UI.InitChildUI"; no settings.
 class InitChildUI : public engine::Component {
-public:
+  public:
     void OnCreate() override;
     // The walk itself (also usable from code on a tree built at run time).
     static void InitAll(engine::Entity& root);

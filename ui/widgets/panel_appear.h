@@ -24,7 +24,7 @@
 namespace Panels {
 
 class PanelAppear : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Entity> panelRoot;
     std::string openPanelAudio;
     std::string closePanelAudio;
@@ -35,7 +35,7 @@ public:
     void ClosePanel(const std::string& panelName);
     void PlayAudio(const std::string& audioName);
 
-private:
+  private:
     engine::Entity* FindPanel(const std::string& panelName);
     void Open(engine::Entity* panel);
     void Close(engine::Entity* panel);

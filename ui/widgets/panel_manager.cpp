@@ -5,7 +5,9 @@
 
 namespace UI::PanelFrame {
 
-void PanelOpenClose::InitUI() { appear = UI::FindAppearance(GetEntity()); }
+void PanelOpenClose::InitUI() {
+    appear = UI::FindAppearance(GetEntity());
+}
 
 void PanelOpenClose::OpenPanel() {
     if (auto* a = appear.Get())

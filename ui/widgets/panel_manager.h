@@ -20,7 +20,7 @@ namespace UI::PanelFrame {
 // own object (taken in InitUI), else by activation. Subclasses override the
 // three operations; an overriding InitUI calls the base first.
 class PanelOpenClose : public engine::Component, public UI::IUIInit {
-public:
+  public:
     engine::Ref<UI::IAppearance> appear;
 
     void InitUI() override;
@@ -29,7 +29,7 @@ public:
 };
 
 class PanelManager : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Image> fadeMask;
     engine::Ref<UI::IAppearance> fadeMaskAppear;  // taken at creation
     std::map<const engine::Entity*, engine::Ref<PanelOpenClose>> panelOpenCloses;
@@ -46,7 +46,7 @@ public:
     void FadeIn();
     void FadeOut();
 
-private:
+  private:
     PanelOpenClose* Lookup(const engine::Entity* panel) const;
     static void Warn(const std::string& name);
 };

@@ -111,7 +111,9 @@ void CoinAnimation::OnCreate() {
         if (auto* rt = c.Get()) rt->GetEntity()->SetActive(false);
 }
 
-bool CoinAnimation::IsFlying() const { return UI::IsRoutineRunning(*this, flight_); }
+bool CoinAnimation::IsFlying() const {
+    return UI::IsRoutineRunning(*this, flight_);
+}
 
 void CoinAnimation::ResetCoins() {
     if (!_startPositions) return;

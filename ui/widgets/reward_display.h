@@ -18,10 +18,9 @@
 //   another 0.1 s apart; then the coins go back, hidden, and the widget hides.
 //   A play during a flight starts over. Game time throughout.
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/audio/audio_source.h"
 #include "engine/component.h"
@@ -34,21 +33,21 @@
 namespace Slides {
 
 class IAnimation {
-public:
+  public:
     virtual ~IAnimation() = default;
     virtual void PlayAnimation() = 0;
     virtual void StopAnimation() = 0;
 };
 
 class CoinAnimation : public engine::Component, public IAnimation {
-public:
+  public:
     std::vector<engine::Ref<engine::ui::RectTransform>> coinList;
     std::vector<engine::Ref<engine::AudioSource>> audioSources;
     float animationDuration = 0.8f;
     engine::Ref<engine::ParticleSystem> coinParticle;
 
-    static constexpr float kPause = 0.35f;     // the coins stand at their start
-    static constexpr float kSoundGap = 0.1f;   // between two coin sounds
+    static constexpr float kPause = 0.35f;    // the coins stand at their start
+    static constexpr float kSoundGap = 0.1f;  // between two coin sounds
 
     void OnCreate() override;
     void PlayAnimation() override;
@@ -56,7 +55,7 @@ public:
     bool IsFlying() const;
     bool HasStartPositions() const { return _startPositions.has_value(); }
 
-private:
+  private:
     void ResetCoins();
     engine::Routine Flight();
     engine::Routine Sounds();
@@ -69,7 +68,7 @@ private:
 }  // namespace Slides
 
 class DisplayAnimation : public engine::Component, public Slides::IAnimation {
-public:
+  public:
     engine::Ref<engine::Entity> mask;
     engine::Ref<engine::ParticleSystem> displayEffect;
     engine::Ref<engine::ParticleSystem> fireworksEffect;
@@ -87,7 +86,7 @@ public:
     void PlayAnimation() override;
     void StopAnimation() override;
 
-private:
+  private:
     void FitIcon();
     engine::Routine MaskOffLater(float wait);
     int clickListener_ = 0;

@@ -32,7 +32,9 @@ void UIDrop::SetPosition(glm::vec3 p) {
         GetTransform().SetLocalPosition(p);
 }
 
-bool UIDrop::IsDropping() const { return UI::IsRoutineRunning(*this, drop_); }
+bool UIDrop::IsDropping() const {
+    return UI::IsRoutineRunning(*this, drop_);
+}
 
 void UIDrop::Drop(float duration, glm::vec2 initialVelocity, float distance) {
     if (IsDropping()) {
@@ -90,8 +92,12 @@ void ImageHide::OnCreate() {
     isVisible = visibleScale != glm::vec3(0.0f);
 }
 
-void ImageHide::Hide() { ScaleTo(glm::vec3(0.0f), false); }
-void ImageHide::Show() { ScaleTo(visibleScale, true); }
+void ImageHide::Hide() {
+    ScaleTo(glm::vec3(0.0f), false);
+}
+void ImageHide::Show() {
+    ScaleTo(visibleScale, true);
+}
 
 void ImageHide::ScaleTo(glm::vec3 to, bool visible) {
     StopRoutine(routine_);
@@ -134,7 +140,9 @@ void FloatingUI::OnCreate() {
     if (ease.keys.empty()) ease = engine::Curve::EaseInOut(0, 0, 1, 1);
 }
 
-bool FloatingUI::IsPlaying() const { return UI::IsRoutineRunning(*this, play_); }
+bool FloatingUI::IsPlaying() const {
+    return UI::IsRoutineRunning(*this, play_);
+}
 
 void FloatingUI::Play(glm::vec2 dir, float dist, float dur, const engine::Curve& curve) {
     Take();
@@ -231,7 +239,9 @@ void TypeTextPlayer::OnDisable() {
     typing_ = {};
 }
 
-bool TypeTextPlayer::IsTyping() const { return UI::IsRoutineRunning(*this, typing_); }
+bool TypeTextPlayer::IsTyping() const {
+    return UI::IsRoutineRunning(*this, typing_);
+}
 
 void TypeTextPlayer::Play() {
     StopRoutine(typing_);
@@ -276,7 +286,9 @@ void ShowCanvas::OnUpdate() {
         g->alpha = 0.0f;
 }
 
-void UIScaler::OnStart() { originalScale = GetTransform().LocalScale(); }
+void UIScaler::OnStart() {
+    originalScale = GetTransform().LocalScale();
+}
 
 glm::vec3 UIScaler::ScaleAt(double t) const {
     double wave = std::fmod(t * speed, 2.0);
@@ -285,7 +297,9 @@ glm::vec3 UIScaler::ScaleAt(double t) const {
     return originalScale * (1.0f + (scaleFactor - 1.0f) * w);
 }
 
-void UIScaler::OnUpdate() { GetTransform().SetLocalScale(ScaleAt(engine::Time().time)); }
+void UIScaler::OnUpdate() {
+    GetTransform().SetLocalScale(ScaleAt(engine::Time().time));
+}
 
 void ClickPanel::OnPointerUp(engine::ui::PointerEventData& e) {
     if (onPanelClicked) onPanelClicked->Invoke(e);

@@ -19,9 +19,8 @@
 //   ClickPanel ("ClickPanel"): a pointer release raises a pointer-event channel.
 //   DragWindow ("DragWindow"): drags itself (or its parent) by the pointer.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "core/events/event_so.h"
 #include "engine/audio/audio_source.h"
@@ -35,14 +34,14 @@
 namespace UI::Animation {
 
 class IAnimation {
-public:
+  public:
     virtual ~IAnimation() = default;
     virtual void PlayAnimation() = 0;
     virtual void StopAnimation() = 0;
 };
 
 class UIDrop : public engine::Component, public IAnimation {
-public:
+  public:
     engine::Ref<engine::ui::RectTransform> rt;  // taken at creation
     glm::vec3 originalAnchoredPos{0.0f};
     glm::vec3 originalLocalPos{0.0f};
@@ -59,7 +58,7 @@ public:
     void ResetToOriginalPosition();
     bool IsDropping() const;
 
-private:
+  private:
     glm::vec3 Position() const;
     void SetPosition(glm::vec3 p);
     engine::Routine DropRoutine(float duration, glm::vec2 u, float distance);
@@ -71,7 +70,7 @@ private:
 namespace UI::Hide {
 
 class IHide {
-public:
+  public:
     virtual ~IHide() = default;
     virtual float GetHideDuration() const = 0;
     virtual bool IsVisible() const = 0;
@@ -80,7 +79,7 @@ public:
 };
 
 class ImageHide : public engine::Component, public IHide {
-public:
+  public:
     float duration = 0.15f;
     engine::Ref<engine::ui::RectTransform> rectTransform;
     glm::vec3 visibleScale{1.0f};  // its scale at creation
@@ -92,7 +91,7 @@ public:
     void Hide() override;
     void Show() override;
 
-private:
+  private:
     void ScaleTo(glm::vec3 to, bool visible);
     engine::Routine ScaleRoutine(glm::vec3 from, glm::vec3 to, bool visible);
     engine::RoutineHandle routine_;
@@ -103,7 +102,7 @@ private:
 namespace UI {
 
 class FloatingUI : public engine::Component {
-public:
+  public:
     glm::vec2 direction{0.0f, 1.0f};
     float distance = 100.0f;
     float duration = 0.5f;
@@ -128,14 +127,14 @@ public:
     void Stop();
     bool IsPlaying() const;
 
-private:
+  private:
     void Take();
     engine::Routine PlayRoutine(glm::vec2 from, glm::vec2 to, float dur, engine::Curve curve);
     engine::RoutineHandle play_;
 };
 
 class RedPoint : public engine::Component {
-public:
+  public:
     engine::AssetRef<EventSystems::EventSO> redPointEvent;
     engine::Ref<engine::ui::Image> redPoint;
 
@@ -143,12 +142,12 @@ public:
     void OnDestroy() override;
     void OnEventTriggered(bool isActive);
 
-private:
+  private:
     engine::AssetRef<EventSystems::EventSO> subscribed_;
 };
 
 class ScaleValueBar : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Entity> barFill;
     engine::Ref<engine::ui::Text> barText;
 
@@ -161,7 +160,7 @@ public:
 }  // namespace UI
 
 class TypeTextPlayer : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Text> text;
     std::string allText;
     float typeInterval = 0.05f;
@@ -173,13 +172,13 @@ public:
     void Play();
     bool IsTyping() const;
 
-private:
+  private:
     engine::Routine Type();
     engine::RoutineHandle typing_;
 };
 
 class ShowCanvas : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Canvas> mainPanel;
     engine::Ref<engine::ui::CanvasGroup> canvasGroup;  // its own, taken at creation
 
@@ -188,7 +187,7 @@ public:
 };
 
 class UIScaler : public engine::Component {
-public:
+  public:
     float scaleFactor = 1.5f;
     float speed = 2.0f;
     glm::vec3 originalScale{1.0f};  // recorded when it starts
@@ -200,7 +199,7 @@ public:
 };
 
 class ClickPanel : public engine::Component, public engine::ui::IPointerDown, public engine::ui::IPointerUp {
-public:
+  public:
     engine::AssetRef<EventSystems::EventSO> onPanelClicked;
 
     void OnPointerDown(engine::ui::PointerEventData&) override {}
@@ -211,7 +210,7 @@ class DragWindow : public engine::Component,
                    public engine::ui::IBeginDrag,
                    public engine::ui::IDrag,
                    public engine::ui::IEndDrag {
-public:
+  public:
     bool dragSelf = true;
     bool bringToFrontOnBeginDrag = true;
     engine::Ref<engine::ui::RectTransform> targetRectTransform;  // during a drag

@@ -4,7 +4,9 @@
 
 namespace UI {
 
-void TextPrompt::OnCreate() { appearance = FindAppearance(panel.Get()); }
+void TextPrompt::OnCreate() {
+    appearance = FindAppearance(panel.Get());
+}
 
 void TextPrompt::Show(const std::string& message, float duration) {
     if (auto* t = text.Get()) t->SetText(message);
@@ -15,7 +17,9 @@ void TextPrompt::Show(const std::string& message, float duration) {
     hide_ = StartKept(*this, Hide(duration));
 }
 
-bool TextPrompt::IsShowing() const { return IsRoutineRunning(*this, hide_); }
+bool TextPrompt::IsShowing() const {
+    return IsRoutineRunning(*this, hide_);
+}
 
 engine::Routine TextPrompt::Hide(float duration) {
     co_await engine::WaitSeconds(duration);
@@ -23,7 +27,9 @@ engine::Routine TextPrompt::Hide(float duration) {
     if (auto* a = appearance.Get()) a->Disappear();
 }
 
-void JumpTextPrompt::InitUI() { appearance = FindAppearance(GetEntity()); }
+void JumpTextPrompt::InitUI() {
+    appearance = FindAppearance(GetEntity());
+}
 
 void JumpTextPrompt::Show(const std::string& message, float duration) {
     if (auto* t = text.Get()) t->SetText(message);
@@ -34,7 +40,9 @@ void JumpTextPrompt::Show(const std::string& message, float duration) {
     hide_ = StartKept(*this, Hide(duration));
 }
 
-bool JumpTextPrompt::IsShowing() const { return IsRoutineRunning(*this, hide_); }
+bool JumpTextPrompt::IsShowing() const {
+    return IsRoutineRunning(*this, hide_);
+}
 
 engine::Routine JumpTextPrompt::Hide(float duration) {
     co_await engine::WaitSeconds(duration);

@@ -18,7 +18,7 @@
 namespace UI {
 
 class TextPrompt : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Entity> panel;
     engine::Ref<engine::ui::Text> text;
     engine::Ref<IAppearance> appearance;  // taken at creation
@@ -27,13 +27,13 @@ public:
     void Show(const std::string& message, float duration);
     bool IsShowing() const;
 
-private:
+  private:
     engine::Routine Hide(float duration);
     engine::RoutineHandle hide_;
 };
 
 class JumpTextPrompt : public engine::Component, public IUIInit {
-public:
+  public:
     engine::Ref<engine::ui::Text> text;
     engine::Ref<IAppearance> appearance;  // taken in InitUI
 
@@ -41,7 +41,7 @@ public:
     void Show(const std::string& message, float duration);
     bool IsShowing() const;
 
-private:
+  private:
     engine::Routine Hide(float duration);
     engine::RoutineHandle hide_;
 };
