@@ -25,20 +25,18 @@
 
 namespace {
 
-engine::Window& SharedWindow() {
-    static engine::Window window;
-    if (!window.IsOpen()) {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::WindowOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.vsync = false;
-        o.hidden = true;
-        o.resizable = false;
-        window.Open(o);
-    }
-    return window;
+// One window per run, closed before the function returns (not at static
+// destruction, after SDL has shut down).
+bool OpenWindow(engine::Window& window) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.hidden = true;
+    o.resizable = false;
+    return window.Open(o);
 }
 
 void BuildScene(engine::World& world, int objects) {
@@ -75,8 +73,8 @@ void BuildScene(engine::World& world, int objects) {
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    engine::Window& window = SharedWindow();
-    if (!window.IsOpen()) {
+    engine::Window window;
+    if (!OpenWindow(window)) {
         state.SkipWithError("no GL context");
         return;
     }
@@ -98,6 +96,7 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["objects"] = render->Stats().objects;
     }
     engine::Settings::ClearOverrides();
+    window.Close();
 }
 
 BENCHMARK(BM_RenderFrame)->Args({500, 0})->Args({500, 1})->ArgNames({"objects", "bloom"})->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -49,9 +50,10 @@ struct State {
     GLuint whiteTexture = 0;
 };
 
+// Never destroyed: a window closed from a static destructor still finds it.
 State& S() {
-    static State s;
-    return s;
+    static auto* s = new State();
+    return *s;
 }
 
 void FreeMesh(GpuMesh& m) {
@@ -88,6 +90,12 @@ void InstanceLayout() {
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, uvTransform)));
     glVertexAttribDivisor(9, 1);
+    for (int c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(10 + c);
+        glVertexAttribPointer(10 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Instance, normalMatrix) + sizeof(glm::vec3) * c));
+        glVertexAttribDivisor(10 + c, 1);
+    }
 }
 
 GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -225,6 +233,15 @@ void SetUniformValue(const Uniform& u, const glm::vec4& v) {
 }
 
 }  // namespace
+
+Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform) {
+    Instance i{model, color, uvTransform, {}};
+    glm::mat3 m(model);
+    // A flattened (zero-scale) object has no inverse: its normals keep the plain rotation.
+    glm::mat3 n = std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+    for (int c = 0; c < 3; ++c) i.normalMatrix[c] = n[c];
+    return i;
+}
 
 // ---- context -------------------------------------------------------------------
 
@@ -393,6 +410,9 @@ void DrawStream(const std::vector<Vertex>& vertices) {
     glVertexAttrib4f(7, 0, 0, 0, 1);
     glVertexAttrib4f(8, 1, 1, 1, 1);
     glVertexAttrib4f(9, 0, 0, 1, 1);
+    glVertexAttrib3f(10, 1, 0, 0);
+    glVertexAttrib3f(11, 0, 1, 0);
+    glVertexAttrib3f(12, 0, 0, 1);
     glBindBuffer(GL_ARRAY_BUFFER, S().streamVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);

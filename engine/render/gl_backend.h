@@ -39,12 +39,15 @@ struct Program {
     }
 };
 
-// Per-instance data of a mesh draw (matches attributes 4-9).
+// Per-instance data of a mesh draw (matches attributes 4-12).
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
     glm::vec4 uvTransform;
+    glm::vec3 normalMatrix[3];  // columns of the inverse transpose of the model's 3x3 part
 };
+// The instance of an object with this world matrix.
+Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform);
 
 // One vertex of the streamed geometry (billboards, trails) and of meshes.
 struct Vertex {

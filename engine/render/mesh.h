@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/bounds.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,14 +17,6 @@
 #include <vector>
 
 namespace engine {
-
-struct Bounds {
-    glm::vec3 center{0.0f};
-    glm::vec3 extents{0.0f};  // half the size
-    glm::vec3 Min() const { return center - extents; }
-    glm::vec3 Max() const { return center + extents; }
-    glm::vec3 Size() const { return extents * 2.0f; }
-};
 
 enum class PrimitiveType { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Quad = 5 };
 

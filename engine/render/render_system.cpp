@@ -102,7 +102,7 @@ const gl::Program* Use(const std::string& shader, const Material& m, const Frame
 }
 
 gl::Instance InstanceOf(MeshRenderer& r, const Material& m) {
-    return {r.GetTransform().LocalToWorld(), m.color, glm::vec4(m.textureOffset, m.textureScale)};
+    return gl::MakeInstance(r.GetTransform().LocalToWorld(), m.color, glm::vec4(m.textureOffset, m.textureScale));
 }
 
 void DrawParticles(ParticleSystem& ps, const Frame& f, std::vector<gl::Vertex>& v) {

@@ -17,9 +17,10 @@ struct PoolEntry {
     bool taken = false;
     int idleFrames = 0;
 };
+// Never destroyed: a window closed from a static destructor still finds it.
 std::vector<PoolEntry>& Pool() {
-    static std::vector<PoolEntry> pool;
-    return pool;
+    static auto* pool = new std::vector<PoolEntry>();
+    return *pool;
 }
 constexpr int kIdleFramesBeforeFree = 4;
 }  // namespace

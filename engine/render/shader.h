@@ -4,7 +4,8 @@
 //
 // Mesh shaders get these inputs:
 //   attributes: 0 a_Position, 1 a_Normal, 2 a_UV, 3 a_Color,
-//               4-7 i_Model (mat4), 8 i_Color, 9 i_UVTransform (offset.xy, scale.xy) - per instance;
+//               4-7 i_Model (mat4), 8 i_Color, 9 i_UVTransform (offset.xy, scale.xy),
+//               10-12 i_Normal0..2 (columns of the normal matrix) - per instance;
 //   uniforms:   u_ViewProj, u_CameraPos, u_LightDir (the way the light travels),
 //               u_LightColor, u_AmbientUp/u_AmbientHorizon/u_AmbientDown, u_MainTex,
 //               u_HasTexture, u_Time; plus the material's floats and colours

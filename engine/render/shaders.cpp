@@ -17,6 +17,9 @@ layout(location = 3) in vec4 a_Color;
 layout(location = 4) in mat4 i_Model;
 layout(location = 8) in vec4 i_Color;
 layout(location = 9) in vec4 i_UVTransform;
+layout(location = 10) in vec3 i_Normal0;
+layout(location = 11) in vec3 i_Normal1;
+layout(location = 12) in vec3 i_Normal2;
 uniform mat4 u_ViewProj;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -25,7 +28,7 @@ out vec3 v_World;
 void main() {
     vec4 world = i_Model * vec4(a_Position, 1.0);
     v_World = world.xyz;
-    v_Normal = normalize(transpose(inverse(mat3(i_Model))) * a_Normal);
+    v_Normal = normalize(mat3(i_Normal0, i_Normal1, i_Normal2) * a_Normal);
     v_UV = a_UV * i_UVTransform.zw + i_UVTransform.xy;
     v_Color = a_Color * i_Color;
     gl_Position = u_ViewProj * world;
