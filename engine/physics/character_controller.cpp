@@ -22,6 +22,10 @@
 
 namespace engine {
 
+CharacterController::CharacterController() = default;
+CharacterController::~CharacterController() = default;
+
+
 using namespace physics_detail;
 
 struct CharacterController::SweepHit {

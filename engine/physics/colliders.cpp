@@ -17,6 +17,14 @@ using namespace physics_detail;
 // ---- Collider --------------------------------------------------------------------
 
 Collider::Collider() = default;
+BoxCollider::BoxCollider() = default;
+BoxCollider::~BoxCollider() = default;
+SphereCollider::SphereCollider() = default;
+SphereCollider::~SphereCollider() = default;
+CapsuleCollider::CapsuleCollider() = default;
+CapsuleCollider::~CapsuleCollider() = default;
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
 
 Collider::~Collider() {
     if (object_) Unregister();
@@ -156,7 +164,7 @@ Bounds Collider::GetBounds() const {
         auto shape = MakeShape(FollowsScale() ? GetTransform().LossyScale() : glm::vec3(1.0f));
         shape->getAabb(Pose(WorldCenter(), WorldRotation()), lo, hi);
     }
-    return Bounds{ToGlm(lo), ToGlm(hi)};
+    return Bounds::FromMinMax(ToGlm(lo), ToGlm(hi));
 }
 
 // ---- shapes -------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/bounds.h"
 #include "engine/component.h"
 #include "engine/world.h"
 
@@ -48,14 +49,6 @@ constexpr int kAllLayers = -1;
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 
 enum CollisionFlags : int { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };
-
-struct Bounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-    glm::vec3 Center() const { return (min + max) * 0.5f; }
-    glm::vec3 Size() const { return max - min; }
-    glm::vec3 Extents() const { return (max - min) * 0.5f; }
-};
 
 class Collider : public Component {
 public:
@@ -110,6 +103,9 @@ protected:
 
 class BoxCollider : public Collider {
 public:
+    // Out of line: the Bullet types are only complete in the physics sources.
+    BoxCollider();
+    ~BoxCollider() override;
     glm::vec3 size{1.0f};
 
 protected:
@@ -118,6 +114,9 @@ protected:
 
 class SphereCollider : public Collider {
 public:
+    // Out of line: the Bullet types are only complete in the physics sources.
+    SphereCollider();
+    ~SphereCollider() override;
     float radius = 0.5f;
 
 protected:
@@ -126,6 +125,9 @@ protected:
 
 class CapsuleCollider : public Collider {
 public:
+    // Out of line: the Bullet types are only complete in the physics sources.
+    CapsuleCollider();
+    ~CapsuleCollider() override;
     float radius = 0.5f;
     float height = 2.0f;  // end to end
     int direction = 1;    // 0 X, 1 Y, 2 Z (local axis)
@@ -138,6 +140,9 @@ protected:
 // Static or kinematic it is the exact mesh; under a dynamic body its convex hull.
 class MeshCollider : public Collider {
 public:
+    // Out of line: the Bullet types are only complete in the physics sources.
+    MeshCollider();
+    ~MeshCollider() override;
     std::vector<glm::vec3> vertices;
     std::vector<int> triangles;
     bool convex = false;
@@ -192,6 +197,9 @@ private:
 // from the entity's position.
 class CharacterController : public Collider {
 public:
+    // Out of line: the Bullet types are only complete in the physics sources.
+    CharacterController();
+    ~CharacterController() override;
     float radius = 0.5f;
     float height = 2.0f;  // end to end
     float slopeLimit = 45.0f;   // degrees
