@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "shell/menu/menu.h"
+#include "ui/window/window.h"
 
 namespace UI {
 
@@ -69,12 +70,9 @@ engine::Routine PausePanel::CloseLater() {
         panels->ClosePanel(self);
         closed = true;
     }
-    // The pop-up window closes itself; it is looked up by name so the panel
-    // works with or without the window module.
-    for (engine::Component* c : self->GetComponents<engine::Component>()) {
-        if (c->ClassName() != "PopupWindow") continue;
-        if (engine::CallMethod(*c, "Close")) closed = true;
-        break;
+    if (auto* window = self->GetComponent<UIFrame::PopupWindow>()) {
+        window->Close();
+        closed = true;
     }
     if (!closed) self->SetActive(false);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/world.h"
 #include "shell/scenes/game_scene_manager.h"
+#include "ui/window/window.h"
 
 namespace {
 
@@ -142,6 +143,20 @@ TEST_F(PausePanelTest, ClosingThroughThePanelManager) {
     manager->OpenPanel(panelObject);
     Run(0.6f);
     EXPECT_EQ(Scale(), 0.0f) << "the panel pauses again when opened again";
+}
+
+TEST_F(PausePanelTest, ClosingThroughItsPopupWindow) {
+    auto* window = panelObject->AddComponent<UIFrame::PopupWindow>();
+    int closes = 0;
+    window->onCloseWindow.AddListener([&] { ++closes; });
+    window->Open();
+    Run(1.0f);
+    ASSERT_EQ(Scale(), 0.0f);
+    resume->Press();
+    Run(0.6f);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(panelObject->ActiveSelf());
+    EXPECT_EQ(Scale(), 1.0f);
 }
 
 TEST_F(PausePanelTest, QuitToMenuRestoresTheTimeScaleFirst) {
