@@ -101,23 +101,6 @@ void MyAdManager::OnClickPause() {
     if (AdManager::adType != AdType::Chest) b->AddDesktopIcon();
 }
 
-// ---- CheckTouch --------------------------------------------------------------------
-
-void CheckTouch::Show(std::function<void()> action) {
-    if (AdManager::adType != AdType::Chest) {
-        Run(action);
-        return;
-    }
-    if (AdManager::IsNativeReplace) {
-        if (auto* b = Bridge()) b->ShowNative(1.0f);
-        Run(action);
-        return;
-    }
-    // Like a pop-up template that can't be loaded: the box ends here.
-    engine::LogError(
-        "CheckTouch: the chest pop-up \"ChestTouch\" is not available; the box's callback does not run");
-}
-
 // ---- ExtraButton and privacyBtn ---------------------------------------------------
 
 void ExtraButton::OnStart() {

@@ -5,14 +5,13 @@
 // buttons, and objects hidden on the work-time channel.
 //
 // MyAdManager applies the ad type (AdManager::adType) before calling the bridge.
-// The tap-fast chest pop-up (CheckTouch) is not built yet: CheckTouch::Show
-// handles the cases that need no pop-up (not the chest type, or a native ad
-// in its place, the start values) and logs an error otherwise.
+// The boxes' tap-fast chest pop-up is CheckTouch (bridge/chest_touch.h).
 
 #include <functional>
 #include <limits>
 
 #include "bridge/ad_manager.h"
+#include "bridge/chest_touch.h"
 #include "core/singletons/singleton_mono.h"
 #include "engine/component.h"
 #include "engine/ui/events.h"
@@ -33,11 +32,6 @@ class MyAdManager : public core::MonoSingleton<MyAdManager> {
     engine::Routine EndBoxLater(std::function<void()> callBack);
 };
 
-// The chest pop-up's entry (the pop-up itself comes with its UI template "ChestTouch").
-class CheckTouch {
-  public:
-    static void Show(std::function<void()> action);
-};
 
 class ExtraButton : public core::MonoSingleton<ExtraButton> {
   public:
