@@ -32,7 +32,6 @@ class MyAdManager : public core::MonoSingleton<MyAdManager> {
     engine::Routine EndBoxLater(std::function<void()> callBack);
 };
 
-
 class ExtraButton : public core::MonoSingleton<ExtraButton> {
   public:
     engine::Ref<engine::Entity> privacyBtn, moreGameBtn, quitBtn, addIconBtn;
