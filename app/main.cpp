@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_device.h"
+#include "engine/host/host.h"
 #include "engine/log.h"
 #include "engine/platform/desktop.h"
 #include "engine/render/render_system.h"
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     }
 
     engine::SetLogFile(engine::DataFolder() / "logs" / "game.log");
+    // The host bridge runs from the first frame, before any scene asks for it.
+    engine::AddWorldSetup([](engine::World& world) { engine::AttachHost(world); });
     if (!opt.headless) {
         engine::DesktopOptions desktop;
         desktop.window.title = engine::Settings::ProductName();
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
         desktop.seconds = opt.seconds;
         desktop.screenshot = opt.screenshot;
         int code = engine::RunDesktop(desktop);
+        engine::AudioDevice::Get().Shutdown();
         engine::SetLogFile({});
         return code;
     }
@@ -143,6 +148,7 @@ int main(int argc, char** argv) {
         }
         world.NotifyQuit();
     }
+    engine::AudioDevice::Get().Shutdown();
     engine::SetLogFile({});
     return code;
 }
