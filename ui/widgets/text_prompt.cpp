@@ -4,11 +4,7 @@
 
 namespace UI {
 
-void TextPrompt::OnCreate() {
-    appearance = FindAppearance(panel.Get());
-}
-
-void TextPrompt::Show(const std::string& message, float duration) {
+void PromptBase::Show(const std::string& message, float duration) {
     if (auto* t = text.Get()) t->SetText(message);
     if (IsRoutineRunning(*this, hide_))
         StopRoutine(hide_);
@@ -17,50 +13,28 @@ void TextPrompt::Show(const std::string& message, float duration) {
     hide_ = StartKept(*this, Hide(duration));
 }
 
-bool TextPrompt::IsShowing() const {
-    return IsRoutineRunning(*this, hide_);
-}
+bool PromptBase::IsShowing() const { return IsRoutineRunning(*this, hide_); }
 
-engine::Routine TextPrompt::Hide(float duration) {
+engine::Routine PromptBase::Hide(float duration) {
     co_await engine::WaitSeconds(duration);
     hide_ = {};
     if (auto* a = appearance.Get()) a->Disappear();
 }
 
-void JumpTextPrompt::InitUI() {
-    appearance = FindAppearance(GetEntity());
-}
+void TextPrompt::OnCreate() { appearance = FindAppearance(panel.Get()); }
 
-void JumpTextPrompt::Show(const std::string& message, float duration) {
-    if (auto* t = text.Get()) t->SetText(message);
-    if (IsRoutineRunning(*this, hide_))
-        StopRoutine(hide_);
-    else if (auto* a = appearance.Get())
-        a->Appear();
-    hide_ = StartKept(*this, Hide(duration));
-}
-
-bool JumpTextPrompt::IsShowing() const {
-    return IsRoutineRunning(*this, hide_);
-}
-
-engine::Routine JumpTextPrompt::Hide(float duration) {
-    co_await engine::WaitSeconds(duration);
-    hide_ = {};
-    if (auto* a = appearance.Get()) a->Disappear();
-}
+void JumpTextPrompt::InitUI() { appearance = FindAppearance(GetEntity()); }
 
 }  // namespace UI
 
-ENGINE_TYPE(UI::TextPrompt, "UI.TextPrompt") {
+ENGINE_TYPE(UI::PromptBase, "UI.PromptBase") {
     type.Base<engine::Component>()
-        .Field("panel", &UI::TextPrompt::panel)
-        .Field("text", &UI::TextPrompt::text)
-        .Method("Show", &UI::TextPrompt::Show);
+        .Field("text", &UI::PromptBase::text)
+        .Method("Show", &UI::PromptBase::Show);
 }
 
-ENGINE_TYPE(UI::JumpTextPrompt, "UI.JumpTextPrompt") {
-    type.Base<engine::Component>()
-        .Field("text", &UI::JumpTextPrompt::text)
-        .Method("Show", &UI::JumpTextPrompt::Show);
+ENGINE_TYPE(UI::TextPrompt, "UI.TextPrompt") {
+    type.Base<UI::PromptBase>().Field("panel", &UI::TextPrompt::panel);
 }
+
+ENGINE_TYPE(UI::JumpTextPrompt, "UI.JumpTextPrompt") { type.Base<UI::PromptBase>(); }

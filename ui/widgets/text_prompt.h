@@ -17,33 +17,33 @@
 
 namespace UI {
 
-class TextPrompt : public engine::Component {
+// What both prompts share: the text, the appearance and the hide timer.
+class PromptBase : public engine::Component {
   public:
-    engine::Ref<engine::Entity> panel;
     engine::Ref<engine::ui::Text> text;
-    engine::Ref<IAppearance> appearance;  // taken at creation
+    engine::Ref<IAppearance> appearance;
 
-    void OnCreate() override;
     void Show(const std::string& message, float duration);
     bool IsShowing() const;
+
+  protected:
+    PromptBase() = default;
 
   private:
     engine::Routine Hide(float duration);
     engine::RoutineHandle hide_;
 };
 
-class JumpTextPrompt : public engine::Component, public IUIInit {
+class TextPrompt : public PromptBase {
   public:
-    engine::Ref<engine::ui::Text> text;
-    engine::Ref<IAppearance> appearance;  // taken in InitUI
+    engine::Ref<engine::Entity> panel;
 
-    void InitUI() override;
-    void Show(const std::string& message, float duration);
-    bool IsShowing() const;
+    void OnCreate() override;  // takes the appearance of `panel`
+};
 
-  private:
-    engine::Routine Hide(float duration);
-    engine::RoutineHandle hide_;
+class JumpTextPrompt : public PromptBase, public IUIInit {
+  public:
+    void InitUI() override;  // takes the appearance on its own object
 };
 
 }  // namespace UI
