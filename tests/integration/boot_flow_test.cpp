@@ -11,6 +11,7 @@
 #include "core/events/event_bus.h"
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
 #include "engine/world.h"
 #include "shell/scenes/fade_mask.h"
 #include "shell/scenes/game_scene_manager.h"
@@ -31,6 +32,7 @@ float MaskAlpha(engine::World& world) {
 
 TEST(BootFlowTest, SplashBootMenuWithFadesAndBusCleanUp) {
     EventSystems::EventBus::Clear();
+    engine::Preferences::Default().SetInt("YinSi", 1);  // the splash waits for privacy consent
     engine::LogCapture log;
     engine::World world;
     ASSERT_GE(world.BuildList().size(), 3u);
@@ -93,6 +95,11 @@ TEST(BootFlowTest, GameExecutableRunsTheFlowHeadless) {
     if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game executable at " << game;
     std::string tmpl = (std::filesystem::path(testing::TempDir()) / "flow-data-XXXXXX").string();
     const std::filesystem::path data = mkdtemp(tmpl.data());
+    {
+        // A player who gave privacy consent on an earlier start.
+        engine::Preferences prefs(data / "prefs.sqlite");
+        prefs.SetInt("YinSi", 1);
+    }
     const std::string cmd = game.string() + " --headless --seconds 3 --data-dir " + data.string() + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
