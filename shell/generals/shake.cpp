@@ -35,32 +35,25 @@ float Step() {
 
 }  // namespace
 
-// ---- ShakeIcon --------------------------------------------------------------------------
+// ---- the shared cycle -------------------------------------------------------------------
 
-void ShakeIcon::CaptureOrigin() {
-    originRotation = GetTransform().LocalRotation();
-}
-void ShakeIcon::RestoreOrigin() {
-    GetTransform().SetLocalRotation(originRotation);
-}
-
-void ShakeIcon::StartShake() {
+void ShakeBase::StartShake() {
     CaptureOrigin();
     if (isShaking) return;
     isShaking = true;
     StopRoutine(shakeRoutine_);
     elapsed_ = 0.0f;
-    currentAngle_ = targetAngle_ = 0.0f;
+    ResetOffsets();
     shakeRoutine_ = StartRoutine(ShakeLoop());
 }
 
-void ShakeIcon::ShakeFor(float seconds) {
+void ShakeBase::ShakeFor(float seconds) {
     StartShake();
     StopRoutine(durationRoutine_);
     durationRoutine_ = StartRoutine(StopAfter(seconds));
 }
 
-void ShakeIcon::StopShake() {
+void ShakeBase::StopShake() {
     if (!isShaking && !shakeRoutine_) return;
     isShaking = false;
     StopRoutine(durationRoutine_);
@@ -70,13 +63,13 @@ void ShakeIcon::StopShake() {
     RestoreOrigin();
 }
 
-engine::Routine ShakeIcon::StopAfter(float seconds) {
+engine::Routine ShakeBase::StopAfter(float seconds) {
     co_await engine::WaitSeconds(seconds);
     durationRoutine_ = {};  // this routine ends here; StopShake must not stop it
     StopShake();
 }
 
-engine::Routine ShakeIcon::ShakeLoop() {
+engine::Routine ShakeBase::ShakeLoop() {
     for (;;) {
         if (!isShaking) {
             RestoreOrigin();
@@ -85,19 +78,29 @@ engine::Routine ShakeIcon::ShakeLoop() {
         }
         float dt = Step();
         elapsed_ += dt;
-        if (elapsed_ >= changeInterval) {
+        if (elapsed_ >= Interval()) {
             elapsed_ = 0.0f;
-            targetAngle_ = Uniform(-rotationStrength, rotationStrength);
+            PickTarget();
         }
-        // The short way round.
-        float delta = std::fmod(targetAngle_ - currentAngle_ + 180.0f, 360.0f);
-        if (delta < 0.0f) delta += 360.0f;
-        delta -= 180.0f;
-        currentAngle_ += delta * std::clamp(dt * smoothSpeed, 0.0f, 1.0f);
-        GetTransform().SetLocalRotation(originRotation *
-                                        glm::angleAxis(glm::radians(currentAngle_), glm::vec3(0, 0, 1)));
+        Advance(dt);
         co_await engine::NextFrame();
     }
+}
+
+// ---- ShakeIcon --------------------------------------------------------------------------
+
+void ShakeIcon::CaptureOrigin() { originRotation = GetTransform().LocalRotation(); }
+void ShakeIcon::RestoreOrigin() { GetTransform().SetLocalRotation(originRotation); }
+
+void ShakeIcon::PickTarget() { targetAngle_ = Uniform(-rotationStrength, rotationStrength); }
+
+void ShakeIcon::Advance(float dt) {
+    // The short way round.
+    float delta = std::fmod(targetAngle_ - currentAngle_ + 180.0f, 360.0f);
+    if (delta < 0.0f) delta += 360.0f;
+    delta -= 180.0f;
+    currentAngle_ += delta * std::clamp(dt * smoothSpeed, 0.0f, 1.0f);
+    GetTransform().SetLocalRotation(originRotation * glm::angleAxis(glm::radians(currentAngle_), glm::vec3(0, 0, 1)));
 }
 
 void ShakeIcon::OnEnable() {
@@ -105,9 +108,7 @@ void ShakeIcon::OnEnable() {
     if (playOnEnable) StartShake();
 }
 
-void ShakeIcon::OnDisable() {
-    StopShake();
-}
+void ShakeIcon::OnDisable() { StopShake(); }
 
 // ---- ShakeObject ------------------------------------------------------------------------
 
@@ -131,37 +132,24 @@ void ShakeObject::RestoreOrigin() {
         t.SetRotation(originRotation);
 }
 
-void ShakeObject::StartShake() {
-    CaptureOrigin();
-    if (isShaking) return;
-    isShaking = true;
-    StopRoutine(shakeRoutine_);
-    elapsed_ = 0.0f;
+void ShakeObject::ResetOffsets() {
     currentPos_ = targetPos_ = glm::vec3(0.0f);
     currentRot_ = targetRot_ = glm::vec3(0.0f);
-    shakeRoutine_ = StartRoutine(ShakeLoop());
 }
 
-void ShakeObject::ShakeFor(float seconds) {
-    StartShake();
-    StopRoutine(durationRoutine_);
-    durationRoutine_ = StartRoutine(StopAfter(seconds));
+void ShakeObject::PickTarget() {
+    targetPos_ = enablePositionShake ? InsideUnitSphere() * positionStrength : glm::vec3(0.0f);
+    float x = Uniform(-rotationStrength, rotationStrength);
+    float y = Uniform(-rotationStrength, rotationStrength);
+    float z = Uniform(-rotationStrength, rotationStrength);
+    targetRot_ = glm::vec3(x, y, z);
 }
 
-void ShakeObject::StopShake() {
-    if (!isShaking && !shakeRoutine_) return;
-    isShaking = false;
-    StopRoutine(durationRoutine_);
-    durationRoutine_ = {};
-    StopRoutine(shakeRoutine_);
-    shakeRoutine_ = {};
-    RestoreOrigin();
-}
-
-engine::Routine ShakeObject::StopAfter(float seconds) {
-    co_await engine::WaitSeconds(seconds);
-    durationRoutine_ = {};
-    StopShake();
+void ShakeObject::Advance(float dt) {
+    float k = std::clamp(dt * smoothSpeed, 0.0f, 1.0f);
+    currentPos_ += (targetPos_ - currentPos_) * k;
+    currentRot_ += (targetRot_ - currentRot_) * k;
+    Apply();
 }
 
 void ShakeObject::Apply() {
@@ -178,31 +166,6 @@ void ShakeObject::Apply() {
         t.SetLocalRotation(r);
     else
         t.SetRotation(r);
-}
-
-engine::Routine ShakeObject::ShakeLoop() {
-    for (;;) {
-        if (!isShaking) {
-            RestoreOrigin();
-            shakeRoutine_ = {};
-            co_return;
-        }
-        float dt = Step();
-        elapsed_ += dt;
-        if (elapsed_ >= changeInterval) {
-            elapsed_ = 0.0f;
-            targetPos_ = enablePositionShake ? InsideUnitSphere() * positionStrength : glm::vec3(0.0f);
-            float x = Uniform(-rotationStrength, rotationStrength);
-            float y = Uniform(-rotationStrength, rotationStrength);
-            float z = Uniform(-rotationStrength, rotationStrength);
-            targetRot_ = glm::vec3(x, y, z);
-        }
-        float k = std::clamp(dt * smoothSpeed, 0.0f, 1.0f);
-        currentPos_ += (targetPos_ - currentPos_) * k;
-        currentRot_ += (targetRot_ - currentRot_) * k;
-        Apply();
-        co_await engine::NextFrame();
-    }
 }
 
 }  // namespace Generals

@@ -18,24 +18,23 @@
 
 namespace Generals {
 
-class ShakeIcon : public engine::Component {
+// The shake cycle both kinds share: start, timed stop, stop, and the loop that
+// draws a new target every changeInterval seconds and eases toward it.
+class ShakeBase : public engine::Component {
   public:
-    // Fields, in declaration order.
-    bool playOnEnable = false;
-    float rotationStrength = 8.0f;  // degrees
-    float smoothSpeed = 8.0f;
-    float changeInterval = 0.05f;  // seconds
-    glm::quat originRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool isShaking = false;
 
     void StartShake();
     void ShakeFor(float seconds);
     void StopShake();
-    void CaptureOrigin();
-    void RestoreOrigin();
+    virtual void CaptureOrigin() = 0;
+    virtual void RestoreOrigin() = 0;
 
-    void OnEnable() override;
-    void OnDisable() override;
+  protected:
+    virtual float Interval() const = 0;
+    virtual void ResetOffsets() = 0;
+    virtual void PickTarget() = 0;
+    virtual void Advance(float dt) = 0;  // eases toward the target and applies it
 
   private:
     engine::Routine ShakeLoop();
@@ -43,11 +42,35 @@ class ShakeIcon : public engine::Component {
     engine::RoutineHandle shakeRoutine_;
     engine::RoutineHandle durationRoutine_;
     float elapsed_ = 0.0f;
+};
+
+class ShakeIcon : public ShakeBase {
+  public:
+    // Fields, in declaration order.
+    bool playOnEnable = false;
+    float rotationStrength = 8.0f;  // degrees
+    float smoothSpeed = 8.0f;
+    float changeInterval = 0.05f;  // seconds
+    glm::quat originRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    void CaptureOrigin() override;
+    void RestoreOrigin() override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  protected:
+    float Interval() const override { return changeInterval; }
+    void ResetOffsets() override { currentAngle_ = targetAngle_ = 0.0f; }
+    void PickTarget() override;
+    void Advance(float dt) override;
+
+  private:
     float currentAngle_ = 0.0f;
     float targetAngle_ = 0.0f;
 };
 
-class ShakeObject : public engine::Component {
+class ShakeObject : public ShakeBase {
   public:
     // Fields, in declaration order.
     bool useLocal = false;  // else world space
@@ -58,21 +81,18 @@ class ShakeObject : public engine::Component {
     float changeInterval = 0.05f;  // seconds
     glm::vec3 originPosition{0.0f};
     glm::quat originRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool isShaking = false;
 
-    void StartShake();
-    void ShakeFor(float seconds);
-    void StopShake();
-    void CaptureOrigin();
-    void RestoreOrigin();
+    void CaptureOrigin() override;
+    void RestoreOrigin() override;
+
+  protected:
+    float Interval() const override { return changeInterval; }
+    void ResetOffsets() override;
+    void PickTarget() override;
+    void Advance(float dt) override;
 
   private:
-    engine::Routine ShakeLoop();
-    engine::Routine StopAfter(float seconds);
     void Apply();
-    engine::RoutineHandle shakeRoutine_;
-    engine::RoutineHandle durationRoutine_;
-    float elapsed_ = 0.0f;
     glm::vec3 currentPos_{0.0f}, targetPos_{0.0f};
     glm::vec3 currentRot_{0.0f}, targetRot_{0.0f};
 };
