@@ -26,7 +26,8 @@ bool UIAppearAnimation::Resolve() {
     if (!appearAnimation.Get() || !windowOpenClose.Get()) Init();
     if (appearAnimation.Get() && windowOpenClose.Get()) return true;
     engine::LogError(
-        "UIAppearAnimation requires a component that implements IUIAppear and WindowOpenClose on the same object.");
+        "UIAppearAnimation requires a component that implements IUIAppear and WindowOpenClose on the same "
+        "object.");
     return false;
 }
 

@@ -33,7 +33,7 @@
 namespace UIFrame {
 
 class IUIAppear {
-public:
+  public:
     virtual ~IUIAppear() = default;
     virtual float AppearDuration() const = 0;
     virtual void AppearDuration(float seconds) = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class UIAppearBase : public engine::Component, public IUIAppear {
-public:
+  public:
     enum class AppearAnimationState { None = 0, Appearing = 1, Disappearing = 2 };
 
     float appearDuration = 0.2f;
@@ -59,7 +59,7 @@ public:
 
 template <class TComponent, class TValue>
 class UIAppearValueAnimation : public UIAppearBase {
-public:
+  public:
     bool restartAppearWhenTriggeredDuringAppear = true;
     engine::RoutineHandle animationCoroutine;
     engine::Ref<TComponent> targetComponent;
@@ -73,7 +73,8 @@ public:
         TValue start;
         if (animationState == AppearAnimationState::Disappearing) {
             start = GetCurrentValue(*target);  // turn back from where it is
-        } else if (animationState == AppearAnimationState::Appearing && !restartAppearWhenTriggeredDuringAppear) {
+        } else if (animationState == AppearAnimationState::Appearing &&
+                   !restartAppearWhenTriggeredDuringAppear) {
             return;
         } else {
             start = GetAppearStartValue(cachedVisibleValue);
@@ -85,8 +86,8 @@ public:
         TComponent* target = GetTargetComponent();
         if (!target) return;
         CacheVisibleValueIfNeeded(*target);
-        PlayAnimation(GetCurrentValue(*target), GetDisappearTargetValue(cachedVisibleValue), disappearDuration,
-                      AppearAnimationState::Disappearing);
+        PlayAnimation(GetCurrentValue(*target), GetDisappearTargetValue(cachedVisibleValue),
+                      disappearDuration, AppearAnimationState::Disappearing);
     }
 
     virtual TValue GetCurrentValue(TComponent& target) const = 0;
@@ -145,12 +146,12 @@ public:
         animationState = AppearAnimationState::None;
     }
 
-protected:
+  protected:
     virtual TComponent* FindTarget(engine::Entity& e) const { return e.GetComponent<TComponent>(); }
 };
 
 class UIFadeAppear : public UIAppearValueAnimation<engine::ui::CanvasGroup, float> {
-public:
+  public:
     float GetCurrentValue(engine::ui::CanvasGroup& g) const override { return g.alpha; }
     void SetCurrentValue(engine::ui::CanvasGroup& g, const float& v) override { g.alpha = v; }
     float GetAppearStartValue(const float&) const override { return 0; }
@@ -161,13 +162,15 @@ public:
 };
 
 class UIMoveAppear : public UIAppearValueAnimation<engine::ui::RectTransform, glm::vec2> {
-public:
+  public:
     glm::vec2 moveOffset{0.0f};
     bool disappearUsesNegativeOffset = false;
     engine::Curve moveEaseCurve = engine::Curve::EaseInOut(0, 0, 1, 1);  // no keys: linear
 
     glm::vec2 GetCurrentValue(engine::ui::RectTransform& rt) const override { return rt.anchoredPosition; }
-    void SetCurrentValue(engine::ui::RectTransform& rt, const glm::vec2& v) override { rt.anchoredPosition = v; }
+    void SetCurrentValue(engine::ui::RectTransform& rt, const glm::vec2& v) override {
+        rt.anchoredPosition = v;
+    }
     glm::vec2 GetAppearStartValue(const glm::vec2& visible) const override { return visible + moveOffset; }
     glm::vec2 GetDisappearTargetValue(const glm::vec2& visible) const override {
         return disappearUsesNegativeOffset ? visible - moveOffset : visible + moveOffset;
@@ -181,21 +184,25 @@ public:
 // The transform is not a component here: the scale animation drives the
 // object's own transform through this stand-in target, its entity.
 class UIScaleAppear : public UIAppearValueAnimation<engine::Entity, glm::vec3> {
-public:
+  public:
     glm::vec3 GetCurrentValue(engine::Entity& e) const override { return e.GetTransform().LocalScale(); }
-    void SetCurrentValue(engine::Entity& e, const glm::vec3& v) override { e.GetTransform().SetLocalScale(v); }
+    void SetCurrentValue(engine::Entity& e, const glm::vec3& v) override {
+        e.GetTransform().SetLocalScale(v);
+    }
     glm::vec3 GetAppearStartValue(const glm::vec3&) const override { return glm::vec3(0.0f); }
     glm::vec3 GetDisappearTargetValue(const glm::vec3&) const override { return glm::vec3(0.0f); }
-    glm::vec3 LerpValue(const glm::vec3& a, const glm::vec3& b, float p) const override { return a + (b - a) * p; }
+    glm::vec3 LerpValue(const glm::vec3& a, const glm::vec3& b, float p) const override {
+        return a + (b - a) * p;
+    }
     bool IsHiddenValue(const glm::vec3& v) const override { return v == glm::vec3(0.0f); }
     glm::vec3 DefaultVisibleValue() const override { return glm::vec3(1.0f); }
 
-protected:
+  protected:
     engine::Entity* FindTarget(engine::Entity& e) const override { return &e; }
 };
 
 class UIAppearAnimation : public engine::Component {
-public:
+  public:
     engine::Ref<UIAppearBase> appearAnimation;
     engine::Ref<WindowOpenClose> windowOpenClose;
 
@@ -204,7 +211,7 @@ public:
     void Appear();
     void Disappear();
 
-private:
+  private:
     bool Resolve();
     engine::Routine CloseAfter(float seconds);
     bool listening_ = false;

@@ -24,7 +24,7 @@ namespace UIFrame::Binding {
 
 // The type-erased face of an observable, for binding by name.
 class IObservable {
-public:
+  public:
     virtual ~IObservable() = default;
     virtual std::type_index ValueType() const = 0;
     // Calls `f(old, new)` (pointers to the value type) on every change; the id removes it.
@@ -45,7 +45,7 @@ ObservableCast FindObservableType(std::type_index memberType);
 
 template <class T>
 class ObservableProperty : public IObservable {
-public:
+  public:
     events::Multicast<void(const T&, const T&)> OnValueChanged;  // (old, new)
     T value{};
 
@@ -81,7 +81,7 @@ public:
     Converter ConverterTo(std::type_index dest) const override { return MakeConverter<T>(dest); }
     void CopyTo(void* dest) const override { *static_cast<T*>(dest) = value; }
 
-private:
+  private:
     static bool Same(const T& a, const T& b) {
         if constexpr (std::is_floating_point_v<T>) {
             return (std::isnan(a) && std::isnan(b)) || a == b;

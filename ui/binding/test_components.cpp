@@ -23,7 +23,9 @@ void TestValueManager::UnbindAll() {
     if (auto* b = uIEventBinding.Get()) b->ClearBindings();
 }
 
-void TestUIEventComponent::Func1() { engine::LogInfo("Func1 called"); }
+void TestUIEventComponent::Func1() {
+    engine::LogInfo("Func1 called");
+}
 
 void TestUIEventComponent::Func2(float value) {
     engine::LogInfo("Func2 called with value: " + UIFrame::Binding::detail::TextOf(value));

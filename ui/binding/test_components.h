@@ -13,7 +13,7 @@
 namespace Test {
 
 class TestValueManager : public engine::Component {
-public:
+  public:
     UIFrame::Binding::ObservableProperty<double> TestValue;
     UIFrame::Binding::ObservableProperty<std::string> TestValue2;
     engine::Ref<UIFrame::Binding::UIBinding> uIBinding;
@@ -26,21 +26,21 @@ public:
 };
 
 class TestUIEventComponent : public engine::Component {
-public:
+  public:
     void Func1();
     void Func2(float value);
     void Func3(float old, float newValue);
 };
 
 class SilibinIndexTest : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Entity> target;
     void OnUpdate() override;
 };
 
 // Opens the listed windows when the scene starts, in order (developer scenes).
 class TestWindowOpener : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<UIFrame::WindowOpenClose>> windows;
     void OnStart() override;
 };

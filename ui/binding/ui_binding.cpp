@@ -56,7 +56,9 @@ bool Blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isspace(ch); });
 }
 
-void* AsObject(engine::Component* c) { return static_cast<engine::Object*>(c); }
+void* AsObject(engine::Component* c) {
+    return static_cast<engine::Object*>(c);
+}
 
 // Pushes one value to the UI side; a failure is logged and the binding stays.
 using Push = std::function<void(const void* oldValue, const void* newValue)>;
@@ -65,17 +67,17 @@ using Push = std::function<void(const void* oldValue, const void* newValue)>;
 std::function<void()> Subscribe(engine::Component* target, IObservable* obs, engine::Component* ui, Push push,
                                 std::string failText) {
     engine::Ref<engine::Component> uiRef(ui);
-    const std::uint64_t id = obs->SubscribeRaw([uiRef, push = std::move(push), failText = std::move(failText)](
-                                                   const void* o, const void* n) {
-        if (!uiRef.Get()) return;  // the UI element is gone; its binding unbinds with it
-        try {
-            push(o, n);
-        } catch (const std::exception& e) {
-            engine::LogWarning(failText + e.what());
-        } catch (...) {
-            engine::LogWarning(failText + "unknown failure");
-        }
-    });
+    const std::uint64_t id = obs->SubscribeRaw(
+        [uiRef, push = std::move(push), failText = std::move(failText)](const void* o, const void* n) {
+            if (!uiRef.Get()) return;  // the UI element is gone; its binding unbinds with it
+            try {
+                push(o, n);
+            } catch (const std::exception& e) {
+                engine::LogWarning(failText + e.what());
+            } catch (...) {
+                engine::LogWarning(failText + "unknown failure");
+            }
+        });
     engine::Ref<engine::Component> targetRef(target);
     return [targetRef, obs, id] {
         // The observable lives inside its component: once that is gone, so is the subscription.
@@ -135,9 +137,13 @@ void UIBinding::InitUI() {
     }
 }
 
-void UIBinding::OnDestroy() { ClearBindings(); }
+void UIBinding::OnDestroy() {
+    ClearBindings();
+}
 
-void UIBinding::ClearBindings() { RunUndo(unbindActions, "UIBinding"); }
+void UIBinding::ClearBindings() {
+    RunUndo(unbindActions, "UIBinding");
+}
 
 void UIBinding::BindAll() {
     ClearBindings();
@@ -232,7 +238,9 @@ bool UIBinding::BindChecked(const BindingInfo* info, std::type_index valueType) 
                     return false;
                 }
                 if (field)
-                    push = [field, ui, convert](const void*, const void* n) { field->set(AsObject(ui), convert(n)); };
+                    push = [field, ui, convert](const void*, const void* n) {
+                        field->set(AsObject(ui), convert(n));
+                    };
                 else
                     push = [setter, ui, convert](const void*, const void* n) {
                         setter->invoke(AsObject(ui), {convert(n)});
@@ -279,9 +287,13 @@ void UIEventBinding::InitUI() {
     }
 }
 
-void UIEventBinding::OnDestroy() { ClearBindings(); }
+void UIEventBinding::OnDestroy() {
+    ClearBindings();
+}
 
-void UIEventBinding::ClearBindings() { RunUndo(unbindActions, "UIEventBinding"); }
+void UIEventBinding::ClearBindings() {
+    RunUndo(unbindActions, "UIEventBinding");
+}
 
 void UIEventBinding::BindAll() {
     ClearBindings();
@@ -348,8 +360,9 @@ bool UIEventBinding::BindChecked(const BindingEventInfo* info, std::type_index v
         std::vector<const engine::MethodInfo*> methods;
         for (const auto* t = uiType; t; t = t->Base())
             for (const auto& m : t->methods)
-                if (m.name == info->uiEventName &&
-                    std::none_of(methods.begin(), methods.end(), [&](auto* o) { return o->params == m.params; }))
+                if (m.name == info->uiEventName && std::none_of(methods.begin(), methods.end(), [&](auto* o) {
+                        return o->params == m.params;
+                    }))
                     methods.push_back(&m);
         if (methods.empty()) {
             engine::LogWarning("UIEventBinding 找不到 UI 方法: " + desc);

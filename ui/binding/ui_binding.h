@@ -46,7 +46,7 @@ enum class ObservableLookup { Found, NotFound, NotObservable };
 ObservableLookup FindObservable(engine::Component* target, const std::string& name, IObservable*& out);
 
 class UIBinding : public engine::Component, public UI::IUIInit {
-public:
+  public:
     std::vector<BindingInfo> bindingInfos;
     std::vector<std::function<void()>> unbindActions;
     bool bindAllOnAwake = true;
@@ -68,13 +68,13 @@ public:
     // "UI[Text.text] <- Data[Wallet.money]", as every warning names a record.
     static std::string Describe(const BindingInfo* info);
 
-private:
+  private:
     bool BindChecked(const BindingInfo* info, std::type_index valueType);
     void TryBind(const BindingInfo& info);
 };
 
 class UIEventBinding : public engine::Component, public UI::IUIInit {
-public:
+  public:
     std::vector<BindingEventInfo> bindingEventInfos;
     std::vector<std::function<void()>> unbindActions;
     bool bindAllOnAwake = true;
@@ -95,7 +95,7 @@ public:
     // "UI[Panel.Refresh()] <- Data[Wallet.money.Changed]".
     static std::string Describe(const BindingEventInfo* info);
 
-private:
+  private:
     bool BindChecked(const BindingEventInfo* info, std::type_index valueType);
     void TryBind(const BindingEventInfo& info);
 };

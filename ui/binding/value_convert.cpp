@@ -128,7 +128,9 @@ engine::Json NumberToKind(long double v, bool isNaN, const TypeDesc& d) {
 }
 
 // long double holds every 64-bit integer exactly (x86-64), so integers take the same path.
-engine::Json IntegerToKind(long long v, const TypeDesc& d) { return NumberToKind(static_cast<long double>(v), false, d); }
+engine::Json IntegerToKind(long long v, const TypeDesc& d) {
+    return NumberToKind(static_cast<long double>(v), false, d);
+}
 
 engine::Json UnsignedToKind(unsigned long long v, const TypeDesc& d) {
     return NumberToKind(static_cast<long double>(v), false, d);

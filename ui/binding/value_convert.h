@@ -41,7 +41,7 @@ using Converter = std::function<engine::Json(const void* value)>;
 // Thrown while building a converter for a pair of types that must not convert
 // (bool and a number).
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -65,7 +65,7 @@ TypeDesc DescribeType(std::type_index type);
 void RegisterEnumType(std::type_index type, std::type_index optionalType, EnumTable table);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool RegisterBindableEnum(std::string name) {
     using U = std::underlying_type_t<E>;
     EnumTable t;
@@ -83,8 +83,8 @@ bool RegisterBindableEnum(std::string name) {
     return true;
 }
 
-#define UI_BINDABLE_ENUM(E, NAME)                                                                   \
-    static const bool ENGINE_CAT(ui_bindable_enum_, __LINE__) =                                     \
+#define UI_BINDABLE_ENUM(E, NAME)                               \
+    static const bool ENGINE_CAT(ui_bindable_enum_, __LINE__) = \
         ::UIFrame::Binding::RegisterBindableEnum<E>(NAME)
 
 namespace detail {
@@ -141,8 +141,8 @@ engine::Json NumberTo(const S& v, const TypeDesc& d) {
 }
 
 inline bool IsNumberKind(ValueKind k) {
-    return k == ValueKind::Char || k == ValueKind::Signed || k == ValueKind::Unsigned || k == ValueKind::Float ||
-           k == ValueKind::Double;
+    return k == ValueKind::Char || k == ValueKind::Signed || k == ValueKind::Unsigned ||
+           k == ValueKind::Float || k == ValueKind::Double;
 }
 
 }  // namespace detail
@@ -190,7 +190,8 @@ Converter MakeConverter(std::type_index dest) {
                 return {};
             }
         case ValueKind::Bool:
-            if constexpr (detail::IsNumeric<U>) throw ConversionError("no conversion between a number and bool");
+            if constexpr (detail::IsNumeric<U>)
+                throw ConversionError("no conversion between a number and bool");
             return {};
         default:
             break;

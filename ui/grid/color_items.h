@@ -3,9 +3,8 @@
 // and the layout that places the slots of a grid in rows.
 
 #include <cstdint>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/asset.h"
 #include "engine/ui/graphic.h"
@@ -14,7 +13,7 @@
 namespace UI::GridPanel {
 
 class ColorItemSO : public engine::Asset {
-public:
+  public:
     std::int64_t id = 0;
     std::string displayName;
     std::string description;
@@ -22,14 +21,14 @@ public:
 };
 
 class ColorItemSlot : public SlotBase<ColorItemSO> {
-public:
+  public:
     engine::Ref<engine::ui::Image> icon;
     engine::Ref<engine::ui::Text> label;
     void Refresh() override;
 };
 
 class ColorItemDisplay : public DisplayBase<ColorItemSO> {
-public:
+  public:
     engine::Ref<engine::ui::Image> swatch;
     engine::Ref<engine::ui::Text> title;
     engine::Ref<engine::ui::Text> details;
@@ -37,7 +36,7 @@ public:
 };
 
 class ColorItemGrid : public GridPanel<ColorItemSO> {
-public:
+  public:
     bool selectFirst = true;  // turn the first slot's toggle on once built
     void InitUI() override;
 };
@@ -45,7 +44,7 @@ public:
 // Places the active children of its object in rows from the top-left corner:
 // cellSize each, spacing between, `columns` per row (at least 1).
 class SlotGridLayout : public engine::Component {
-public:
+  public:
     glm::vec2 cellSize{100.0f, 100.0f};
     glm::vec2 spacing{10.0f, 10.0f};
     int columns = 4;

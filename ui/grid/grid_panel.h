@@ -29,7 +29,7 @@ namespace UI::GridPanel {
 
 template <class T>
 class ISlot {
-public:
+  public:
     using Selected = events::Multicast<void(ISlot<T>*)>;
     virtual ~ISlot() = default;
     virtual const engine::AssetRef<T>& Data() const = 0;
@@ -41,7 +41,7 @@ public:
 
 template <class T>
 class IDisplay {
-public:
+  public:
     using DataChanged = events::Multicast<void(ISlot<T>*)>;
     virtual ~IDisplay() = default;
     virtual void Refresh(ISlot<T>* slot) = 0;
@@ -53,7 +53,7 @@ public:
 
 template <class T>
 class SlotBase : public engine::Component, public ISlot<T> {
-public:
+  public:
     typename ISlot<T>::Selected OnSelected;
     engine::Ref<engine::ui::Toggle> toggle;
     engine::AssetRef<T> data;
@@ -85,7 +85,7 @@ public:
 
 template <class T>
 class DisplayBase : public engine::Component, public IDisplay<T> {
-public:
+  public:
     engine::AssetRef<T> currentData;
     typename IDisplay<T>::DataChanged OnDataChanged;
 
@@ -112,7 +112,7 @@ public:
 
 template <class T>
 class GridPanel : public engine::Component, public UI::IUIInit {
-public:
+  public:
     std::vector<engine::AssetRef<T>> dataList;
     std::map<std::int64_t, engine::Ref<engine::Component>> dataDict;
     engine::Ref<engine::Entity> slotTemplate;
@@ -183,7 +183,7 @@ public:
     ISlot<T>* CurrentSlot() const { return dynamic_cast<ISlot<T>*>(currentSlot.Get()); }
     IDisplay<T>* Display() const { return dynamic_cast<IDisplay<T>*>(displayComponent.Get()); }
 
-private:
+  private:
     static inline const char kSelectedKey = 0;
 };
 

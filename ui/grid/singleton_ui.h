@@ -15,7 +15,7 @@ namespace Tools::Singletons {
 
 template <class T>
 class SingletonUI : public engine::Component, public UI::IUIInit {
-public:
+  public:
     static T* Instance() { return instance.Get(); }
 
     void InitUI() override {
@@ -26,7 +26,7 @@ public:
         instance.Reset(static_cast<T*>(this));
     }
 
-protected:
+  protected:
     static inline engine::Ref<T> instance;
 };
 

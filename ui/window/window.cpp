@@ -105,7 +105,9 @@ void PopupWindowManager::RemovePopupWindow(PopupWindow* w) {
     }
 }
 
-PopupWindow* PopupWindowManager::GetTopPopupWindow() const { return GetTopPopupWindow(nullptr); }
+PopupWindow* PopupWindowManager::GetTopPopupWindow() const {
+    return GetTopPopupWindow(nullptr);
+}
 
 PopupWindow* PopupWindowManager::GetTopPopupWindow(const PopupWindow* except) const {
     PopupWindow* top = nullptr;
@@ -231,7 +233,9 @@ ENGINE_TYPE(UIFrame::PopupWindowManager, "UIFrame.PopupWindowManager") {
         .Method("SetWindowMaskActive", &PopupWindowManager::SetWindowMaskActive);
 }
 
-ENGINE_TYPE(UIFrame::TapWindowToFront, "UIFrame.TapWindowToFront") { type.Base<engine::Component>(); }
+ENGINE_TYPE(UIFrame::TapWindowToFront, "UIFrame.TapWindowToFront") {
+    type.Base<engine::Component>();
+}
 
 ENGINE_TYPE(UIFrame::HideButtonBase, "UIFrame.HideButtonBase") {
     type.Base<engine::Component>().Field("button", &UIFrame::HideButtonBase::button);

@@ -25,7 +25,7 @@
 namespace UIFrame {
 
 class WindowOpenClose : public engine::Component {
-public:
+  public:
     engine::ui::UiEvent<> onOpenWindow;   // after the window has opened
     engine::ui::UiEvent<> onCloseWindow;  // when closing is asked for
     bool isOpen = false;
@@ -38,7 +38,7 @@ public:
 };
 
 class PopupWindow : public WindowOpenClose {
-public:
+  public:
     std::string layerName;  // empty: no layer
     events::Multicast<void(PopupWindow*)> OnPopupOpened;
     events::Multicast<void(PopupWindow*)> OnPopupClosed;
@@ -48,7 +48,7 @@ public:
 };
 
 class PopupWindowManager : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<PopupWindow>> popupWindowList;
     engine::Ref<engine::ui::Image> windowMask;
     std::map<std::string, std::vector<engine::Ref<PopupWindow>>> layerDict;
@@ -64,7 +64,7 @@ public:
     void SetWindowFront(const std::string& layerName);
     void SetWindowMaskActive(bool active);
 
-private:
+  private:
     void Register(PopupWindow* popupWindow);
     void OnOpened(PopupWindow* popupWindow);
     void OnClosed(PopupWindow* popupWindow);
@@ -73,15 +73,17 @@ private:
 };
 
 // Tapping the window (press and release on it) brings it to the front.
-class TapWindowToFront : public engine::Component, public engine::ui::IPointerDown, public engine::ui::IPointerUp {
-public:
+class TapWindowToFront : public engine::Component,
+                         public engine::ui::IPointerDown,
+                         public engine::ui::IPointerUp {
+  public:
     void OnPointerDown(engine::ui::PointerEventData& e) override;
     void OnPointerUp(engine::ui::PointerEventData& e) override;
 };
 
 // A button that does one thing, given by the subclass; it can be shown and hidden.
 class HideButtonBase : public engine::Component, public UI::IUIInit {
-public:
+  public:
     engine::Ref<engine::ui::Button> button;
 
     void InitUI() override;
