@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/render/camera.h"
 #include "engine/routine.h"
 #include "engine/types.h"
 
@@ -41,24 +44,56 @@ glm::quat LookRotation(const glm::vec3& dir) {
 
 void FreeLookInput::OnStart() { StartRoutine(EnableAfter(engine::Ref<FreeLookInput>(this), 0.8f)); }
 
-void FreeLookInput::Turn(const glm::vec2& s) {
+void FreeLookInput::Turn(const glm::vec2& s, engine::InputSource source) {
     engine::FreeLookCamera* rig = freeLook.Get();
     if (!rig || !rig->GetEntity()->ActiveInHierarchy()) return;
     float dt = engine::Time().deltaTime;
-    rig->xAxisValue += engine::Input::GetAxis("Mouse X") * s.x * dt;
-    rig->yAxisValue -= engine::Input::GetAxis("Mouse Y") * s.y * dt;
+    rig->xAxisValue += engine::Input::GetAxis(source, "Mouse X") * s.x * dt;
+    rig->yAxisValue -= engine::Input::GetAxis(source, "Mouse Y") * s.y * dt;
 }
 
 void FreeLookInput::InputFromKeyboard() {
-    if (canUpdate) Turn(cameraSensitivityKeyboard);
+    if (canUpdate) Turn(cameraSensitivityKeyboard, engine::InputSource::Keyboard);
 }
-void FreeLookInput::InputFromPhone() { Turn(cameraSensitivityTouch); }
+// Each reading asks its own source only: with both readings on, a mouse drag
+// must not turn the camera a second time through the touch pass.
+void FreeLookInput::InputFromPhone() { Turn(cameraSensitivityTouch, engine::InputSource::Touch); }
 
 void SetCameraStart::OnStart() { StartRoutine(PinCamera(engine::Ref<SetCameraStart>(this))); }
 
 void MoveFreelookCamera::OnUpdate() {
     if (engine::Input::GetKeyDown("space") && !freeLook.Get())
         freeLook = GetEntity()->GetComponent<engine::FreeLookCamera>();
+}
+
+void CameraFar::OnStart() {
+    engine::ui::Toggle* t = toggle.Get();
+    if (!Needed(t, reported_, *this, "toggle")) return;
+    engine::Ref<CameraFar> self(this);
+    listener_ = t->onValueChanged.AddListener([self](bool on) {
+        if (CameraFar* c = self.Get()) c->OnToggleChanged(on);
+    });
+    bound_ = t;
+}
+
+void CameraFar::OnUpdate() {
+    engine::FreeLookCamera* rig = freeLook.Get();
+    engine::ui::Text* t = text.Get();
+    if (rig && t) t->SetText(fmt::format("相机最远: {0}", rig->farClipPlane));
+}
+
+void CameraFar::OnDestroy() {
+    if (engine::ui::Toggle* t = bound_.Get()) t->onValueChanged.RemoveListener(listener_);
+    bound_ = nullptr;
+}
+
+void CameraFar::OnToggleChanged(bool isOn) {
+    engine::FreeLookCamera* rig = freeLook.Get();
+    if (!rig) return;
+    float far = isOn ? 5000.0f : 500.0f;
+    rig->farClipPlane = far;
+    // The lens that draws: the render camera on the rig's object, when it has one.
+    if (engine::Camera* cam = rig->GetEntity()->GetComponent<engine::Camera>()) cam->farClipPlane = far;
 }
 
 FreeLookMoveToNearBy::OrbitSample FreeLookMoveToNearBy::SampleOrbit(const engine::FreeLookCamera& rig, float t) {
@@ -145,4 +180,11 @@ ENGINE_TYPE(Characters::MoveFreelookCamera, "Characters.MoveFreelookCamera") {
     type.Base<engine::Component>()
         .Field("target", &Characters::MoveFreelookCamera::target)
         .Field("freeLook", &Characters::MoveFreelookCamera::freeLook);
+}
+ENGINE_TYPE(Characters::CameraFar, "Characters.CameraFar") {
+    type.Base<engine::Component>()
+        .Field("freeLook", &Characters::CameraFar::freeLook)
+        .Field("text", &Characters::CameraFar::text)
+        .Field("toggle", &Characters::CameraFar::toggle)
+        .Method("OnToggleChanged", &Characters::CameraFar::OnToggleChanged);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The game's pieces around the free-look camera rig: steering from mouse and
-// touch input, a start pose pinned to a marker, and placing the camera at the
-// point of its orbit surface nearest a given world point.
+// touch input, a start pose pinned to a marker, placing the camera at the
+// point of its orbit surface nearest a given world point, and a far-plane switch.
 
 #include <glm/glm.hpp>
 
 #include "character/input/character_input.h"
+#include "engine/input.h"
 #include "engine/physics/free_look_camera.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 
 namespace Characters {
 
@@ -22,7 +25,7 @@ public:
     void InputFromPhone() override;
 
 private:
-    void Turn(const glm::vec2& sensitivity);
+    void Turn(const glm::vec2& sensitivity, engine::InputSource source);
 };
 
 class SetCameraStart : public engine::Component {
@@ -37,6 +40,25 @@ public:
     engine::Ref<engine::Entity> target;
     engine::Ref<engine::FreeLookCamera> freeLook;
     void OnUpdate() override;
+};
+
+// A test switch on screen for the camera's far clipping distance: the toggle
+// picks 5000 (on) or 500 (off), the text shows the distance in use.
+class CameraFar : public engine::Component {
+public:
+    engine::Ref<engine::FreeLookCamera> freeLook;
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::ui::Toggle> toggle;
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+    void OnToggleChanged(bool isOn);
+
+private:
+    engine::Ref<engine::ui::Toggle> bound_;
+    int listener_ = 0;
+    bool reported_ = false;
 };
 
 struct FreeLookMoveToNearBy {

@@ -4,6 +4,7 @@
 
 #include "character/input/character_input.h"
 #include "engine/clock.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/types.h"
@@ -170,6 +171,37 @@ void DeadAchor::OnUpdate() {
     }
 }
 
+// ---- PlayerStepAudio -------------------------------------------------------------------
+
+void PlayerStepAudio::OnFixedUpdate() {
+    // Only the on-screen stick counts as steering; the keyboard plays no steps.
+    bool steering = engine::Input::GetAxis(engine::InputSource::Touch, "Horizontal") != 0.0f ||
+                    engine::Input::GetAxis(engine::InputSource::Touch, "Vertical") != 0.0f;
+    if (steering) {
+        if (!isPlaying) {
+            timer = 0.0f;
+            stepIndex = 0;
+            isPlaying = true;
+        }
+        timer -= engine::Time().fixedDeltaTime;
+        if (timer <= 0.0f) {
+            if (engine::AudioSource* s = (stepIndex == 0 ? step1 : step2).Get()) {
+                if (!s->clip.empty())
+                    s->PlayOneShot();
+                else
+                    s->Play();
+            }
+            stepIndex = 1 - stepIndex;
+            timer = std::max(duration, 0.001f);
+        }
+    } else if (isPlaying) {
+        isPlaying = false;
+        timer = 0.0f;
+        if (engine::AudioSource* s = step1.Get()) s->Stop();
+        if (engine::AudioSource* s = step2.Get()) s->Stop();
+    }
+}
+
 }  // namespace Characters
 
 ENGINE_TYPE(Characters::ChangeCharacterActionRagion, "Characters.ChangeCharacterActionRagion") {
@@ -204,4 +236,13 @@ ENGINE_TYPE(Characters::DeadAchor, "Characters.DeadAchor") {
     type.Base<engine::Component>()
         .Field("player", &Characters::DeadAchor::player)
         .Field("isDead", &Characters::DeadAchor::isDead);
+}
+ENGINE_TYPE(Characters::PlayerStepAudio, "Characters.PlayerStepAudio") {
+    type.Base<engine::Component>()
+        .Field("step1", &Characters::PlayerStepAudio::step1)
+        .Field("step2", &Characters::PlayerStepAudio::step2)
+        .Field("duration", &Characters::PlayerStepAudio::duration)
+        .Field("timer", &Characters::PlayerStepAudio::timer)
+        .Field("stepIndex", &Characters::PlayerStepAudio::stepIndex)
+        .Field("isPlaying", &Characters::PlayerStepAudio::isPlaying);
 }

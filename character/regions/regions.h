@@ -1,7 +1,7 @@
 #pragma once
 // Scene pieces that act on the player's rig from outside: trigger regions that
-// request or end actions, teleporting, and the fall anchor that declares the
-// player dead.
+// request or end actions, teleporting, the fall anchor that declares the
+// player dead, and the footstep sounds.
 
 #include <glm/glm.hpp>
 
@@ -11,6 +11,7 @@
 #include "character/motion/motion.h"
 #include "character/rig_common.h"
 #include "core/events/multicast.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
 
 namespace Characters {
@@ -65,6 +66,20 @@ public:
 
 private:
     bool reported_ = false;
+};
+
+// Alternating footsteps while the player steers with the on-screen stick: the
+// first step sounds at once, then step1 and step2 take turns every `duration`.
+class PlayerStepAudio : public engine::Component {
+public:
+    engine::Ref<engine::AudioSource> step1;
+    engine::Ref<engine::AudioSource> step2;
+    float duration = 0.5f;
+    float timer = 0.0f;
+    int stepIndex = 0;
+    bool isPlaying = false;
+
+    void OnFixedUpdate() override;
 };
 
 }  // namespace Characters
