@@ -1,13 +1,13 @@
 #pragma once
 // Small pieces shared by the character rig: the ordered action set, scene-wired
-// events, the animator parameters and the "needed reference" check.
+// events, the animator's name and the "needed reference" check.
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/events/multicast.h"
+#include "engine/anim/animator.h"
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -55,29 +55,9 @@ struct SceneEvent {
     void Invoke() const;
 };
 
-// Parameters the character's animation reads: floats, bools and triggers by
-// name. Without an animation system it also keeps the normalised time of the
-// "current state": the time since the last trigger over `clipLength`.
-class CharacterAnimator : public engine::Component {
-public:
-    float clipLength = 1.0f;
-
-    void SetFloat(const std::string& name, float v) { floats_[name] = v; }
-    float GetFloat(const std::string& name) const;
-    void SetBool(const std::string& name, bool v) { bools_[name] = v; }
-    bool GetBool(const std::string& name) const;
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name) { triggers_[name] = false; }
-    bool GetTrigger(const std::string& name) const;
-    // Normalised time of the current state on the first layer.
-    float NormalizedTime() const;
-
-private:
-    std::map<std::string, float> floats_;
-    std::map<std::string, bool> bools_;
-    std::map<std::string, bool> triggers_;
-    double stateStart_ = 0.0;
-};
+// The character's animation is the engine's animator ("Anim.Animator"); this
+// is the name the rig's components used for it before.
+using CharacterAnimator = engine::Animator;
 
 // A reference the component can't work without: logs "Class: no <what> set on
 // '<object>'" the first time it is missing and returns false.

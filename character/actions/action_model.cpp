@@ -11,8 +11,12 @@ namespace Characters {
 
 void ActionState::OnCreate() {
     stateMachine = GetEntity()->GetComponentInParent<CStateMachine>(true);
-    animator = GetEntity()->GetComponentInParent<CharacterAnimator>(true);
     bb = GetEntity()->GetComponentInParent<Blackboard>(true);
+    // The animator sits on the model's root, which is usually a sibling branch
+    // of the actions: look above first, then below the rig's state machine.
+    engine::Animator* a = GetEntity()->GetComponentInParent<engine::Animator>(true);
+    if (!a && stateMachine.Get()) a = stateMachine->GetEntity()->GetComponentInChildren<engine::Animator>(true);
+    animator = a;
 }
 
 void ActionState::Init() {

@@ -67,7 +67,7 @@ public:
     std::vector<ActionName> interruptActionNames;
 
     engine::Ref<CStateMachine> stateMachine;
-    engine::Ref<CharacterAnimator> animator;
+    engine::Ref<engine::Animator> animator;
     engine::Ref<Blackboard> bb;
     std::set<ActionName> interruptList;
 

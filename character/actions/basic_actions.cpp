@@ -24,7 +24,7 @@ glm::quat LookRotation(const glm::vec3& dir) {
 
 void LocoAction::OnEnter() {
     if (!playerTransform.Get()) {
-        if (CharacterAnimator* a = animator.Get())
+        if (engine::Animator* a = animator.Get())
             playerTransform = a->GetEntity();
         else
             playerTransform = GetEntity();
@@ -36,7 +36,7 @@ void LocoAction::OnLogic() {
     currentInput = b ? b->GetVector3(BlackBoardKey::InputDirection) : glm::vec3(0.0f);
     float m = glm::length(currentInput);
     float speed = canRun ? runSpeed : walkSpeed;
-    if (CharacterAnimator* a = animator.Get()) a->SetFloat("Speed", canRun ? m : m * 0.5f);
+    if (engine::Animator* a = animator.Get()) a->SetFloat("Speed", canRun ? m : m * 0.5f);
     glm::vec3 v = currentInput * speed;
     if (GroundRayCast* g = ground.Get()) v = g->GetGroundVelocity(v);
     InputVelocity* iv = inputVelocity.Get();
@@ -47,7 +47,7 @@ void LocoAction::OnLogic() {
 
 void LocoAction::OnExit() {
     if (InputVelocity* iv = inputVelocity.Get()) iv->SetVelocity(glm::vec3(0.0f));
-    if (CharacterAnimator* a = animator.Get()) a->SetFloat("Speed", 0.0f);
+    if (engine::Animator* a = animator.Get()) a->SetFloat("Speed", 0.0f);
 }
 
 void LocoAction::TurnToMoveDirection() {
@@ -83,7 +83,7 @@ bool JumpAction::Condition() {
 void JumpAction::OnEnter() {
     startJump = true;
     OnJumpInvoke();
-    if (CharacterAnimator* a = animator.Get()) a->SetBool("Jump", true);
+    if (engine::Animator* a = animator.Get()) a->SetBool("Jump", true);
     if (GetEntity() && GetEntity()->ActiveInHierarchy()) StartRoutine(EndJumpStart(engine::Ref<JumpAction>(this)));
 }
 
@@ -97,7 +97,7 @@ void JumpAction::OnLogic() {
 }
 
 void JumpAction::OnExit() {
-    if (CharacterAnimator* a = animator.Get()) a->SetBool("Jump", false);
+    if (engine::Animator* a = animator.Get()) a->SetBool("Jump", false);
     if (InputVelocity* iv = inputVelocity.Get()) iv->SetVertical(0.0f);
 }
 
@@ -120,7 +120,7 @@ bool DropAction::Condition() {
 }
 
 void DropAction::OnEnter() {
-    if (CharacterAnimator* a = animator.Get()) a->SetBool("Jump", true);
+    if (engine::Animator* a = animator.Get()) a->SetBool("Jump", true);
 }
 
 void DropAction::OnLogic() {
@@ -130,7 +130,7 @@ void DropAction::OnLogic() {
 }
 
 void DropAction::OnExit() {
-    if (CharacterAnimator* a = animator.Get()) a->SetBool("Jump", false);
+    if (engine::Animator* a = animator.Get()) a->SetBool("Jump", false);
 }
 
 // ---- Dead --------------------------------------------------------------------------
@@ -158,13 +158,25 @@ void Dead::OnEnter() {
 // ---- IdleAction --------------------------------------------------------------------
 
 void IdleAction::OnEnter() {
-    if (CharacterAnimator* a = animator.Get()) a->SetTrigger("IdleAction");
+    engine::Animator* a = animator.Get();
+    if (a) a->SetTrigger("IdleAction");
     enterTime = static_cast<float>(engine::Time().time);
+    enterState_ = a ? a->CurrentStateName(0) : std::string();
+    flourishState_.clear();
 }
 
 void IdleAction::OnLogic() {
-    CharacterAnimator* a = animator.Get();
-    float normalized = a ? a->NormalizedTime() : 1.0f;
+    engine::Animator* a = animator.Get();
+    float normalized = 1.0f;
+    if (a) {
+        std::string state = a->CurrentStateName(0);
+        normalized = a->CurrentStateNormalizedTime(0);
+        if (flourishState_.empty()) {
+            if (state != enterState_ && !a->GetBool("IdleAction")) flourishState_ = state;
+        } else if (state != flourishState_) {
+            normalized = 1.0f;
+        }
+    }
     if (normalized >= 0.99f && static_cast<float>(engine::Time().time) - enterTime > 0.5f) Quit();
 }
 

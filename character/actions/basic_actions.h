@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+
 #include "character/actions/action_model.h"
 #include "character/motion/motion.h"
 #include "core/events/multicast.h"
@@ -79,6 +81,13 @@ public:
     bool Condition() override { return true; }
     void OnEnter() override;
     void OnLogic() override;
+
+private:
+    // The animator's state on entry and the state the trigger led to: once the
+    // animator leaves the latter the flourish counts as played out, even when no
+    // frame saw its normalised time between 0.99 and its exit at 1.
+    std::string enterState_;
+    std::string flourishState_;
 };
 
 }  // namespace Characters
