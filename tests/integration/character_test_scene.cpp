@@ -5,9 +5,15 @@
 #include "character/actions/action_model.h"
 #include "character/actions/basic_actions.h"
 #include "character/motion/motion.h"
+#include "character/camera/camera_rig.h"
+#include "character/regions/regions.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/input.h"
 #include "engine/physics/free_look_camera.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/world.h"
 
 using Characters::ActionName;
@@ -179,6 +185,38 @@ TEST_F(CharacterScene, TeleportPadMovesItToTheMarker) {
     auto* v = player->GetComponent<Characters::CharacterVelocity>();
     EXPECT_TRUE(v->Enabled());
     EXPECT_TRUE(ground->isGrounded());
+}
+
+TEST_F(CharacterScene, ModelIsAnimatedAndTheSwitchAndStepsAreWired) {
+    auto* anim = player->FindChild("Model")->GetComponent<engine::Animator>();
+    ASSERT_NE(anim, nullptr);
+    for (const char* part : {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"})
+        EXPECT_NE(anim->BoundPart(part), nullptr) << part;
+    input.SetAxis("Vertical", 1.0f);
+    world.RunFor(0.5f);
+    EXPECT_EQ(anim->CurrentStateName(), "Run");
+    input.SetAxis("Vertical", 0.0f);
+
+    // The far-plane switch shows the rig's distance and changes it.
+    auto* far = world.FindObjectOfType<Characters::CameraFar>();
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(far->text.Get() && far->toggle.Get());
+    EXPECT_EQ(far->freeLook.Get(), rig);
+    EXPECT_EQ(far->text->GetText(), "相机最远: 500");
+    far->toggle->SetIsOn(true);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(far->text->GetText(), "相机最远: 5000");
+
+    // Steering with the touch stick plays the player's footsteps.
+    auto* steps = player->GetComponent<Characters::PlayerStepAudio>();
+    ASSERT_NE(steps, nullptr);
+    ASSERT_TRUE(steps->step1.Get() && steps->step2.Get());
+    engine::Input::SetAxis(engine::InputSource::Touch, "Vertical", 1.0f);
+    world.Step(1.0f / 60.0f);
+    world.Step(1.0f / 60.0f);
+    EXPECT_TRUE(steps->isPlaying);
+    EXPECT_TRUE(steps->step1->IsPlaying());
+    engine::Input::ClearSource(engine::InputSource::Touch);
 }
 
 }  // namespace
