@@ -4,8 +4,8 @@
 
 #include "character/actions/action_model.h"
 #include "character/actions/basic_actions.h"
-#include "character/motion/motion.h"
 #include "character/camera/camera_rig.h"
+#include "character/motion/motion.h"
 #include "character/regions/regions.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
