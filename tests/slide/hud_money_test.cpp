@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/tools/audio_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "games/slide/hud.h"
@@ -113,4 +114,39 @@ TEST_F(CoinPulseTest, NoIconOrNoChannelsMeansNoPulse) {
     bare->SetEnabled(false);
     bare->SetEnabled(true);
     EXPECT_FALSE(bare->IsPulsing());
+}
+
+// The coin group's turn counter tells how many sounds were asked for.
+TEST_F(CoinPulseTest, EachPulsePlaysOneCoinSoundAndTheWatcherPlaysOnChanges) {
+    Tools::AudioGroup* group = nullptr;
+    engine::ui::Text* money = nullptr;
+    Make("Coins", [&](engine::Entity& e) {
+        group = e.AddComponent<Tools::AudioGroup>();
+        group->audioSources.resize(100);
+        money = e.AddComponent<engine::ui::Text>();
+        money->text = "0";
+    });
+    anim->audioGroup = group;
+    anim->moneyText = money;
+    action->climbSpeed = 1000.0f;  // 0.2 s pulse + 0.15 s pause
+    startClimb->Invoke();
+    EXPECT_EQ(group->currentIndex, 1);
+    for (int i = 0; i < 45; ++i) Frame(0.02f);  // 0.9 s: the third pulse has begun
+    EXPECT_EQ(group->currentIndex, 3);
+    endClimb->Invoke();
+
+    group->currentIndex = 0;
+    anim->StartPlayLoop();
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    EXPECT_EQ(group->currentIndex, 0);  // unchanged label: silence
+    money->text = "35";
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    EXPECT_EQ(group->currentIndex, 1);
+    money->text = "0";  // back to zero: no sound
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    EXPECT_EQ(group->currentIndex, 1);
+    anim->SetEnabled(false);  // switching off ends the watcher
+    money->text = "70";
+    for (int i = 0; i < 5; ++i) Frame(0.05f);
+    EXPECT_EQ(group->currentIndex, 1);
 }
