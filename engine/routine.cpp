@@ -195,14 +195,15 @@ void RoutineScheduler::Compact() {
 
 template <class Pred>
 void RoutineScheduler::ResumeWhere(Pred pred) {
-    std::vector<std::uint64_t> ids;
-    ids.reserve(entries_.size());
+    // Entries are only erased by Compact, which waits while a pass runs, so the
+    // pointers stay valid; routines started during the pass wait for the next one.
+    std::vector<Entry*> snapshot;
+    snapshot.reserve(entries_.size());
     for (const auto& e : entries_)
-        if (!e->stopped) ids.push_back(e->id);
+        if (!e->stopped) snapshot.push_back(e.get());
     ++passDepth_;
-    for (std::uint64_t id : ids) {
-        Entry* e = Find(id);
-        if (!e || e->stopped || e->running) continue;
+    for (Entry* e : snapshot) {
+        if (e->stopped || e->running) continue;
         if (!pred(*e)) continue;
         Step(*e);
     }
