@@ -117,6 +117,39 @@ ObservableLookup FindObservable(engine::Component* target, const std::string& na
 
 // ---- UIBinding -----------------------------------------------------------------
 
+namespace {
+
+// The shared first step of both bindings: find the observable the record names,
+// then hand its value type to the binding's own check. `who` starts each warning.
+template <class Info, class Check>
+void TryBindRecord(const char* who, const Info& info, const std::string& desc, const std::string& uiMember,
+                   Check&& check) {
+    IObservable* obs = nullptr;
+    switch (FindObservable(info.targetComponent.Get(), info.observableName, obs)) {
+        case ObservableLookup::NotFound:
+            // Records with missing parts get the more telling message of the check.
+            if (!info.targetComponent.Get() || !info.uiComponent.Get() || Blank(info.observableName) ||
+                Blank(uiMember)) {
+                check(typeid(void));
+                return;
+            }
+            engine::LogWarning(std::string(who) + " 找不到可观察属性: " + desc);
+            return;
+        case ObservableLookup::NotObservable:
+            engine::LogWarning(std::string(who) + " 目标成员不是 ObservableProperty: " + desc);
+            return;
+        case ObservableLookup::Found:
+            break;
+    }
+    try {
+        check(obs->ValueType());
+    } catch (const std::exception& e) {
+        engine::LogWarning(std::string(who) + " 绑定失败: " + desc + "\n" + e.what());
+    }
+}
+
+}  // namespace
+
 std::string UIBinding::Describe(const BindingInfo* info) {
     if (!info) return "<null>";
     return "UI[" + TypeName(info->uiComponent.Get()) + "." + info->uiPropertyName + "] <- Data[" +
@@ -152,29 +185,8 @@ void UIBinding::BindAll() {
 }
 
 void UIBinding::TryBind(const BindingInfo& info) {
-    const std::string desc = Describe(&info);
-    IObservable* obs = nullptr;
-    switch (FindObservable(info.targetComponent.Get(), info.observableName, obs)) {
-        case ObservableLookup::NotFound:
-            // Records with missing parts get the more telling message of the check.
-            if (!info.targetComponent.Get() || !info.uiComponent.Get() || Blank(info.observableName) ||
-                Blank(info.uiPropertyName)) {
-                BindChecked(&info, typeid(void));
-                return;
-            }
-            engine::LogWarning("UIBinding 找不到可观察属性: " + desc);
-            return;
-        case ObservableLookup::NotObservable:
-            engine::LogWarning("UIBinding 目标成员不是 ObservableProperty: " + desc);
-            return;
-        case ObservableLookup::Found:
-            break;
-    }
-    try {
-        BindChecked(&info, obs->ValueType());
-    } catch (const std::exception& e) {
-        engine::LogWarning("UIBinding 绑定失败: " + desc + "\n" + e.what());
-    }
+    TryBindRecord("UIBinding", info, Describe(&info), info.uiPropertyName,
+                  [&](std::type_index type) { BindChecked(&info, type); });
 }
 
 bool UIBinding::BindChecked(const BindingInfo* info, std::type_index valueType) {
@@ -302,28 +314,8 @@ void UIEventBinding::BindAll() {
 }
 
 void UIEventBinding::TryBind(const BindingEventInfo& info) {
-    const std::string desc = Describe(&info);
-    IObservable* obs = nullptr;
-    switch (FindObservable(info.targetComponent.Get(), info.observableName, obs)) {
-        case ObservableLookup::NotFound:
-            if (!info.targetComponent.Get() || !info.uiComponent.Get() || Blank(info.observableName) ||
-                Blank(info.uiEventName)) {
-                BindChecked(&info, typeid(void));
-                return;
-            }
-            engine::LogWarning("UIEventBinding 找不到可观察属性: " + desc);
-            return;
-        case ObservableLookup::NotObservable:
-            engine::LogWarning("UIEventBinding 目标成员不是 ObservableProperty: " + desc);
-            return;
-        case ObservableLookup::Found:
-            break;
-    }
-    try {
-        BindChecked(&info, obs->ValueType());
-    } catch (const std::exception& e) {
-        engine::LogWarning("UIEventBinding 绑定失败: " + desc + "\n" + e.what());
-    }
+    TryBindRecord("UIEventBinding", info, Describe(&info), info.uiEventName,
+                  [&](std::type_index type) { BindChecked(&info, type); });
 }
 
 bool UIEventBinding::BindChecked(const BindingEventInfo* info, std::type_index valueType) {
