@@ -331,11 +331,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     return out;
 }
 
-int PhysicsWorld::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents,
-                                     std::span<Collider*> results, const glm::quat& rotation, int layerMask,
-                                     QueryTriggerInteraction q) {
-    if (results.empty()) return 0;
-    SyncTransforms();
+namespace {
+// A box-shaped contact test; hits go to `out` (growing) or `fixedOut` (a caller's buffer).
+int ContactBox(btCollisionWorld& world, const glm::vec3& center, const glm::vec3& halfExtents,
+               const glm::quat& rotation, int layerMask, bool hitTriggers, std::vector<Collider*>* out,
+               std::span<Collider*>* fixedOut) {
     glm::vec3 he = glm::max(glm::abs(halfExtents), glm::vec3(1e-4f));
     btBoxShape box(ToBt(he));
     btCollisionObject probe;
@@ -344,15 +344,25 @@ int PhysicsWorld::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& h
     OverlapCallback cb;
     cb.self = &probe;
     cb.mask = layerMask;
-    cb.hitTriggers = HitsTriggers(q);
+    cb.hitTriggers = hitTriggers;
     cb.skipStatic = false;
-    cb.out = nullptr;
-    cb.fixedOut = &results;
+    cb.out = out;
+    cb.fixedOut = fixedOut;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = layerMask;
-    impl_->world.contactTest(&probe, cb);
-    for (std::size_t i = cb.count; i < results.size(); ++i) results[i] = nullptr;
+    world.contactTest(&probe, cb);
     return cb.count;
+}
+}  // namespace
+
+int PhysicsWorld::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents,
+                                     std::span<Collider*> results, const glm::quat& rotation, int layerMask,
+                                     QueryTriggerInteraction q) {
+    if (results.empty()) return 0;
+    SyncTransforms();
+    int count = ContactBox(impl_->world, center, halfExtents, rotation, layerMask, HitsTriggers(q), nullptr, &results);
+    for (std::size_t i = count; i < results.size(); ++i) results[i] = nullptr;
+    return count;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
@@ -360,20 +370,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const g
                                                 QueryTriggerInteraction q) {
     std::vector<Collider*> out;
     SyncTransforms();
-    glm::vec3 he = glm::max(glm::abs(halfExtents), glm::vec3(1e-4f));
-    btBoxShape box(ToBt(he));
-    btCollisionObject probe;
-    probe.setCollisionShape(&box);
-    probe.setWorldTransform(Pose(center, rotation));
-    OverlapCallback cb;
-    cb.self = &probe;
-    cb.mask = layerMask;
-    cb.hitTriggers = HitsTriggers(q);
-    cb.skipStatic = false;
-    cb.out = &out;
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = layerMask;
-    impl_->world.contactTest(&probe, cb);
+    ContactBox(impl_->world, center, halfExtents, rotation, layerMask, HitsTriggers(q), &out, nullptr);
     return out;
 }
 
