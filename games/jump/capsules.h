@@ -1,0 +1,199 @@
+#pragma once
+// The Jump game's capsule machines and the hatching reveal.
+//
+// A machine (JumpCapsuleToyPanel) lists its pets as JumpShopPetSlots with their
+// chances; a press on its hatch button pays `price` coins and draws one pet by
+// roulette over the chances (falling back to otherAwardPet when the roll hits
+// no slot). The shared reveal panel (JumpDisplayPet) plays the egg animation
+// (JumpHatchAnime), then shows the pet; a tap closes it and brings the
+// machine's panel back. A first draw joins the collection (equipped while there
+// is room); a duplicate is paid back at its sellingPrice with a message.
+// JumpCapsuleToySL saves which pets each machine has given.
+//
+// Base classes of the Run and Strength games: they override Hatch_Save and
+// DrawPet (the hatch button calls the override) and RestoreMaskAlpha (Run).
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/events/event_so.h"
+#include "core/events/multicast.h"
+#include "core/save/save_interfaces.h"
+#include "core/singletons/singleton_mono.h"
+#include "engine/asset.h"
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "games/jump/jump_save.h"
+#include "games/jump/jump_types.h"
+#include "games/jump/pets.h"
+#include "games/slide/slide_types.h"
+#include "shell/items/inventory.h"
+#include "shell/items/item_so.h"
+#include "ui/appear/appearance.h"
+#include "ui/grid/refresh.h"
+#include "ui/widgets/text_prompt.h"
+
+namespace engine {
+class AudioSource;
+class ParticleSystem;
+}  // namespace engine
+
+namespace Jumps {
+
+// The random source of the draws and the egg animation. Value01() is uniform
+// over [0, 1] (both ends included); Range(lo, hi) an integer from lo up to but
+// excluding hi (lo when hi <= lo). Tests replace the source.
+struct PetRandom {
+    static float Value01();
+    static int Range(int lo, int hi);
+    // Replaces the source (an empty function restores the default one).
+    static void SetValue01(std::function<float()> source);
+    static void SetRange(std::function<int(int, int)> source);
+};
+
+// One pet entry of a machine's panel ("Jumps.JumpShopPetSlot").
+class JumpShopPetSlot : public engine::Component, public UI::GridPanel1::IRefresh {
+  public:
+    engine::AssetRef<JumpPetSO> petSO;
+    float propbility = 0.0f;                                   // chance as a fraction
+    Slides::ShopItemState state = Slides::ShopItemState::Locked;  // as a number: 0 drawn here, 1 not yet
+    engine::Ref<engine::ui::Image> icon;
+    engine::Ref<engine::ui::Text> propbilityText;
+    engine::Ref<engine::ui::Text> nameText;
+
+    // 0: the pet's icon and name; 1: its silhouette and "???"; always the percentage.
+    void Refresh(int state) override;
+};
+
+// The record type of the machines' save (JumpCapsuleToySL::UnlockStates).
+using CapsuleUnlockStates = UnlockStates;
+
+class JumpCapsuleToyPanel;
+
+// Saves the machines' records ("Jumps.JumpCapsuleToySL").
+class JumpCapsuleToySL : public engine::Component,
+                         public LoadSaveSystem::ISaveable<JumpSaveData>,
+                         public LoadSaveSystem::ILoadable<JumpSaveData> {
+  public:
+    using UnlockStates = CapsuleUnlockStates;
+
+    std::vector<engine::Ref<JumpCapsuleToyPanel>> capsules;
+    std::map<int, engine::Ref<JumpCapsuleToyPanel>> capsuleDic;  // filled at creation
+
+    void OnCreate() override;
+    JumpSaveData Save(JumpSaveData data) override;
+    void Load(const JumpSaveData& data) override;
+};
+
+// One machine's panel ("Jumps.JumpCapsuleToyPanel").
+class JumpCapsuleToyPanel : public engine::Component {
+  public:
+    int index = 0;                          // the machine's number: the key of its record
+    engine::Ref<engine::Entity> slotRoot;   // parent of the JumpShopPetSlots
+    engine::Ref<engine::Entity> panel;      // carries the panel's IAppearance
+    UnlockStates unlockStates;              // this machine's record
+    engine::Ref<engine::ui::Button> hatch;  // the draw button
+    int price = 0;                          // coins per draw
+    std::vector<engine::AssetRef<JumpPetSO>> otherAwardPet;  // fallback pool
+    engine::Ref<UI::JumpTextPrompt> textPrompt;
+    engine::Ref<Items::Inventory> inventory;
+    engine::AssetRef<Items::ItemSO> coinData;
+    std::vector<engine::Ref<JumpShopPetSlot>> slots;  // filled at creation
+    engine::Ref<UI::IAppearance> appear;              // of `panel`, taken at creation
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // One paid draw (the hatch button).
+    virtual void Hatch_Save();
+    // The roulette: a pet, or nullptr when nothing can be drawn.
+    virtual engine::AssetRef<JumpPetSO> DrawPet();
+
+    // Shows every slot drawn (0) or not yet drawn (1) at this machine.
+    void Refresh();
+    void AddInUnlocStates(JumpPetEnum pet);
+
+    // The slot pet the roll r hits (chances summed in slot order), or nullptr.
+    engine::AssetRef<JumpPetSO> PetForRoll(float r) const;
+
+  protected:
+    // After `delay` game seconds: "已拥有<name>！重复宠物已转化为金币<refund>" for 3.5 s.
+    engine::Routine ShowTextPrompt(engine::AssetRef<JumpPetSO> pet, float delay);
+    // Writes the Jump save (logged on failure).
+    void WriteSave();
+
+  private:
+    int hatchListener_ = 0;
+};
+
+// The egg animation of the reveal ("Jumps.JumpHatchAnime"): 3 to 5 pulses in
+// random tints and angles, then onAnimeEnd.
+class JumpHatchAnime : public engine::Component {
+  public:
+    engine::Ref<engine::ui::Image> egg;  // carries an IAppearance
+    std::vector<glm::vec4> colors;
+    events::Multicast<void()> onAnimeEnd;
+    engine::Ref<engine::AudioSource> blink;          // may be absent
+    engine::Ref<engine::AudioSource> endHatch;       // may be absent
+    engine::Ref<engine::ParticleSystem> particle;    // may be absent
+    engine::Ref<engine::ParticleSystem> endParticle; // may be absent
+    engine::Ref<UI::IAppearance> appear;             // of `egg`, taken at creation
+    float duration = 0.0f;                           // its appear duration, read at creation
+
+    void OnCreate() override;
+    // Restarts the animation.
+    void Play();
+    bool IsPlaying() const;
+
+  private:
+    engine::Routine Anime();
+    engine::RoutineHandle routine_;
+};
+
+// The shared reveal panel ("Jumps.JumpDisplayPet"): JumpDisplayPet::Instance().
+class JumpDisplayPet : public core::SingletonMono<JumpDisplayPet> {
+  public:
+    engine::AssetRef<EventSystems::EventSO> onPanelClicked;  // typed channel of PointerEventData
+    engine::Ref<engine::ui::Image> panelMask;
+    engine::Ref<engine::ui::Image> petIcon;
+    engine::Ref<engine::ui::Text> petName;
+    engine::Ref<engine::Entity> panel;  // the reveal panel, carries an IAppearance
+    engine::Ref<JumpHatchAnime> hatchAnime;
+    engine::Ref<engine::ParticleSystem> particle;  // its object is shown with the pet
+    engine::Ref<UI::IAppearance> appear;           // of `panel`
+    engine::Ref<UI::IAppearance> panelAppear;      // of the panel that asked for the reveal
+    glm::vec4 originMaskColor{0.0f, 0.0f, 0.0f, 0.0f};
+    bool isClosing = false;
+    bool needOpenShopPanel = false;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // Starts a reveal of the pet; the calling panel leaves and, with
+    // needOpenShopPanel, comes back when the reveal is closed.
+    void Show(engine::AssetRef<JumpPetSO> pet, UI::IAppearance* panelAppear, bool needOpenShopPanel);
+    // The egg animation has ended: the reveal panel and its particle effect appear.
+    void OnAnimeEndHandler();
+    // True from Show until the end of the mask routine of the close.
+    bool IsRevealing() const;
+
+  protected:
+    // Ends a reveal: the mask's alpha returns to its original over `delay`.
+    virtual engine::Routine RestoreMaskAlpha(float delay);
+
+  private:
+    void Close(const engine::ui::PointerEventData& e);
+    engine::RoutineHandle maskRoutine_;
+    bool revealing_ = false;
+};
+
+}  // namespace Jumps
