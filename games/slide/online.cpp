@@ -1,0 +1,406 @@
+#include "games/slide/online.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/save/save_manager.h"
+#include "core/tools/number_type.h"
+#include "engine/clock.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/types.h"
+#include "engine/world.h"
+#include "games/slide/potions.h"
+#include "ui/widgets/text_prompt.h"
+
+namespace Slides {
+
+namespace {
+
+const char* const kClaim = "领取";
+const char* const kClaimed = "已领取";
+const char* const kTooEarly = "在线时间不足";
+const char* const kPotionText = "获得加速药水\n+20%";
+constexpr float kPromptSeconds = 2.0f;
+
+LoadSaveSystem::SaveManager<SlideSaveData>* SceneSaveManager() {
+    // Instance() never creates a manager of an abstract type: nullptr means none in the scene.
+    return core::SingletonMono<LoadSaveSystem::SaveManager<SlideSaveData>>::Instance();
+}
+
+std::int64_t NotNegative(std::int64_t value, const char* who, const char* field) {
+    if (value >= 0) return value;
+    engine::LogWarningF("{}: the saved {} was negative ({}); read as 0", who, field, value);
+    return 0;
+}
+
+// The slots below `root` in hierarchy order (root first, then children depth-first),
+// leaving out switched-off objects below the root: the slots that show when the
+// root does, even while the root itself is still inactive.
+void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<OnlineSlot>>& out) {
+    if (!e || (!isRoot && !e->ActiveSelf())) return;
+    for (OnlineSlot* s : e->GetComponents<OnlineSlot>())
+        if (s->Enabled()) out.emplace_back(s);
+    for (const auto& child : e->Children()) CollectShownSlots(child.get(), false, out);
+}
+
+}  // namespace
+
+void SaveIfSceneHasManager(const char* who) {
+    if (SceneSaveManager()) WriteSlideSave(who);
+}
+
+// ---- OnlineTimeManager ------------------------------------------------------------------
+
+void OnlineTimeManager::OnUpdate() {
+    Advance(engine::Time().deltaTime);
+}
+
+void OnlineTimeManager::Advance(float dt) {
+    if (!(dt > 0.0f)) return;
+    _accumulator += dt;
+    if (_accumulator >= 1.0f) {
+        const float whole = std::floor(_accumulator);
+        onlineTime += static_cast<std::int64_t>(whole);
+        _accumulator -= whole;
+    }
+    _saveAccumulator += dt;
+    if (_saveAccumulator >= kSaveInterval) {
+        _saveAccumulator -= kSaveInterval;
+        SaveIfSceneHasManager("OnlineTimeManager");
+    }
+}
+
+void OnlineTimeManager::Spend1Minute() {
+    onlineTime += 60;
+    engine::LogInfoF("[Test] Added 60 seconds. Current Online Time: {} seconds.", onlineTime);
+    SaveIfSceneHasManager("OnlineTimeManager");
+}
+
+SlideSaveData OnlineTimeManager::Save(SlideSaveData data) {
+    data.onlineTime = onlineTime;
+    return data;
+}
+
+void OnlineTimeManager::Load(const SlideSaveData& data) {
+    onlineTime = NotNegative(data.onlineTime, "OnlineTimeManager", "online time");
+}
+
+// ---- OnlineSlot -------------------------------------------------------------------------
+
+OnlineTimeManager* OnlineSlot::Manager() {
+    if (!onlineTimeManager.Get()) onlineTimeManager = OnlineTimeManager::Instance();
+    return onlineTimeManager.Get();
+}
+
+void OnlineSlot::OnStart() {
+    onlineTimeManager = OnlineTimeManager::Instance();
+    if (coin > 0)
+        if (engine::ui::Text* t = rewardText.Get()) t->text = "x" + Tools::NumberType::Format(coin);
+    if (engine::ui::Button* b = button.Get(); b && !clickHooked_) {
+        clickHooked_ = true;
+        engine::Ref<OnlineSlot> self(this);
+        b->onClick.AddListener([self] {
+            if (OnlineSlot* s = self.Get()) s->GetReward();
+        });
+    }
+    if (engine::Entity* e = coinAnimObject.Get()) coinAnim = e->GetComponent<IAnimation>();
+}
+
+bool OnlineSlot::IsClaimed() const {
+    const engine::ui::Button* b = button.Get();
+    return b && !b->interactable;
+}
+
+void OnlineSlot::MarkClaimed() {
+    if (engine::ui::Button* b = button.Get()) b->SetInteractable(false);
+}
+
+std::int64_t OnlineSlot::RemainingSeconds() const {
+    const OnlineTimeManager* m = onlineTimeManager.Get();
+    const std::int64_t now = m ? m->onlineTime : 0;
+    return now < requiredOnlineTime ? requiredOnlineTime - now : 0;
+}
+
+void OnlineSlot::UpdateButtonText() {
+    OnlineTimeManager* m = Manager();
+    engine::ui::Text* label = buttonText.Get();
+    if (!label) return;
+    const std::int64_t now = m ? m->onlineTime : 0;
+    if (now < requiredOnlineTime)
+        label->text = Tools::NumberType::FormatTime(requiredOnlineTime - now);
+    else
+        label->text = button.Get() && !IsClaimed() ? kClaim : kClaimed;
+}
+
+void OnlineSlot::GetReward() {
+    OnlineTimeManager* m = Manager();
+    if (!m) return;
+    if (m->onlineTime < requiredOnlineTime) {
+        if (engine::World* w = GetWorld())
+            if (auto* prompt = w->FindObjectOfType<UI::TextPrompt>()) prompt->Show(kTooEarly, kPromptSeconds);
+        return;
+    }
+    if (!button.Get()) {
+        engine::LogWarningF("OnlineSlot: slot {} on '{}' has no button to mark it claimed; nothing granted",
+                            index, Name());
+        return;
+    }
+    if (IsClaimed()) return;
+    // Claimed first: whatever a grant saves or raises already sees the slot as taken.
+    MarkClaimed();
+    if (coin > 0) {
+        if (MoneyManager* money = MoneyManager::Instance()) money->AddMoney(coin);
+        if (IAnimation* a = coinAnim.Get()) a->PlayAnimation();
+        onReward.Invoke();
+    }
+    if (petReward != PetEnum::None) GrantPet();
+    if (potion) GrantPotion();
+    SaveIfSceneHasManager("OnlineSlot");
+    UpdateButtonText();
+}
+
+void OnlineSlot::GrantPet() {
+    // Joined by the pet collection once it is in the module.
+}
+
+void OnlineSlot::GrantPotion() {
+    if (engine::World* w = GetWorld())
+        if (SpeedPotion* p = w->FindObjectOfType<SpeedPotion>()) p->GetPotion(kPotionSeconds);
+    if (DisplayAnimation* d = displayAnimation.Get()) {
+        if (engine::ui::Text* t = d->text.Get()) t->text = kPotionText;
+        d->currentIcon = potionIcon;
+        d->PlayAnimation();
+    }
+    onReward.Invoke();
+}
+
+// ---- OnlinePanel ------------------------------------------------------------------------
+
+void OnlinePanel::BuildSlots() {
+    const OnlineRewardList* list = rewardList.get();
+    engine::Entity* parent = slotsParent.Get();
+    engine::World* world = GetWorld();
+    if (!list || !parent || !world) return;
+    if (slotTemplate.Empty()) {
+        engine::LogWarning("OnlinePanel: a reward list is set but no slot template; no slots built");
+        return;
+    }
+    for (const OnlineReward& r : list->rewards) {
+        engine::Entity* e = world->Instantiate(slotTemplate, parent);
+        OnlineSlot* slot = e ? e->GetComponentInChildren<OnlineSlot>(true) : nullptr;
+        if (!slot) {
+            engine::LogWarning("OnlinePanel: the slot template carries no OnlineSlot; no slots built");
+            if (e) world->Destroy(e);
+            return;
+        }
+        slot->requiredOnlineTime = r.requiredOnlineTime;
+        slot->coin = r.coin;
+        slot->petReward = r.petReward;
+        slot->potion = r.potion;
+        if (!slot->displayAnimation.Get()) slot->displayAnimation = displayAnimation;
+        if (!slot->potionIcon) slot->potionIcon = potionIcon;
+    }
+}
+
+void OnlinePanel::GatherSlots() {
+    gathered_ = true;
+    BuildSlots();
+    slots_.clear();
+    CollectShownSlots(slotsParent.Get(), true, slots_);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (OnlineSlot* s = slots_[i].Get()) s->index = static_cast<int>(i);
+}
+
+const std::vector<engine::Ref<OnlineSlot>>& OnlinePanel::onlineSlots() {
+    if (!gathered_) GatherSlots();
+    return slots_;
+}
+
+void OnlinePanel::OnStart() {
+    if (!gathered_) GatherSlots();
+    UpdateButtonText();
+    StartRoutine(Refresh());
+}
+
+engine::Routine OnlinePanel::Refresh() {
+    for (;;) {
+        UpdateButtonText();
+        co_await engine::WaitSeconds(kRefreshInterval);
+    }
+}
+
+void OnlinePanel::UpdateButtonText() {
+    for (auto& ref : onlineSlots())
+        if (OnlineSlot* s = ref.Get()) s->UpdateButtonText();
+    onLinePanelUpdated.Invoke();
+}
+
+SlideSaveData OnlinePanel::Save(SlideSaveData data) {
+    data.onlineRewardClaimed.clear();
+    for (auto& ref : onlineSlots())
+        if (OnlineSlot* s = ref.Get(); s && s->IsClaimed()) data.onlineRewardClaimed.push_back(s->index);
+    for (int i : unknownClaims_) data.onlineRewardClaimed.push_back(i);
+    return data;
+}
+
+void OnlinePanel::Load(const SlideSaveData& data) {
+    const auto& slots = onlineSlots();
+    unknownClaims_.clear();
+    for (int claimed : data.onlineRewardClaimed) {
+        OnlineSlot* slot = nullptr;
+        for (auto& ref : slots)
+            if (OnlineSlot* s = ref.Get(); s && s->index == claimed) slot = s;
+        if (!slot) {
+            engine::LogWarningF("OnlinePanel: the saved claim {} matches no reward slot; kept in the save",
+                                claimed);
+            unknownClaims_.push_back(claimed);
+            continue;
+        }
+        slot->MarkClaimed();
+        slot->UpdateButtonText();
+        if (slot->potion)
+            if (auto* more = slot->GetEntity()->GetComponentInChildren<MorePotionSlot>(true))
+                more->GetEntity()->SetActive(true);
+    }
+}
+
+// ---- OnlineRedPointTrigger --------------------------------------------------------------
+
+void OnlineRedPointTrigger::OnStart() {
+    CheckRedPoint();
+    if (OnlinePanel* p = onlinePanel.Get()) {
+        p->onLinePanelUpdated.Add(this, &OnlineRedPointTrigger::CheckRedPoint);
+        listened_ = p;
+    }
+}
+
+void OnlineRedPointTrigger::OnDestroy() {
+    if (OnlinePanel* p = listened_.Get())
+        p->onLinePanelUpdated.Remove(this, &OnlineRedPointTrigger::CheckRedPoint);
+    listened_ = {};
+}
+
+bool OnlineRedPointTrigger::AnyClaimable() {
+    OnlinePanel* p = onlinePanel.Get();
+    if (!p || !p->SlotsGathered()) return false;
+    for (auto& ref : p->onlineSlots()) {
+        OnlineSlot* s = ref.Get();
+        if (!s || !s->button.Get()) continue;
+        if (engine::ui::Text* t = s->buttonText.Get(); t && t->text == kClaim) return true;
+    }
+    return false;
+}
+
+void OnlineRedPointTrigger::CheckRedPoint() {
+    const bool on = AnyClaimable();
+    if (redPointEvent) redPointEvent->Invoke(on);
+}
+
+// ---- PassTime ---------------------------------------------------------------------------
+
+void PassTime::OnStart() {
+    onlineTimeManager = OnlineTimeManager::Instance();
+}
+
+void PassTime::OnEnable() {
+    // Recorded at the next frame, once the scene's save has loaded: recording now could
+    // read and write the progress before it is in place.
+    waitingForLoad_ = true;
+}
+
+void PassTime::OnUpdate() {
+    if (!waitingForLoad_) return;
+    if (auto* manager = SceneSaveManager(); manager && manager->SavesDeferred()) return;
+    Record();
+}
+
+void PassTime::Record() {
+    waitingForLoad_ = false;
+    if (passTime <= kUnrecorded) {
+        if (!onlineTimeManager.Get()) onlineTimeManager = OnlineTimeManager::Instance();
+        if (OnlineTimeManager* m = onlineTimeManager.Get()) passTime = m->onlineTime;
+    }
+    if (engine::ui::Text* t = text.Get()) t->text = Tools::NumberType::FormatTime(passTime);
+    SaveIfSceneHasManager("PassTime");
+}
+
+SlideSaveData PassTime::Save(SlideSaveData data) {
+    data.passTime = passTime;
+    return data;
+}
+
+void PassTime::Load(const SlideSaveData& data) {
+    passTime = data.passTime;
+}
+
+}  // namespace Slides
+
+ENGINE_TYPE(Slides::OnlineTimeManager, "Slides.OnlineTimeManager") {
+    using T = Slides::OnlineTimeManager;
+    type.Base<engine::Component>()
+        .Field("onlineTime", &T::onlineTime)
+        .Field("_accumulator", &T::_accumulator)
+        .Field("_saveAccumulator", &T::_saveAccumulator)
+        .Method("Spend1Minute", &T::Spend1Minute);
+}
+
+ENGINE_TYPE(Slides::OnlineSlot, "Slides.OnlineSlot") {
+    using T = Slides::OnlineSlot;
+    type.Base<engine::Component>()
+        .Field("index", &T::index)
+        .Field("button", &T::button)
+        .Field("rewardText", &T::rewardText)
+        .Field("buttonText", &T::buttonText)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Field("coin", &T::coin)
+        .Field("petReward", &T::petReward)
+        .Field("requiredOnlineTime", &T::requiredOnlineTime)
+        .Field("potion", &T::potion)
+        .Field("coinAnimObject", &T::coinAnimObject)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("onReward", &T::onReward)
+        .Method("UpdateButtonText", &T::UpdateButtonText)
+        .Method("GetReward", &T::GetReward);
+}
+
+ENGINE_TYPE(Slides::OnlineReward, "Slides.OnlineReward") {
+    using T = Slides::OnlineReward;
+    type.Field("requiredOnlineTime", &T::requiredOnlineTime)
+        .Field("coin", &T::coin)
+        .Field("petReward", &T::petReward)
+        .Field("potion", &T::potion);
+}
+
+ENGINE_TYPE(Slides::OnlineRewardList, "Slides.OnlineRewardList") {
+    type.Base<engine::Asset>().Field("rewards", &Slides::OnlineRewardList::rewards);
+}
+
+ENGINE_TYPE(Slides::OnlinePanel, "Slides.OnlinePanel") {
+    using T = Slides::OnlinePanel;
+    type.Base<engine::Component>()
+        .Field("slotsParent", &T::slotsParent)
+        .Field("rewardList", &T::rewardList)
+        .Field("slotTemplate", &T::slotTemplate)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("potionIcon", &T::potionIcon)
+        .Method("UpdateButtonText", &T::UpdateButtonText);
+}
+
+ENGINE_TYPE(Slides::OnlineRedPointTrigger, "Slides.OnlineRedPointTrigger") {
+    using T = Slides::OnlineRedPointTrigger;
+    type.Base<engine::Component>()
+        .Field("redPointEvent", &T::redPointEvent)
+        .Field("onlinePanel", &T::onlinePanel)
+        .Method("CheckRedPoint", &T::CheckRedPoint);
+}
+
+ENGINE_TYPE(Slides::PassTime, "Slides.PassTime") {
+    using T = Slides::PassTime;
+    type.Base<engine::Component>()
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Field("text", &T::text)
+        .Field("passTime", &T::passTime);
+}

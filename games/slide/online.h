@@ -1,0 +1,192 @@
+#pragma once
+// The Slide game's online time and the online-reward panel.
+//
+// OnlineTimeManager counts the whole seconds of game time the player spends in
+// the scene (its `onlineTime`, saved), and writes the save every 20 s of play.
+// The online seconds are also the clock of the potions (potions.h).
+//
+// OnlinePanel holds the reward slots below `slotsParent`; each OnlineSlot
+// unlocks at its `requiredOnlineTime` and gives money, a pet and/or ten minutes
+// of speed potion once. A slot is claimed exactly when its button is not
+// interactable; the claimed slots are saved by their index under the panel.
+// OnlineRedPointTrigger raises a bool channel on every panel refresh (every
+// 0.5 s while the panel's object is active): true while some slot reads "领取".
+// PassTime records, once, the online time at which its label is first shown.
+//
+// Choices made here:
+// - A claim marks the slot claimed (button off) before any reward is granted,
+//   and a slot already claimed grants nothing, also when GetReward is called
+//   by name. A slot without a button can't be marked, so it grants nothing.
+// - The panel gathers its slots when first needed: at its start step, or in a
+//   Load or Save that comes first (the panel's object may still be inactive when
+//   the save loads). Saved indices that match no slot are kept in the save.
+//   With a reward list, the slots are built from it first (the design data
+//   lives in content/assets/slide/online/).
+// - PassTime records at the first frame after it is shown, and not before the
+//   scene's save has loaded: it never reads or writes the unloaded progress.
+// - A negative online time from a damaged save is read as 0 (logged).
+
+#include <cstdint>
+#include <vector>
+
+#include "core/events/event_so.h"
+#include "core/events/multicast.h"
+#include "core/save/save_interfaces.h"
+#include "core/singletons/singleton_mono.h"
+#include "engine/asset.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "games/slide/slide_save.h"
+#include "games/slide/slide_types.h"
+#include "ui/widgets/reward_display.h"
+
+namespace Slides {
+
+// Writes the Slide save when the scene has a save manager; silent otherwise.
+void SaveIfSceneHasManager(const char* who);
+
+class OnlineTimeManager : public core::SingletonMono<OnlineTimeManager>,
+                          public LoadSaveSystem::ISaveable<SlideSaveData>,
+                          public LoadSaveSystem::ILoadable<SlideSaveData> {
+  public:
+    static constexpr float kSaveInterval = 20.0f;
+
+    std::int64_t onlineTime = 0;  // whole seconds
+    float _accumulator = 0.0f;    // the fraction of a second not yet counted
+    float _saveAccumulator = 0.0f;
+
+    void OnUpdate() override;
+    // One frame of `dt` seconds of game time.
+    void Advance(float dt);
+    // Test operation: +60 s, logged, saved.
+    void Spend1Minute();
+
+    SlideSaveData Save(SlideSaveData data) override;
+    void Load(const SlideSaveData& data) override;
+};
+
+class OnlineSlot : public engine::Component {
+  public:
+    static constexpr int kPotionSeconds = 600;
+
+    int index = 0;
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<engine::ui::Text> rewardText;
+    engine::Ref<engine::ui::Text> buttonText;
+    engine::Ref<OnlineTimeManager> onlineTimeManager;
+    int coin = 0;
+    PetEnum petReward = PetEnum::None;
+    std::int64_t requiredOnlineTime = 0;
+    bool potion = false;
+    engine::Ref<engine::Entity> coinAnimObject;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+    engine::Ref<DisplayAnimation> displayAnimation;
+    engine::ui::UiEvent<> onReward;
+    engine::Ref<IAnimation> coinAnim;
+
+    void OnStart() override;
+    void UpdateButtonText();
+    void GetReward();
+
+    bool IsClaimed() const;
+    void MarkClaimed();
+    // The online time still needed (0 once claimable).
+    std::int64_t RemainingSeconds() const;
+
+  private:
+    OnlineTimeManager* Manager();
+    void GrantPet();
+    void GrantPotion();
+    bool clickHooked_ = false;
+};
+
+// The design data of one reward slot.
+struct OnlineReward {
+    std::int64_t requiredOnlineTime = 0;
+    int coin = 0;
+    PetEnum petReward = PetEnum::None;
+    bool potion = false;
+};
+
+// The reward slots of a panel, in panel order ("Slides.OnlineRewardList").
+class OnlineRewardList : public engine::Asset {
+  public:
+    std::vector<OnlineReward> rewards;
+};
+
+class OnlinePanel : public engine::Component,
+                    public LoadSaveSystem::ISaveable<SlideSaveData>,
+                    public LoadSaveSystem::ILoadable<SlideSaveData> {
+  public:
+    static constexpr float kRefreshInterval = 0.5f;
+
+    engine::Ref<engine::Entity> slotsParent;
+    events::Multicast<void()> onLinePanelUpdated;
+    // Optional: one copy of slotTemplate (carrying an OnlineSlot) per reward of the
+    // list is added under slotsParent when the slots are first needed.
+    engine::AssetRef<OnlineRewardList> rewardList;
+    engine::TemplateRef slotTemplate;
+    // Given to every slot built from the list (a template can't refer to them).
+    engine::Ref<DisplayAnimation> displayAnimation;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+
+    void OnStart() override;
+    void UpdateButtonText();
+    // The slots in hierarchy order (gathered on first use).
+    const std::vector<engine::Ref<OnlineSlot>>& onlineSlots();
+    bool SlotsGathered() const { return gathered_; }
+
+    SlideSaveData Save(SlideSaveData data) override;
+    void Load(const SlideSaveData& data) override;
+
+  private:
+    void BuildSlots();
+    void GatherSlots();
+    engine::Routine Refresh();
+    std::vector<engine::Ref<OnlineSlot>> slots_;
+    std::vector<int> unknownClaims_;  // loaded indices that match no slot
+    bool gathered_ = false;
+};
+
+class OnlineRedPointTrigger : public engine::Component {
+  public:
+    engine::AssetRef<EventSystems::EventSO> redPointEvent;  // typed: bool
+    engine::Ref<OnlinePanel> onlinePanel;
+
+    void OnStart() override;
+    void OnDestroy() override;
+    void CheckRedPoint();
+    // True when some slot's button exists and its label reads "领取".
+    bool AnyClaimable();
+
+  private:
+    engine::Ref<OnlinePanel> listened_;
+};
+
+class PassTime : public engine::Component,
+                 public LoadSaveSystem::ISaveable<SlideSaveData>,
+                 public LoadSaveSystem::ILoadable<SlideSaveData> {
+  public:
+    static constexpr std::int64_t kUnrecorded = 9;  // values up to this are replaced
+
+    engine::Ref<OnlineTimeManager> onlineTimeManager;
+    engine::Ref<engine::ui::Text> text;
+    std::int64_t passTime = 0;
+
+    void OnStart() override;
+    void OnEnable() override;
+    void OnUpdate() override;
+    bool WaitingForLoad() const { return waitingForLoad_; }
+
+    SlideSaveData Save(SlideSaveData data) override;
+    void Load(const SlideSaveData& data) override;
+
+  private:
+    void Record();
+    bool waitingForLoad_ = false;
+};
+
+}  // namespace Slides

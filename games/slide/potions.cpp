@@ -1,0 +1,316 @@
+#include "games/slide/potions.h"
+
+#include <limits>
+
+#include "bridge/ad_manager.h"
+#include "core/tools/number_type.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/types.h"
+#include "engine/world.h"
+
+namespace Slides {
+
+namespace {
+
+const char* const kSpeedPotionText = "获得加速药水\n+20%";
+const char* const kMoneyPotionText = "获得金币药水\n+50%";
+
+template <class Attr, class Buff>
+void AttachBuff(Attr* attribute, Buff* buff, engine::Ref<Attr>& buffed) {
+    if (!attribute) return;
+    attribute->AddBuff(buff);
+    auto it = attribute->buffs.find(buff->Priority());
+    if (it != attribute->buffs.end() && it->second == buff) buffed = attribute;
+}
+
+template <class Attr, class Buff>
+void DetachBuff(engine::Ref<Attr>& buffed, Buff* buff) {
+    if (Attr* a = buffed.Get()) {
+        auto it = a->buffs.find(buff->Priority());
+        if (it != a->buffs.end() && it->second == buff) a->buffs.erase(it);
+    }
+    buffed = {};
+}
+
+void ShowReward(DisplayAnimation* d, const char* message, const engine::AssetRef<engine::ui::Sprite>& icon) {
+    if (!d) return;
+    if (engine::ui::Text* t = d->text.Get()) t->text = message;
+    d->currentIcon = icon;
+    d->PlayAnimation();
+}
+
+std::int64_t SavedNotNegative(std::int64_t value, const char* who) {
+    if (value >= 0) return value;
+    engine::LogWarningF("{}: the saved remaining time was negative ({}); read as 0", who, value);
+    return 0;
+}
+
+}  // namespace
+
+// ---- PotionBase ---------------------------------------------------------------------------
+
+void PotionBase::TakeManager() {
+    if (!onlineTimeManager.Get()) onlineTimeManager = OnlineTimeManager::Instance();
+}
+
+void PotionBase::OnUpdate() {
+    CountDown();
+}
+
+void PotionBase::CountDown() {
+    OnlineTimeManager* m = onlineTimeManager.Get();
+    if (!m) return;
+    const std::int64_t d = m->onlineTime - _lastOnlineTime;
+    if (d < 0) {
+        // The clock stands behind the mark (a clock that was set back): follow it, charge nothing.
+        _lastOnlineTime = m->onlineTime;
+        return;
+    }
+    if (d == 0) return;
+    _lastOnlineTime = m->onlineTime;
+    potionRemainTime = potionRemainTime > d ? potionRemainTime - d : 0;
+    PublishRemaining();
+    RefreshPotionBuff();
+}
+
+void PotionBase::PublishRemaining() {
+    if (onPotionRemainingChanged) onPotionRemainingChanged->Invoke<std::int64_t>(GetRemainingSeconds());
+}
+
+void PotionBase::GetPotion(int potionDuration) {
+    if (potionDuration <= 0) {
+        engine::LogWarningF("{}: a potion of {} s was refused", ClassName(), potionDuration);
+        return;
+    }
+    const std::int64_t room = std::numeric_limits<std::int64_t>::max() - GetRemainingSeconds();
+    potionRemainTime = GetRemainingSeconds() + (potionDuration < room ? potionDuration : room);
+    TakeManager();
+    if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    PublishRemaining();
+    SaveIfSceneHasManager(ClassName().c_str());
+}
+
+void PotionBase::LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime) {
+    potionRemainTime = SavedNotNegative(saved, ClassName().c_str());
+    TakeManager();
+    // The record's own online time: the clock component may load after this one.
+    _lastOnlineTime = savedOnlineTime > 0 ? savedOnlineTime : 0;
+}
+
+// ---- MoneyPotion, SpeedPotion -------------------------------------------------------------
+
+void MoneyPotion::OnCreate() {
+    TakeManager();
+    if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    PublishRemaining();
+    RefreshPotionBuff();
+    AttachBuff(moneyMultiplier.Get(), &potionBuff, buffed_);
+}
+
+void MoneyPotion::OnDestroy() {
+    DetachBuff(buffed_, &potionBuff);
+}
+
+void MoneyPotion::RefreshPotionBuff() {
+    potionBuff.addition = potionRemainTime > 0 ? kAddition : 0.0f;
+}
+
+SlideSaveData MoneyPotion::Save(SlideSaveData data) {
+    data.moneyPotionRemain = potionRemainTime;
+    return data;
+}
+
+void MoneyPotion::Load(const SlideSaveData& data) {
+    LoadRemaining(data.moneyPotionRemain, data.onlineTime);
+}
+
+void SpeedPotion::OnCreate() {
+    TakeManager();
+    if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    PublishRemaining();
+    RefreshPotionBuff();
+    AttachBuff(addSpeed.Get(), &potionBuff, buffed_);
+}
+
+void SpeedPotion::OnDestroy() {
+    DetachBuff(buffed_, &potionBuff);
+}
+
+void SpeedPotion::RefreshPotionBuff() {
+    potionBuff.addition = potionRemainTime > 0 ? kAddition : 0.0f;
+}
+
+SlideSaveData SpeedPotion::Save(SlideSaveData data) {
+    data.speedPotionRemain = potionRemainTime;
+    return data;
+}
+
+void SpeedPotion::Load(const SlideSaveData& data) {
+    LoadRemaining(data.speedPotionRemain, data.onlineTime);
+}
+
+// ---- MorePotionSlot, CliamMoneyPotion -----------------------------------------------------
+
+void MorePotionSlot::OnCreate() {
+    if (engine::ui::Button* b = button.Get()) {
+        engine::Ref<MorePotionSlot> self(this);
+        b->onClick.AddListener([self] {
+            if (MorePotionSlot* s = self.Get()) s->AD();
+        });
+    }
+}
+
+void MorePotionSlot::AD() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    engine::Ref<MorePotionSlot> self(this);
+    ads->ShowVideo([self] {
+        if (MorePotionSlot* s = self.Get()) s->GetSpeedPotion();
+    });
+}
+
+void MorePotionSlot::GetSpeedPotion() {
+    if (!speedPotion.Get())
+        if (engine::World* w = GetWorld()) speedPotion = w->FindObjectOfType<SpeedPotion>();
+    if (SpeedPotion* p = speedPotion.Get()) p->GetPotion(kPotionSeconds);
+    ShowReward(displayAnimation.Get(), kSpeedPotionText, potionIcon);
+    onGetPotion.Invoke();
+}
+
+void CliamMoneyPotion::OnCreate() {
+    if (engine::ui::Button* b = button.Get()) {
+        engine::Ref<CliamMoneyPotion> self(this);
+        b->onClick.AddListener([self] {
+            if (CliamMoneyPotion* s = self.Get()) s->AD();
+        });
+    }
+}
+
+void CliamMoneyPotion::AD() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    engine::Ref<CliamMoneyPotion> self(this);
+    ads->ShowVideo([self] {
+        if (CliamMoneyPotion* s = self.Get()) s->GetMonePotion();
+    });
+}
+
+void CliamMoneyPotion::GetMonePotion() {
+    if (!moneyPotion.Get())
+        if (engine::World* w = GetWorld()) moneyPotion = w->FindObjectOfType<MoneyPotion>();
+    if (MoneyPotion* p = moneyPotion.Get()) p->GetPotion(claimTime);
+    if (Panels::PanelAppear* a = panelAppear.Get())
+        if (engine::Entity* p = panel.Get()) a->ClosePanel(p);
+    ShowReward(displayAnimation.Get(), kMoneyPotionText, potionIcon);
+}
+
+// ---- PotionOnOther, PotionUI --------------------------------------------------------------
+
+void PotionOnOther::OnStart() {
+    if (onPotionRemainingChanged) {
+        onPotionRemainingChanged->Subscribe(this, &PotionOnOther::PotionRemainingHandler);
+        subscribed_ = onPotionRemainingChanged;
+    }
+}
+
+void PotionOnOther::OnDestroy() {
+    if (subscribed_) subscribed_->Unsubscribe(this, &PotionOnOther::PotionRemainingHandler);
+    subscribed_ = nullptr;
+}
+
+void PotionOnOther::PotionRemainingHandler(std::int64_t remaining) {
+    if (engine::Entity* e = onCoin.Get()) e->SetActive(remaining > 0);
+}
+
+void PotionUI::OnCreate() {
+    if (onPotionRemainingChanged) {
+        onPotionRemainingChanged->Subscribe(this, &PotionUI::UpdateUIText);
+        subscribed_ = onPotionRemainingChanged;
+    }
+}
+
+void PotionUI::OnDestroy() {
+    if (subscribed_) subscribed_->Unsubscribe(this, &PotionUI::UpdateUIText);
+    subscribed_ = nullptr;
+}
+
+void PotionUI::UpdateUIText(std::int64_t remainingSeconds) {
+    if (engine::ui::Text* t = remainingTimeText.Get())
+        t->text = Tools::NumberType::FormatTime(remainingSeconds);
+    if (engine::ui::CanvasGroup* g = canvasGroup.Get()) {
+        const bool shown = remainingSeconds > 0;
+        g->alpha = shown ? 1.0f : 0.0f;
+        g->interactable = shown;
+        g->blocksRaycasts = shown;
+    }
+}
+
+}  // namespace Slides
+
+ENGINE_TYPE(Slides::MoneyPotion, "Slides.MoneyPotion") {
+    using T = Slides::MoneyPotion;
+    type.Base<engine::Component>()
+        .Field("potionRemainTime", &T::potionRemainTime)
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("moneyMultiplier", &T::moneyMultiplier)
+        .Field("_lastOnlineTime", &T::_lastOnlineTime)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Method("GetPotion", &T::GetPotion)
+        .Method("PublishRemaining", &T::PublishRemaining)
+        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+}
+
+ENGINE_TYPE(Slides::SpeedPotion, "Slides.SpeedPotion") {
+    using T = Slides::SpeedPotion;
+    type.Base<engine::Component>()
+        .Field("potionRemainTime", &T::potionRemainTime)
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("addSpeed", &T::addSpeed)
+        .Field("_lastOnlineTime", &T::_lastOnlineTime)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Method("GetPotion", &T::GetPotion)
+        .Method("PublishRemaining", &T::PublishRemaining)
+        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+}
+
+ENGINE_TYPE(Slides::MorePotionSlot, "Slides.MorePotionSlot") {
+    using T = Slides::MorePotionSlot;
+    type.Base<engine::Component>()
+        .Field("button", &T::button)
+        .Field("speedPotion", &T::speedPotion)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("onGetPotion", &T::onGetPotion)
+        .Method("AD", &T::AD)
+        .Method("GetSpeedPotion", &T::GetSpeedPotion);
+}
+
+ENGINE_TYPE(Slides::CliamMoneyPotion, "Slides.CliamMoneyPotion") {
+    using T = Slides::CliamMoneyPotion;
+    type.Base<engine::Component>()
+        .Field("moneyPotion", &T::moneyPotion)
+        .Field("claimTime", &T::claimTime)
+        .Field("panelAppear", &T::panelAppear)
+        .Field("panel", &T::panel)
+        .Field("button", &T::button)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Method("AD", &T::AD)
+        .Method("GetMonePotion", &T::GetMonePotion);
+}
+
+ENGINE_TYPE(Slides::PotionOnOther, "Slides.PotionOnOther") {
+    using T = Slides::PotionOnOther;
+    type.Base<engine::Component>()
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("onCoin", &T::onCoin);
+}
+
+ENGINE_TYPE(Slides::PotionUI, "Slides.PotionUI") {
+    using T = Slides::PotionUI;
+    type.Base<engine::Component>()
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("remainingTimeText", &T::remainingTimeText)
+        .Field("canvasGroup", &T::canvasGroup);
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The Slide game's two timed boosts and their widgets.
+//
+// MoneyPotion multiplies the money multiplier by 1.5 and SpeedPotion the
+// climbing strength AddSpeed by 1.2 while time remains. Their time is counted
+// in online seconds (OnlineTimeManager): every counted second takes the seconds
+// passed off the remaining time, publishes what is left on
+// `onPotionRemainingChanged` (an int64 channel, also at 0) and sets the buff.
+// Time comes from rewarded videos (CliamMoneyPotion, MorePotionSlot) and the
+// online reward slots, 600 s each, and adds to what remains.
+// PotionUI shows the remaining time (hidden and click-through at 0);
+// PotionOnOther shows a marker object while time remains.
+//
+// Choices made here:
+// - Load takes the online time the countdown starts from out of the loaded save
+//   record itself, so it doesn't matter whether the online clock has loaded yet.
+// - The video offers take the scene's potion when theirs is not set (a slot
+//   built from a template can't refer to it).
+// - A negative remaining time from a damaged save is read as 0 (logged), and a
+//   grant of 0 or fewer seconds is refused (logged): it would shorten a potion.
+
+#include <cstdint>
+
+#include "character/attributes/buff_attribute.h"
+#include "core/events/event_so.h"
+#include "core/save/save_interfaces.h"
+#include "engine/asset.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "games/slide/economy.h"
+#include "games/slide/online.h"
+#include "games/slide/slide_save.h"
+#include "games/slide/slide_types.h"
+#include "ui/widgets/panel_appear.h"
+#include "ui/widgets/reward_display.h"
+
+namespace Slides {
+
+// v x (1 + addition); last in its attribute's chain.
+template <SlideAttribute A>
+class PotionBuff : public Characters::IBuff<SlideAttribute> {
+  public:
+    float addition = 0.5f;
+    SlideAttribute BuffType() const override { return A; }
+    float BuffEffect(float value) override { return value * (1.0f + addition); }
+    int Priority() const override { return -100; }
+};
+using MoneyPotionBuff = PotionBuff<SlideAttribute::MoneyMultiplier>;
+using SpeedPotionBuff = PotionBuff<SlideAttribute::AddSpeed>;
+
+// What both potions share: the remaining time and its countdown in online seconds.
+class PotionBase : public engine::Component {
+  public:
+    std::int64_t potionRemainTime = 0;
+    engine::AssetRef<EventSystems::EventSO> onPotionRemainingChanged;  // typed: std::int64_t
+    std::int64_t _lastOnlineTime = 0;
+    engine::Ref<OnlineTimeManager> onlineTimeManager;
+
+    void OnUpdate() override;
+    void PublishRemaining();
+    std::int64_t GetRemainingSeconds() const { return potionRemainTime > 0 ? potionRemainTime : 0; }
+    void GetPotion(int potionDuration);
+    // The buff's strength from the remaining time.
+    virtual void RefreshPotionBuff() = 0;
+    // One countdown step against the manager's clock.
+    void CountDown();
+
+  protected:
+    PotionBase() = default;
+    void TakeManager();
+    void LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime);
+};
+
+class MoneyPotion : public PotionBase,
+                    public LoadSaveSystem::ISaveable<SlideSaveData>,
+                    public LoadSaveSystem::ILoadable<SlideSaveData> {
+  public:
+    static constexpr float kAddition = 0.5f;
+
+    engine::Ref<MoneyMultiplier> moneyMultiplier;
+    MoneyPotionBuff potionBuff;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void RefreshPotionBuff() override;
+    SlideSaveData Save(SlideSaveData data) override;
+    void Load(const SlideSaveData& data) override;
+
+  private:
+    engine::Ref<MoneyMultiplier> buffed_;
+};
+
+class SpeedPotion : public PotionBase,
+                    public LoadSaveSystem::ISaveable<SlideSaveData>,
+                    public LoadSaveSystem::ILoadable<SlideSaveData> {
+  public:
+    static constexpr float kAddition = 0.2f;
+
+    engine::Ref<AddSpeed> addSpeed;
+    SpeedPotionBuff potionBuff;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void RefreshPotionBuff() override;
+    SlideSaveData Save(SlideSaveData data) override;
+    void Load(const SlideSaveData& data) override;
+
+  private:
+    engine::Ref<AddSpeed> buffed_;
+};
+
+// The ad offer for more speed-potion time (shown inside a claimed potion slot).
+class MorePotionSlot : public engine::Component {
+  public:
+    static constexpr int kPotionSeconds = 600;
+
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<SpeedPotion> speedPotion;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+    engine::Ref<DisplayAnimation> displayAnimation;
+    engine::ui::UiEvent<> onGetPotion;
+
+    void OnCreate() override;
+    void AD();
+    void GetSpeedPotion();
+};
+
+// The ad offer of the money potion.
+class CliamMoneyPotion : public engine::Component {
+  public:
+    engine::Ref<MoneyPotion> moneyPotion;
+    int claimTime = 600;
+    engine::Ref<Panels::PanelAppear> panelAppear;
+    engine::Ref<engine::Entity> panel;
+    engine::Ref<engine::ui::Button> button;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+    engine::Ref<DisplayAnimation> displayAnimation;
+
+    void OnCreate() override;
+    void AD();
+    void GetMonePotion();
+};
+
+// Shows `onCoin` exactly while the potion has time left.
+class PotionOnOther : public engine::Component {
+  public:
+    engine::AssetRef<EventSystems::EventSO> onPotionRemainingChanged;
+    engine::Ref<engine::Entity> onCoin;
+
+    void OnStart() override;
+    void OnDestroy() override;
+    void PotionRemainingHandler(std::int64_t remaining);
+
+  private:
+    engine::AssetRef<EventSystems::EventSO> subscribed_;
+};
+
+// The remaining-time label; invisible and click-through while no time remains.
+class PotionUI : public engine::Component {
+  public:
+    engine::AssetRef<EventSystems::EventSO> onPotionRemainingChanged;
+    engine::Ref<engine::ui::Text> remainingTimeText;
+    engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void UpdateUIText(std::int64_t remainingSeconds);
+
+  private:
+    engine::AssetRef<EventSystems::EventSO> subscribed_;
+};
+
+}  // namespace Slides
