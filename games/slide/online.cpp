@@ -11,6 +11,8 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/slide/capsules.h"
+#include "games/slide/pets.h"
 #include "games/slide/potions.h"
 #include "ui/widgets/text_prompt.h"
 
@@ -162,7 +164,11 @@ void OnlineSlot::GetReward() {
 }
 
 void OnlineSlot::GrantPet() {
-    // Joined by the pet collection once it is in the module.
+    // The pet joins whether or not it is owned already (a duplicate is a second copy).
+    if (PetBackpackManager* backpack = PetBackpackManager::Instance()) backpack->AddPetToEquipped(petReward);
+    engine::Entity* e = GetEntity();
+    UI::IAppearance* appearance = e ? e->GetComponentInParent<UI::IAppearance>(true) : nullptr;
+    if (DisplayPet* reveal = DisplayPet::Instance()) reveal->Show(FindPet(petReward), appearance, false);
 }
 
 void OnlineSlot::GrantPotion() {

@@ -4,6 +4,8 @@
 
 #include "engine/log.h"
 #include "engine/types.h"
+#include "games/slide/capsules.h"
+#include "games/slide/pets.h"
 #include "online_fixture.h"
 #include "ui/appear/appearances.h"
 #include "ui/widgets/text_prompt.h"
@@ -11,6 +13,19 @@
 using namespace Slides;
 using slidetest::OnlineFixture;
 using slidetest::SlotSpec;
+
+namespace {
+
+// An appearance that records its calls.
+class OnlineLook : public engine::Component, public ::UI::IAppearance {
+  public:
+    int disappeared = 0;
+    float GetAppearDuration() const override { return 0.0f; }
+    void Appear() override {}
+    void Disappear() override { ++disappeared; }
+};
+
+}  // namespace
 
 class OnlineRewardsTest : public OnlineFixture {};
 
@@ -223,4 +238,33 @@ TEST_F(OnlineRewardsTest, PassTimeIsRecordedOnceAfterTheLoad) {
     EXPECT_EQ(pass->text->text, "20:34");
     EXPECT_EQ((*Stored())["passTime"], 1234);
     EXPECT_EQ((*Stored())["onlineTime"], 5000) << "the stored progress was not replaced";
+}
+
+TEST_F(OnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedAndShowsItOnTheReveal) {
+    auto parrot = std::make_shared<PetSO>();
+    parrot->itemType = PetEnum::Parrot;
+    parrot->itemName = "鹦鹉";
+    Make("Factory", [&](engine::Entity& e) { e.AddComponent<PetFactory>()->itemDatas.push_back(parrot); });
+    PetBackpackManager* collection = nullptr;
+    engine::Entity* collectionObject =
+        Make("Collection", [&](engine::Entity& e) { collection = e.AddComponent<PetBackpackManager>(); });
+    DisplayPet* reveal = nullptr;
+    Make("Reveal", [&](engine::Entity& e) {
+        reveal = e.AddComponent<DisplayPet>();
+        reveal->petName = e.AddComponent<engine::ui::Text>();
+    });
+    MakeClock();
+    MakePanel({{0}});
+    slots[0]->petReward = PetEnum::Parrot;
+    auto* look = panelObject->AddComponent<OnlineLook>();
+    Manager({clockObject, collectionObject, panelObject});
+    Frame(0.0f);
+    collection->petList = {PetEnum::Parrot};
+    slots[0]->button->Press();
+    EXPECT_EQ(collection->petList, (std::vector<PetEnum>{PetEnum::Parrot, PetEnum::Parrot}));
+    EXPECT_EQ(collection->equippedPets, (std::vector<PetEnum>{PetEnum::Parrot}));
+    EXPECT_EQ(reveal->petName->text, "鹦鹉");
+    EXPECT_EQ(look->disappeared, 1) << "the panel, the slot's nearest ancestor with an appearance, leaves";
+    EXPECT_EQ((*Stored())["petList"], engine::Json::array({9, 9}));
+    EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0}));
 }
