@@ -78,9 +78,18 @@ void ShopPetSlot::Refresh(int newState) {
 // ---- CapsuleToyPanel ---------------------------------------------------------------
 
 void CapsuleToyPanel::OnCreate() {
+    // The slots switched on at and below slotRoot, in hierarchy order. The machine's
+    // panel itself is usually hidden when the scene starts, so only the slots' own
+    // switches (up to slotRoot) count: a slot switched off is not in the draw.
     slots.clear();
-    if (engine::Entity* root = slotRoot.Get())
-        for (ShopPetSlot* s : root->GetComponentsInChildren<ShopPetSlot>(false)) slots.emplace_back(s);
+    if (engine::Entity* root = slotRoot.Get()) {
+        for (ShopPetSlot* s : root->GetComponentsInChildren<ShopPetSlot>(true)) {
+            bool on = s->Enabled();
+            for (engine::Entity* e = s->GetEntity(); on && e; e = e == root ? nullptr : e->Parent())
+                on = e->ActiveSelf();
+            if (on) slots.emplace_back(s);
+        }
+    }
     unlockStates.index = index;
     appear = UI::FindAppearance(panel.Get());
     if (engine::ui::Button* b = hatch.Get()) {
