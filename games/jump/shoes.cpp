@@ -161,6 +161,11 @@ void ShoosePanel::InitUI() {
         subscribed_.Reset(inv);
     }
     GridPanel::InitUI();
+    // Right from the start, before any load: the first shoe on sale, the rest locked.
+    if (Items::Inventory* inv = inventory.Get()) {
+        const auto stacks = inv->GetItems();
+        RefreshUnlock(&stacks);
+    }
 }
 
 void ShoosePanel::OnDestroy() {
