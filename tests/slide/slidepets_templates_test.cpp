@@ -68,6 +68,9 @@ TEST_F(PetTemplatesTest, ContentLoadsCleanAndEveryPetAndMachineIsUsable) {
         EXPECT_FALSE(pet->itemName.empty());
         EXPECT_GT(pet->multiplier, 0.0f) << pet->itemName;
         EXPECT_FALSE(pet->itemTemplate.Empty()) << pet->itemName;
+        ASSERT_TRUE(pet->icon && pet->blackMask) << pet->itemName;
+        EXPECT_EQ(pet->icon->PixelSize(), glm::vec2(128, 128)) << pet->icon->texture;
+        EXPECT_EQ(pet->blackMask->PixelSize(), glm::vec2(128, 128)) << pet->blackMask->texture;
     }
     EXPECT_EQ(types.size(), 13u);
     EXPECT_EQ(*types.begin(), 1);
