@@ -4,6 +4,9 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -232,6 +235,21 @@ void SetUniformValue(const Uniform& u, const glm::vec4& v) {
     }
 }
 
+// A software rasteriser (Mesa's llvmpipe) mallocs and frees several megabytes
+// of vertex and bin memory per draw. glibc hands the top of the heap back to
+// the kernel whenever more than 128 KB is free there, so every frame
+// page-faults the same memory in again: with bloom that was more than half of
+// the frame's CPU time. Keep up to 256 MB of freed heap instead.
+void KeepFreedHeap() {
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 }  // namespace
 
 Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, const glm::vec4& uvTransform) {
@@ -251,6 +269,7 @@ bool Attach() {
         LogErrorF("Renderer: OpenGL {}.{} is too old (3.3 needed)", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
         return false;
     }
+    KeepFreedHeap();
     State& s = S();
     s.attached = true;
     ++s.generation;

@@ -120,28 +120,34 @@ std::shared_ptr<Mesh> MakeRounded(const char* name, float radius, const std::vec
     return b.Finish(name);
 }
 
-std::shared_ptr<Mesh> MakeSphere() {
+// Segments around and rings from pole to pole of each detail level; level 0
+// is the full mesh. Stacks stay even so a capsule splits them between its ends.
+struct Detail {
+    int segments, stacks;
+};
+constexpr std::array<Detail, Mesh::kDetailLevels> kDetails = {{{24, 16}, {16, 10}, {12, 8}, {8, 6}}};
+
+std::shared_ptr<Mesh> MakeSphere(Detail d) {
     const float pi = glm::pi<float>();
-    const int stacks = 16;
     std::vector<std::pair<float, float>> rings;
-    for (int j = 0; j <= stacks; ++j) rings.emplace_back(-pi / 2 + pi * float(j) / float(stacks), 0.0f);
-    return MakeRounded("Sphere", 0.5f, rings, 24);
+    for (int j = 0; j <= d.stacks; ++j) rings.emplace_back(-pi / 2 + pi * float(j) / float(d.stacks), 0.0f);
+    return MakeRounded("Sphere", 0.5f, rings, d.segments);
 }
 
-std::shared_ptr<Mesh> MakeCapsule() {
+std::shared_ptr<Mesh> MakeCapsule(Detail d) {
     const float pi = glm::pi<float>();
-    const int half = 8;
+    const int half = d.stacks / 2;
     const float r = 0.5f, h = 0.5f;  // hemisphere centres at +-h: total height 2
     std::vector<std::pair<float, float>> rings;
     for (int j = 0; j <= half; ++j) rings.emplace_back(-pi / 2 + (pi / 2) * float(j) / float(half), -h);
     for (int j = 0; j <= half; ++j) rings.emplace_back((pi / 2) * float(j) / float(half), h);
-    return MakeRounded("Capsule", r, rings, 24);
+    return MakeRounded("Capsule", r, rings, d.segments);
 }
 
-std::shared_ptr<Mesh> MakeCylinder() {
+std::shared_ptr<Mesh> MakeCylinder(Detail d) {
     Builder b;
     const float pi = glm::pi<float>();
-    const int segments = 24;
+    const int segments = d.segments;
     const float r = 0.5f, h = 1.0f;
     b.Grid(
         segments, 1,
@@ -165,6 +171,37 @@ std::shared_ptr<Mesh> MakeCylinder() {
         }
     }
     return b.Finish("Cylinder");
+}
+
+bool IsRound(PrimitiveType type) {
+    return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder;
+}
+
+std::shared_ptr<Mesh> MakePrimitive(PrimitiveType type, int level) {
+    Detail d = kDetails[static_cast<std::size_t>(std::clamp(level, 0, Mesh::kDetailLevels - 1))];
+    switch (type) {
+        case PrimitiveType::Sphere: return MakeSphere(d);
+        case PrimitiveType::Capsule: return MakeCapsule(d);
+        case PrimitiveType::Cylinder: return MakeCylinder(d);
+        default: break;
+    }
+    return Mesh::CreatePrimitive(type);
+}
+
+struct PrimitiveCache {
+    std::mutex mutex;
+    std::array<std::array<std::shared_ptr<const Mesh>, Mesh::kDetailLevels>, 6> meshes;
+    std::shared_ptr<const Mesh>& Slot(PrimitiveType type, int level) {
+        if (!IsRound(type)) level = 0;
+        auto& slot = meshes[static_cast<std::size_t>(type)][static_cast<std::size_t>(level)];
+        if (!slot) slot = MakePrimitive(type, level);
+        return slot;
+    }
+};
+
+PrimitiveCache& Cache() {
+    static PrimitiveCache cache;
+    return cache;
 }
 
 std::shared_ptr<Mesh> MakePlane() {
@@ -301,22 +338,46 @@ bool Mesh::Valid(std::string* problem) const {
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Box: return MakeBox();
-        case PrimitiveType::Sphere: return MakeSphere();
-        case PrimitiveType::Capsule: return MakeCapsule();
-        case PrimitiveType::Cylinder: return MakeCylinder();
+        case PrimitiveType::Sphere: return MakeSphere(kDetails[0]);
+        case PrimitiveType::Capsule: return MakeCapsule(kDetails[0]);
+        case PrimitiveType::Cylinder: return MakeCylinder(kDetails[0]);
         case PrimitiveType::Plane: return MakePlane();
         case PrimitiveType::Quad: return MakeQuad();
     }
     return MakeBox();
 }
 
-std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type) {
-    static std::mutex mutex;
-    static std::array<std::shared_ptr<const Mesh>, 6> cache;
-    std::lock_guard lock(mutex);
-    auto& slot = cache[static_cast<std::size_t>(type)];
-    if (!slot) slot = CreatePrimitive(type);
-    return slot;
+std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type) { return SharedPrimitive(type, 0); }
+
+std::shared_ptr<const Mesh> Mesh::SharedPrimitive(PrimitiveType type, int level) {
+    level = std::clamp(level, 0, kDetailLevels - 1);
+    PrimitiveCache& c = Cache();
+    std::lock_guard lock(c.mutex);
+    return c.Slot(type, level);
+}
+
+int Mesh::SegmentsAround(PrimitiveType type, int level) {
+    if (!IsRound(type)) return 0;
+    return kDetails[static_cast<std::size_t>(std::clamp(level, 0, kDetailLevels - 1))].segments;
+}
+
+// A ring of n segments strays r (1 - cos(pi / n)) inside the true circle; the
+// radii below keep that under about half a pixel at each level.
+int Mesh::DetailLevelForRadius(float pixels) {
+    if (!(pixels <= 26.0f)) return 0;  // NaN too: full detail
+    if (pixels > 14.0f) return 1;
+    if (pixels > 6.5f) return 2;
+    return 3;
+}
+
+std::shared_ptr<const Mesh> Mesh::SharedPrimitiveFor(const std::shared_ptr<const Mesh>& mesh, float pixelsPerUnit) {
+    const int level = DetailLevelForRadius(0.5f * pixelsPerUnit);  // every round primitive is 0.5 round
+    if (!mesh || level == 0) return mesh;
+    PrimitiveCache& c = Cache();
+    std::lock_guard lock(c.mutex);
+    for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder})
+        if (c.Slot(type, 0) == mesh) return c.Slot(type, level);
+    return mesh;
 }
 
 }  // namespace engine

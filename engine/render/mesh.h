@@ -70,6 +70,22 @@ public:
     // One shared copy per primitive (don't modify it).
     static std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveType type);
 
+    // Round primitives (sphere, capsule, cylinder) also come in coarser shared
+    // copies for things that cover few pixels: level 0 is the mesh above, each
+    // further level has fewer segments around (SegmentsAround; 0 for the
+    // other primitives, which have level 0 only).
+    static constexpr int kDetailLevels = 4;
+    static std::shared_ptr<const Mesh> SharedPrimitive(PrimitiveType type, int level);
+    static int SegmentsAround(PrimitiveType type, int level);
+    // The level whose outline stays within about half a pixel of the true
+    // circle when the radius covers `pixels` on the screen.
+    static int DetailLevelForRadius(float pixels);
+    // For a shared round primitive at level 0, its copy at the level its
+    // radius (0.5) needs when one unit of the mesh covers `pixelsPerUnit` on
+    // the screen; any other mesh as it is.
+    static std::shared_ptr<const Mesh> SharedPrimitiveFor(const std::shared_ptr<const Mesh>& mesh,
+                                                          float pixelsPerUnit);
+
 private:
     void Touch();
     std::string name_;

@@ -1,6 +1,7 @@
 #include "engine/render/post_effect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/settings.h"
 #include "engine/types.h"
@@ -26,20 +27,42 @@ std::shared_ptr<Material> Bloom::GetMaterial() {
     return material_;
 }
 
+Bloom::Plan Bloom::MakePlan(int width, int height) const {
+    Plan p;
+    const int down = std::max(1, downSample);
+    // Gaussian blurs in a row add up by their variances: the rounds asked for,
+    // in pixels of the image.
+    float variance = 0.0f;
+    for (int i = 0; i < iterations; ++i) {
+        float s = static_cast<float>(down) * (1.0f + static_cast<float>(i) * blurSpread);
+        variance += s * s;
+    }
+    p.scale = iterations > 0 ? down * 2 : down;
+    p.width = std::max(1, width / p.scale);
+    p.height = std::max(1, height / p.scale);
+    if (iterations > 0 && variance > 0.0f) {
+        // In texels of the blur's size; a pass spreads its taps at most this far.
+        constexpr float kMaxSpread = 1.5f;
+        const float texels = variance / static_cast<float>(p.scale * p.scale);
+        p.passes = std::clamp(static_cast<int>(std::ceil(texels / (kMaxSpread * kMaxSpread))), 1, iterations);
+        p.spread = std::sqrt(texels / static_cast<float>(p.passes));
+    }
+    return p;
+}
+
 void Bloom::OnRenderImage(RenderTarget& source, RenderTarget& destination) {
     auto m = GetMaterial();
     m->SetFloat("_LuminanceThreshold", luminanceThreshold);
     m->SetFloat("_BloomIntensity", intensity);
-    int down = std::max(1, downSample);
-    int w = std::max(1, source.Width() / down), h = std::max(1, source.Height() / down);
-    auto a = RenderTarget::GetTemporary(w, h);
+    const Plan plan = MakePlan(source.Width(), source.Height());
+    auto a = RenderTarget::GetTemporary(plan.width, plan.height);
     Blit(source, *a, m.get(), 0);
-    for (int i = 0; i < iterations; ++i) {
-        m->SetFloat("_BlurSpread", 1.0f + static_cast<float>(i) * blurSpread);
-        auto b = RenderTarget::GetTemporary(w, h);
+    for (int i = 0; i < plan.passes; ++i) {
+        m->SetFloat("_BlurSpread", plan.spread);
+        auto b = RenderTarget::GetTemporary(plan.width, plan.height);
         Blit(*a, *b, m.get(), 1);
         RenderTarget::ReleaseTemporary(a);
-        a = RenderTarget::GetTemporary(w, h);
+        a = RenderTarget::GetTemporary(plan.width, plan.height);
         Blit(*b, *a, m.get(), 2);
         RenderTarget::ReleaseTemporary(b);
     }

@@ -9,6 +9,11 @@
 //
 // Bloom ("Render.Bloom") is the built-in one: bright parts are blurred at a
 // reduced size and added back. It is off while the setting "bloom" is false.
+// `iterations` rounds of blur at 1 / `downSample` of the image, each
+// (1 + i x `blurSpread`) texels wide, give the glow its width; the effect
+// draws that same width at half that size again, in as few passes as keep
+// the kernel's taps close (the glow is smooth, so it looks the same and costs
+// a fraction).
 
 #include "engine/component.h"
 #include "engine/render/material.h"
@@ -33,6 +38,17 @@ public:
 
     bool Active() const override;
     void OnRenderImage(RenderTarget& source, RenderTarget& destination) override;
+
+    // How an image of width x height is bloomed: the blur's size (1 / scale
+    // of the image), its number of across-and-down passes and their
+    // "_BlurSpread" (0 passes: no blur).
+    struct Plan {
+        int scale = 1;
+        int width = 1, height = 1;
+        int passes = 0;
+        float spread = 1.0f;
+    };
+    Plan MakePlan(int width, int height) const;
     // The material of the "Bloom" shader this effect draws with.
     std::shared_ptr<Material> GetMaterial();
 

@@ -12,6 +12,7 @@
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/light.h"
@@ -67,6 +68,8 @@ bool Batchable(const Material& m) {
 struct Frame {
     const Camera& camera;
     glm::mat4 viewProj;
+    Frustum frustum;
+    float pixelsPerUnitAtOne;  // screen pixels per world unit at distance 1 ahead
     glm::vec3 cameraPos;
     glm::vec3 right, up, forward;
     FrameStats& stats;
@@ -101,8 +104,28 @@ const gl::Program* Use(const std::string& shader, const Material& m, const Frame
     return p;
 }
 
-gl::Instance InstanceOf(MeshRenderer& r, const Material& m) {
-    return gl::MakeInstance(r.GetTransform().LocalToWorld(), m.color, glm::vec4(m.textureOffset, m.textureScale));
+gl::Instance InstanceOf(const glm::mat4& model, const Material& m) {
+    return gl::MakeInstance(model, m.color, glm::vec4(m.textureOffset, m.textureScale));
+}
+
+// Where a mesh renderer's mesh is in the world: the bounding sphere for
+// culling, the scale for the detail of round primitives.
+struct Placed {
+    glm::mat4 model;
+    glm::vec3 center;
+    float radius;
+    float scale;  // the largest of the model's axis scales
+};
+
+Placed Place(const MeshRenderer& r, const Mesh& mesh) {
+    Placed p;
+    p.model = r.GetTransform().LocalToWorld();
+    const Bounds& b = mesh.GetBounds();
+    p.center = glm::vec3(p.model * glm::vec4(b.center, 1.0f));
+    p.scale = std::max({glm::length(glm::vec3(p.model[0])), glm::length(glm::vec3(p.model[1])),
+                        glm::length(glm::vec3(p.model[2]))});
+    p.radius = glm::length(b.extents) * p.scale;
+    return p;
 }
 
 void DrawParticles(ParticleSystem& ps, const Frame& f, std::vector<gl::Vertex>& v) {
@@ -176,7 +199,10 @@ void DrawTrail(TrailRenderer& tr, const Frame& f, std::vector<gl::Vertex>& v) {
 
 void DrawCamera(const Camera& cam, const SceneLists& lists, FrameStats& stats) {
     const Transform& t = cam.GetTransform();
-    Frame f{cam, cam.ViewProjection(), t.Position(), t.Right(), t.Up(), t.Forward(), stats};
+    const glm::mat4 viewProj = cam.ViewProjection();
+    const float pixelsPerUnit = cam.ProjectionMatrix()[1][1] * 0.5f * cam.PixelRect().w;
+    Frame f{cam, viewProj, Frustum::FromViewProjection(viewProj), pixelsPerUnit, t.Position(), t.Right(), t.Up(),
+            t.Forward(), stats};
 
     // Opaque meshes, batched by mesh, shader and texture.
     using Key = std::tuple<const Mesh*, std::string, std::string, const Material*>;
@@ -191,6 +217,8 @@ void DrawCamera(const Camera& cam, const SceneLists& lists, FrameStats& stats) {
         int order;
         std::size_t index;  // into the kind's own list
         int kind;           // 0 mesh, 1 particles, 2 trail
+        std::shared_ptr<const Mesh> mesh;  // meshes: the one drawn
+        glm::mat4 model{1.0f};
     };
     std::vector<Later> later;
     for (std::size_t i = 0; i < lists.meshes.size(); ++i) {
@@ -198,11 +226,18 @@ void DrawCamera(const Camera& cam, const SceneLists& lists, FrameStats& stats) {
         if (!InMask(cam, *r)) continue;
         auto mesh = r->DrawnMesh();
         if (!mesh || mesh->TriangleCount() == 0) continue;
+        const Placed placed = Place(*r, *mesh);
+        if (!f.frustum.Intersects(placed.center, placed.radius)) continue;
+        // Round primitives far away are drawn with fewer segments; the
+        // nearest point of the bounding sphere decides.
+        const float depth = glm::dot(placed.center - f.cameraPos, f.forward) - placed.radius;
+        if (depth > 0.0f) mesh = Mesh::SharedPrimitiveFor(mesh, placed.scale * f.pixelsPerUnitAtOne / depth);
         auto m = r->SharedMaterial();
         const ShaderSource* src = FindShader(m->shader);
         bool blended = m->transparent || (src && !src->passes.empty() && src->passes[0].blend != BlendMode::Opaque);
         if (blended) {
-            later.push_back({glm::distance(f.cameraPos, r->GetTransform().Position()), r->sortingOrder, i, 0});
+            later.push_back({glm::distance(f.cameraPos, r->GetTransform().Position()), r->sortingOrder, i, 0, mesh,
+                             placed.model});
             continue;
         }
         Key key{mesh.get(), m->shader, m->texture, Batchable(*m) ? nullptr : m.get()};
@@ -211,7 +246,7 @@ void DrawCamera(const Camera& cam, const SceneLists& lists, FrameStats& stats) {
             b.mesh = mesh;
             b.material = m;
         }
-        b.instances.push_back(InstanceOf(*r, *m));
+        b.instances.push_back(InstanceOf(placed.model, *m));
     }
     for (auto& [key, b] : batches) {
         if (!Use(b.material->shader, *b.material, f)) continue;
@@ -225,11 +260,11 @@ void DrawCamera(const Camera& cam, const SceneLists& lists, FrameStats& stats) {
     for (std::size_t i = 0; i < lists.particles.size(); ++i)
         if (InMask(cam, *lists.particles[i]) && lists.particles[i]->ParticleCount() > 0)
             later.push_back({glm::distance(f.cameraPos, lists.particles[i]->GetTransform().Position()),
-                             lists.particles[i]->sortingOrder, i, 1});
+                             lists.particles[i]->sortingOrder, i, 1, nullptr});
     for (std::size_t i = 0; i < lists.trails.size(); ++i)
         if (InMask(cam, *lists.trails[i]) && lists.trails[i]->PositionCount() > 0)
             later.push_back({glm::distance(f.cameraPos, lists.trails[i]->GetTransform().Position()),
-                             lists.trails[i]->sortingOrder, i, 2});
+                             lists.trails[i]->sortingOrder, i, 2, nullptr});
     std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.distance > b.distance;
@@ -240,10 +275,10 @@ void DrawCamera(const Camera& cam, const SceneLists& lists, FrameStats& stats) {
             MeshRenderer* r = lists.meshes[l.index];
             auto m = r->SharedMaterial();
             if (!Use(m->shader, *m, f)) continue;
-            gl::DrawMeshInstanced(r->DrawnMesh(), {InstanceOf(*r, *m)});
+            gl::DrawMeshInstanced(l.mesh, {InstanceOf(l.model, *m)});
             stats.drawCalls++;
             stats.objects++;
-            stats.triangles += static_cast<long long>(r->DrawnMesh()->TriangleCount());
+            stats.triangles += static_cast<long long>(l.mesh->TriangleCount());
         } else if (l.kind == 1) {
             DrawParticles(*lists.particles[l.index], f, stream);
         } else {

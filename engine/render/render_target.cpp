@@ -151,15 +151,28 @@ void Blit(const RenderTarget& source, RenderTarget& destination, const Material*
     glUseProgram(program->id);
     gl::ApplyPassState(program->pass, false);
     gl::ApplyMaterial(*program, material);
+    // Drawn at its own size, every pixel samples a texel centre: nearest
+    // filtering gives the same image for less work (software rasterisers).
+    const bool sameSize = source.Width() == destination.Width() && source.Height() == destination.Height() &&
+                          source.ColorTexture() != 0;
     if (auto it = program->uniforms.find("_MainTex"); it != program->uniforms.end()) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(it->second.unit));
         glBindTexture(GL_TEXTURE_2D, source.ColorTexture());
+        if (sameSize) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
         glActiveTexture(GL_TEXTURE0);
     }
     if (GLint texel = program->Location("_MainTex_TexelSize"); texel >= 0)
         glUniform4f(texel, 1.0f / float(source.Width()), 1.0f / float(source.Height()), float(source.Width()),
                     float(source.Height()));
     gl::DrawFullScreen();
+    if (sameSize) {
+        glBindTexture(GL_TEXTURE_2D, source.ColorTexture());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
 }
 
 }  // namespace engine

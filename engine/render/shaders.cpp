@@ -35,29 +35,57 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
-in vec3 v_World;
-uniform sampler2D u_MainTex;
-uniform int u_HasTexture;
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in mat4 i_Model;
+layout(location = 8) in vec4 i_Color;
+layout(location = 9) in vec4 i_UVTransform;
+layout(location = 10) in vec3 i_Normal0;
+layout(location = 11) in vec3 i_Normal1;
+layout(location = 12) in vec3 i_Normal2;
+uniform mat4 u_ViewProj;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_AmbientUp;
 uniform vec3 u_AmbientHorizon;
 uniform vec3 u_AmbientDown;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec3 v_LightFront;
+out vec3 v_LightBack;
+void main() {
+    vec4 world = i_Model * vec4(a_Position, 1.0);
+    vec3 n = normalize(mat3(i_Normal0, i_Normal1, i_Normal2) * a_Normal);
+    // Sky-to-ground ambient and the sun, for the front face and for the back
+    // face (the normal turned round) of two-sided or mirrored things.
+    float t = abs(n.y), d = dot(n, -u_LightDir);
+    vec3 toUp = mix(u_AmbientHorizon, u_AmbientUp, t), toDown = mix(u_AmbientHorizon, u_AmbientDown, t);
+    bool upward = n.y >= 0.0;
+    v_LightFront = (upward ? toUp : toDown) + u_LightColor * max(d, 0.0);
+    v_LightBack = (upward ? toDown : toUp) + u_LightColor * max(-d, 0.0);
+    v_UV = a_UV * i_UVTransform.zw + i_UVTransform.xy;
+    v_Color = a_Color * i_Color;
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec2 v_UV;
+in vec4 v_Color;
+in vec3 v_LightFront;
+in vec3 v_LightBack;
+uniform sampler2D u_MainTex;
+uniform int u_HasTexture;
 uniform float _Emission = 0.0;
 out vec4 o_Color;
 void main() {
     vec4 albedo = v_Color;
     if (u_HasTexture != 0) albedo *= texture(u_MainTex, v_UV);
-    vec3 n = normalize(v_Normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 ambient = n.y >= 0.0 ? mix(u_AmbientHorizon, u_AmbientUp, n.y) : mix(u_AmbientHorizon, u_AmbientDown, -n.y);
-    float diffuse = max(dot(n, -u_LightDir), 0.0);
-    vec3 lit = albedo.rgb * (ambient + u_LightColor * diffuse) + albedo.rgb * _Emission;
-    o_Color = vec4(lit, albedo.a);
+    vec3 light = gl_FrontFacing ? v_LightFront : v_LightBack;
+    o_Color = vec4(albedo.rgb * (light + _Emission), albedo.a);
 }
 )";
 
@@ -102,16 +130,17 @@ out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV); }
 )";
 
-// Bloom: 0 keeps what is brighter than the threshold, 1 and 2 blur across and
-// down, 3 adds the blurred light (_Bloom) to the image.
+// Bloom: 0 keeps what is brighter than the threshold (a box average of the
+// source under each target pixel: four bilinear taps a quarter of a target
+// pixel from its centre), 1 and 2 blur across and down, 3 adds the blurred
+// light (_Bloom) to the image.
 const char* kBloomBright = R"(#version 330 core
 in vec2 v_UV;
 uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
 uniform float _LuminanceThreshold = 0.6;
 out vec4 o_Color;
 void main() {
-    vec2 h = _MainTex_TexelSize.xy * 0.5;
+    vec2 h = 0.25 * vec2(dFdx(v_UV.x), dFdy(v_UV.y));
     vec3 c = (texture(_MainTex, v_UV + vec2(-h.x, -h.y)).rgb + texture(_MainTex, v_UV + vec2(h.x, -h.y)).rgb +
               texture(_MainTex, v_UV + vec2(-h.x, h.y)).rgb + texture(_MainTex, v_UV + vec2(h.x, h.y)).rgb) * 0.25;
     float luminance = dot(c, vec3(0.2125, 0.7154, 0.0721));
@@ -120,6 +149,8 @@ void main() {
 }
 )";
 
+// A five-texel Gaussian (0.0545, 0.2442, 0.4026, 0.2442, 0.0545) in three
+// bilinear taps: each outer tap lands between texels 1 and 2 in their ratio.
 const char* kBloomBlurH = R"(#version 330 core
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -127,10 +158,9 @@ uniform vec4 _MainTex_TexelSize;
 uniform float _BlurSpread = 1.0;
 out vec4 o_Color;
 void main() {
-    vec2 d = vec2(_MainTex_TexelSize.x * _BlurSpread, 0.0);
+    vec2 d = vec2(_MainTex_TexelSize.x * _BlurSpread * 1.18246, 0.0);
     vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;
-    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2442;
-    c += (texture(_MainTex, v_UV + 2.0 * d).rgb + texture(_MainTex, v_UV - 2.0 * d).rgb) * 0.0545;
+    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2987;
     o_Color = vec4(c, 1.0);
 }
 )";
@@ -142,10 +172,9 @@ uniform vec4 _MainTex_TexelSize;
 uniform float _BlurSpread = 1.0;
 out vec4 o_Color;
 void main() {
-    vec2 d = vec2(0.0, _MainTex_TexelSize.y * _BlurSpread);
+    vec2 d = vec2(0.0, _MainTex_TexelSize.y * _BlurSpread * 1.18246);
     vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;
-    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2442;
-    c += (texture(_MainTex, v_UV + 2.0 * d).rgb + texture(_MainTex, v_UV - 2.0 * d).rgb) * 0.0545;
+    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2987;
     o_Color = vec4(c, 1.0);
 }
 )";
@@ -167,7 +196,7 @@ struct Registry {
     std::map<std::string, ShaderSource, std::less<>> shaders;
     unsigned version = 1;
     Registry() {
-        ShaderPass lit{kMeshVertex, kLitFragment};
+        ShaderPass lit{kLitVertex, kLitFragment};
         shaders["Lit"] = {{lit}};
         ShaderPass unlit{kMeshVertex, kUnlitFragment};
         shaders["Unlit"] = {{unlit}};

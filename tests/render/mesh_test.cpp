@@ -2,6 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
+
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/render/mesh.h"
@@ -19,14 +21,16 @@ struct PrimitiveCase {
     std::size_t triangles;
     glm::vec3 size;
     bool closed;
+    int level = 0;  // detail level (0: a fresh full mesh)
 };
 
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(PrimitiveTest, CountsSizeAndOutwardFaces) {
     const PrimitiveCase& c = GetParam();
-    auto mesh = Mesh::CreatePrimitive(c.type);
-    SCOPED_TRACE(engine::PrimitiveName(c.type));
+    std::shared_ptr<const Mesh> mesh =
+        c.level == 0 ? Mesh::CreatePrimitive(c.type) : Mesh::SharedPrimitive(c.type, c.level);
+    SCOPED_TRACE(std::string(engine::PrimitiveName(c.type)) + " level " + std::to_string(c.level));
     EXPECT_EQ(mesh->VertexCount(), c.vertices);
     EXPECT_EQ(mesh->TriangleCount(), c.triangles);
     ASSERT_EQ(mesh->Normals().size(), mesh->VertexCount());
@@ -63,7 +67,57 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{PrimitiveType::Capsule, 18 * 25, 17 * 24 * 2 - 2 * 24, {1, 2, 1}, true},
                       PrimitiveCase{PrimitiveType::Cylinder, 2 * 25 + 2 * 26, 24 * 2 + 2 * 24, {1, 2, 1}, true},
                       PrimitiveCase{PrimitiveType::Plane, 121, 200, {10, 0, 10}, false},
-                      PrimitiveCase{PrimitiveType::Quad, 4, 2, {1, 1, 0}, false}));
+                      PrimitiveCase{PrimitiveType::Quad, 4, 2, {1, 1, 0}, false},
+                      // Coarser levels: (segments, rings) (16, 10), (12, 8), (8, 6); same sizes.
+                      PrimitiveCase{PrimitiveType::Sphere, 11 * 17, 10 * 16 * 2 - 2 * 16, {1, 1, 1}, true, 1},
+                      PrimitiveCase{PrimitiveType::Sphere, 9 * 13, 8 * 12 * 2 - 2 * 12, {1, 1, 1}, true, 2},
+                      PrimitiveCase{PrimitiveType::Sphere, 7 * 9, 6 * 8 * 2 - 2 * 8, {1, 1, 1}, true, 3},
+                      PrimitiveCase{PrimitiveType::Capsule, 12 * 17, 11 * 16 * 2 - 2 * 16, {1, 2, 1}, true, 1},
+                      PrimitiveCase{PrimitiveType::Capsule, 8 * 9, 7 * 8 * 2 - 2 * 8, {1, 2, 1}, true, 3},
+                      PrimitiveCase{PrimitiveType::Cylinder, 2 * 13 + 2 * 14, 12 * 2 + 2 * 12, {1, 2, 1}, true, 2},
+                      PrimitiveCase{PrimitiveType::Cylinder, 2 * 9 + 2 * 10, 8 * 2 + 2 * 8, {1, 2, 1}, true, 3}));
+
+// Round primitives far away are drawn coarser; the outline may stray at most
+// about half a pixel from the true circle at any size on screen.
+TEST(PrimitiveDetail, LevelsKeepOutlinesWithinHalfAPixel) {
+    const float pi = 3.14159265f;
+    int last = 0;
+    for (float pixels = 200.0f; pixels >= 0.25f; pixels *= 0.97f) {
+        int level = Mesh::DetailLevelForRadius(pixels);
+        ASSERT_GE(level, last) << "detail grows as things get smaller at " << pixels;
+        last = level;
+        for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+            int n = Mesh::SegmentsAround(type, level);
+            float stray = pixels * (1.0f - std::cos(pi / static_cast<float>(n)));
+            // 24 segments (the full mesh) are kept however big a thing is.
+            if (level > 0) {
+                EXPECT_LE(stray, 0.5f) << pixels << " px at level " << level;
+            }
+        }
+    }
+    EXPECT_EQ(last, Mesh::kDetailLevels - 1);
+    EXPECT_EQ(Mesh::DetailLevelForRadius(1e6f), 0);
+    EXPECT_EQ(Mesh::DetailLevelForRadius(std::nanf("")), 0);
+}
+
+TEST(PrimitiveDetail, OnlySharedRoundPrimitivesGetCoarser) {
+    auto sphere = Mesh::SharedPrimitive(PrimitiveType::Sphere);
+    // Pixels per unit of the mesh: its radius is half of that.
+    EXPECT_EQ(Mesh::SharedPrimitiveFor(sphere, 100.0f), sphere);
+    EXPECT_EQ(Mesh::SharedPrimitiveFor(sphere, 40.0f), Mesh::SharedPrimitive(PrimitiveType::Sphere, 1));
+    auto small = Mesh::SharedPrimitiveFor(sphere, 6.0f);
+    EXPECT_EQ(small, Mesh::SharedPrimitive(PrimitiveType::Sphere, Mesh::kDetailLevels - 1));
+    EXPECT_LT(small->TriangleCount(), sphere->TriangleCount());
+    // A coarse copy isn't made coarser again, and nothing else changes.
+    EXPECT_EQ(Mesh::SharedPrimitiveFor(small, 1.0f), small);
+    auto box = Mesh::SharedPrimitive(PrimitiveType::Box);
+    EXPECT_EQ(Mesh::SharedPrimitiveFor(box, 1.0f), box);
+    EXPECT_EQ(Mesh::SharedPrimitive(PrimitiveType::Box, 3), box);
+    std::shared_ptr<const Mesh> own = Mesh::CreatePrimitive(PrimitiveType::Sphere);
+    EXPECT_EQ(Mesh::SharedPrimitiveFor(own, 1.0f), own);
+    EXPECT_EQ(Mesh::SharedPrimitiveFor(nullptr, 1.0f), nullptr);
+    EXPECT_EQ(Mesh::SegmentsAround(PrimitiveType::Box, 0), 0);
+}
 
 TEST(PrimitiveFacing, PlaneFacesUpAndQuadFacesMinusZ) {
     auto plane = Mesh::CreatePrimitive(PrimitiveType::Plane);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/entity.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_effect.h"
@@ -41,9 +43,10 @@ TEST(RenderSystemHeadless, EffectsRunAgainstSizedTargets) {
     // Its temporaries went back to the pool: asking again reuses them.
     int after = engine::RenderTarget::PooledCount();
     EXPECT_LE(after - before, 2);
-    auto again = engine::RenderTarget::GetTemporary(320, 180);
+    const engine::Bloom::Plan plan = bloom->MakePlan(640, 360);
+    auto again = engine::RenderTarget::GetTemporary(plan.width, plan.height);
     EXPECT_EQ(engine::RenderTarget::PooledCount(), after);
-    EXPECT_EQ(bloom->GetMaterial()->GetFloat("_BlurSpread"), 1.0f + 2 * bloom->blurSpread);
+    EXPECT_EQ(bloom->GetMaterial()->GetFloat("_BlurSpread"), plan.spread);
     EXPECT_EQ(bloom->GetMaterial()->GetRenderTexture("_Bloom"), nullptr);
     for (auto& t : {source, destination, again}) engine::RenderTarget::ReleaseTemporary(t);
     // Sizes below one pixel become one.
@@ -53,6 +56,41 @@ TEST(RenderSystemHeadless, EffectsRunAgainstSizedTargets) {
     engine::RenderTarget::ReleaseTemporary(tiny);
     for (int i = 0; i < 6; ++i) engine::RenderTarget::EndFrame();
     EXPECT_EQ(engine::RenderTarget::PooledCount(), 0);
+}
+
+// The glow is drawn at half of 1 / downSample in fewer passes, as wide as the
+// rounds asked for: Gaussian widths add up by their squares.
+TEST(BloomPlanTest, KeepsTheGlowWidthAtAQuarterOfTheCost) {
+    struct Case {
+        int iterations, downSample;
+        float blurSpread;
+        int scale, passes;
+    };
+    for (const Case& c : {Case{2, 2, 0.6f, 4, 1}, Case{0, 2, 0.6f, 2, 0}, Case{3, 2, 0.6f, 4, 1}, Case{3, 2, 1.0f, 4, 2},
+                          Case{1, 1, 0.6f, 2, 1},
+                          Case{2, 0, 0.6f, 2, 1}, Case{4, 4, 1.0f, 8, 4}}) {
+        engine::Bloom b;
+        b.iterations = c.iterations;
+        b.downSample = c.downSample;
+        b.blurSpread = c.blurSpread;
+        SCOPED_TRACE(::testing::Message() << c.iterations << " rounds at 1/" << c.downSample);
+        engine::Bloom::Plan p = b.MakePlan(1280, 720);
+        EXPECT_EQ(p.scale, c.scale);
+        EXPECT_EQ(p.width, 1280 / c.scale);
+        EXPECT_EQ(p.height, 720 / c.scale);
+        EXPECT_EQ(p.passes, c.passes);
+        EXPECT_LE(p.passes, c.iterations);
+        float asked = 0.0f, drawn = static_cast<float>(p.passes) * p.spread * p.spread * float(p.scale * p.scale);
+        const int down = std::max(1, c.downSample);
+        for (int i = 0; i < c.iterations; ++i) {
+            float s = static_cast<float>(down) * (1.0f + static_cast<float>(i) * c.blurSpread);
+            asked += s * s;
+        }
+        EXPECT_NEAR(drawn, asked, 1e-3f * std::max(1.0f, asked));
+    }
+    // Never smaller than a pixel.
+    engine::Bloom b;
+    EXPECT_EQ(b.MakePlan(2, 2).width, 1);
 }
 
 TEST(FrameStatsTest, AveragesAboutOneSecond) {
