@@ -62,7 +62,8 @@ void PetRandom::SetSources(std::function<float()> value, std::function<int(int, 
 
 void ShopPetSlot::Refresh(int newState) {
     state = static_cast<ShopItemState>(newState);
-    if (engine::ui::Text* t = propbilityText.Get()) t->text = Tools::NumberType::FormatFloat2(propbility * 100.0f) + "%";
+    if (engine::ui::Text* t = propbilityText.Get())
+        t->text = Tools::NumberType::FormatFloat2(propbility * 100.0f) + "%";
     if (!petSO) return;
     engine::ui::Image* image = icon.Get();
     engine::ui::Text* name = nameText.Get();
@@ -105,7 +106,8 @@ void CapsuleToyPanel::Hatch() {
     if (!money) return;
     if (price < 0) {
         // A negative price would pay the player for drawing.
-        engine::LogErrorF("CapsuleToyPanel: machine {} has the negative price {}; the draw is refused", index, price);
+        engine::LogErrorF("CapsuleToyPanel: machine {} has the negative price {}; the draw is refused", index,
+                          price);
         return;
     }
     if (money->money < price) {
@@ -138,7 +140,8 @@ engine::AssetRef<PetSO> CapsuleToyPanel::DrawPet() {
         if (r < sum) return s->petSO;
     }
     if (otherAwardPet.empty()) return nullptr;
-    return otherAwardPet[static_cast<std::size_t>(PetRandom::Range(0, static_cast<int>(otherAwardPet.size())))];
+    return otherAwardPet[static_cast<std::size_t>(
+        PetRandom::Range(0, static_cast<int>(otherAwardPet.size())))];
 }
 
 void CapsuleToyPanel::Refresh() {
@@ -160,7 +163,8 @@ void CapsuleToyPanel::AddInUnlocStates(PetEnum pet) {
 engine::Routine CapsuleToyPanel::ShowTextPrompt(engine::AssetRef<PetSO> pet, float delay) {
     co_await engine::WaitSeconds(delay);
     if (UI::TextPrompt* p = textPrompt.Get(); p && pet)
-        p->Show("已拥有" + pet->itemName + "！重复宠物已转化为金币" + Tools::NumberType::Format(pet->sellingPrice),
+        p->Show("已拥有" + pet->itemName + "！重复宠物已转化为金币" +
+                    Tools::NumberType::Format(pet->sellingPrice),
                 3.5f);
 }
 
@@ -175,7 +179,8 @@ void CapsuleToySL::OnCreate() {
 SlideSaveData CapsuleToySL::Save(SlideSaveData data) {
     data.capsuleToyUnlock.clear();
     for (const auto& ref : capsules)
-        if (CapsuleToyPanel* p = ref.Get()) data.capsuleToyUnlock.push_back({p->index, p->unlockStates.unlockList});
+        if (CapsuleToyPanel* p = ref.Get())
+            data.capsuleToyUnlock.push_back({p->index, p->unlockStates.unlockList});
     return data;
 }
 
@@ -185,7 +190,8 @@ void CapsuleToySL::Load(const SlideSaveData& data) {
         if (!p) continue;
         auto it = std::find_if(data.capsuleToyUnlock.begin(), data.capsuleToyUnlock.end(),
                                [p](const UnlockStates& s) { return s.index == p->index; });
-        p->unlockStates.unlockList = it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<PetEnum>{};
+        p->unlockStates.unlockList =
+            it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<PetEnum>{};
         p->Refresh();
     }
 }
@@ -213,7 +219,8 @@ engine::Routine HatchAnime::Anime() {
     for (int i = 0; i < pulses; ++i) {
         const int k = PetRandom::Range(0, count);
         if (engine::ui::Image* e = egg.Get()) {
-            e->GetEntity()->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, step * static_cast<float>(k)));
+            e->GetEntity()->GetTransform().SetLocalEulerAngles(
+                glm::vec3(0.0f, 0.0f, step * static_cast<float>(k)));
             if (count > 0) e->color = colors[static_cast<std::size_t>(PetRandom::Range(0, count))];
         }
         if (UI::IAppearance* a = appear.Get()) a->Appear();
@@ -300,7 +307,8 @@ engine::Routine DisplayPet::RestoreMaskAlpha(float delay) {
     while (elapsed < delay) {
         elapsed += engine::Time().deltaTime;
         const float t = delay > 0.0f ? std::clamp(elapsed / delay, 0.0f, 1.0f) : 1.0f;
-        if (engine::ui::Image* m = panelMask.Get()) m->color = glm::vec4(glm::vec3(start), start.a + (target - start.a) * t);
+        if (engine::ui::Image* m = panelMask.Get())
+            m->color = glm::vec4(glm::vec3(start), start.a + (target - start.a) * t);
         co_await engine::NextFrame();
     }
     if (engine::ui::Image* m = panelMask.Get()) m->color = glm::vec4(glm::vec3(start), target);
@@ -339,9 +347,11 @@ void HeavenShop::AD() {
 
 void HeavenShop::OnClick() {
     PetBackpackManager* collection = PetBackpackManager::Instance();
-    if (collection && !collection->ContainsPet(PetEnum::Heaven)) collection->AddPetToEquipped(PetEnum::Heaven);
+    if (collection && !collection->ContainsPet(PetEnum::Heaven))
+        collection->AddPetToEquipped(PetEnum::Heaven);
     WriteSlideSave("HeavenShop");
-    if (DisplayPet* reveal = DisplayPet::Instance()) reveal->Show(FindPet(PetEnum::Heaven), appearance.Get(), false);
+    if (DisplayPet* reveal = DisplayPet::Instance())
+        reveal->Show(FindPet(PetEnum::Heaven), appearance.Get(), false);
 }
 
 void HeavenShopTrigger::OnCreate() {
@@ -375,12 +385,14 @@ void ClaimPet::OnCreate() {
 void ClaimPet::Claim() {
     if (petToClaim == PetEnum::None) {
         // "No pet" in the collection would stand unpaired with any slot.
-        engine::LogWarning("ClaimPet: no pet to claim is set on '" + GetEntity()->Name() + "'; nothing is given");
+        engine::LogWarning("ClaimPet: no pet to claim is set on '" + GetEntity()->Name() +
+                           "'; nothing is given");
         return;
     }
     // The offer is closed first, so nothing can take it twice.
     if (engine::ui::Button* b = button.Get()) b->SetInteractable(false);
-    if (PetBackpackManager* collection = PetBackpackManager::Instance()) collection->AddPetToEquipped(petToClaim);
+    if (PetBackpackManager* collection = PetBackpackManager::Instance())
+        collection->AddPetToEquipped(petToClaim);
     WriteSlideSave("ClaimPet");
     if (!appearance.Get()) appearance = UI::FindAppearance(GetEntity());
     if (UI::IAppearance* a = appearance.Get()) a->Disappear();

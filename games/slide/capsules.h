@@ -61,8 +61,8 @@ class PetRandom {
 class ShopPetSlot : public engine::Component, public UI::GridPanel1::IRefresh {
   public:
     engine::AssetRef<PetSO> petSO;
-    float propbility = 0.0f;                         // the chance as a fraction (0.25 = 25 %)
-    ShopItemState state = ShopItemState::CanArm;     // 0: drawn here, 1: not yet
+    float propbility = 0.0f;                      // the chance as a fraction (0.25 = 25 %)
+    ShopItemState state = ShopItemState::CanArm;  // 0: drawn here, 1: not yet
     engine::Ref<engine::ui::Image> icon;
     engine::Ref<engine::ui::Text> propbilityText;
     engine::Ref<engine::ui::Text> nameText;
@@ -77,7 +77,7 @@ class CapsuleToyPanel : public engine::Component {
     engine::Ref<engine::Entity> panel;
     UnlockStates unlockStates;
     engine::Ref<engine::ui::Button> hatch;
-    int price = 0;  // money per draw
+    int price = 0;                                       // money per draw
     std::vector<engine::AssetRef<PetSO>> otherAwardPet;  // for a roll that hits no slot
     engine::Ref<UI::TextPrompt> textPrompt;
     std::vector<engine::Ref<ShopPetSlot>> slots;  // filled at creation

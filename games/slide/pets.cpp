@@ -171,7 +171,8 @@ void PetPenel::RefreshSlot() {
     if (!world) return;
 
     while (backpackSlots.size() < owned.size()) {
-        engine::Entity* e = slotTemplate.Empty() ? nullptr : world->Instantiate(slotTemplate, contentRoot.Get());
+        engine::Entity* e =
+            slotTemplate.Empty() ? nullptr : world->Instantiate(slotTemplate, contentRoot.Get());
         PetBackpackSlot* slot = e ? e->GetComponent<PetBackpackSlot>() : nullptr;
         if (!slot) {
             engine::LogError("PetPenel: the slot template '" + slotTemplate.path +
@@ -198,7 +199,8 @@ void PetPenel::Sort() {
     engine::Entity* root = contentRoot.Get();
     for (std::size_t i = 0; i < backpackSlots.size(); ++i) {
         PetBackpackSlot* slot = backpackSlots[i].Get();
-        if (slot && root && slot->GetEntity()->Parent() == root) slot->GetEntity()->SetSiblingIndex(static_cast<int>(i));
+        if (slot && root && slot->GetEntity()->Parent() == root)
+            slot->GetEntity()->SetSiblingIndex(static_cast<int>(i));
     }
 }
 
@@ -239,9 +241,10 @@ void EquippedPet::HandleSlotClick(PetBackpackSlot* slot) {
     ToggleEquipSlot(slot);
 }
 
-PetBackpackSlot* EquippedPet::FindPreferredSlot(const std::vector<engine::Ref<PetBackpackSlot>>& previousEquippedSlots,
-                                                const std::vector<engine::Ref<PetBackpackSlot>>& backpackSlots,
-                                                const std::vector<PetBackpackSlot*>& assigned, PetEnum petType) {
+PetBackpackSlot* EquippedPet::FindPreferredSlot(
+    const std::vector<engine::Ref<PetBackpackSlot>>& previousEquippedSlots,
+    const std::vector<engine::Ref<PetBackpackSlot>>& backpackSlots,
+    const std::vector<PetBackpackSlot*>& assigned, PetEnum petType) {
     for (const auto& r : previousEquippedSlots) {
         PetBackpackSlot* s = r.Get();
         if (!s || !s->petSO || s->petSO->itemType != petType) continue;
@@ -346,7 +349,8 @@ float EquippedPet::GetEquippedMultiplierSum() const {
 
 // ---- PetBuff -----------------------------------------------------------------------
 
-PetBuff::PetBuff(engine::AssetRef<EventSystems::EventSO> channel) : onEquippedPetsChanged(std::move(channel)) {
+PetBuff::PetBuff(engine::AssetRef<EventSystems::EventSO> channel)
+    : onEquippedPetsChanged(std::move(channel)) {
     if (onEquippedPetsChanged) onEquippedPetsChanged->Subscribe(this, &PetBuff::OnEquippedPetsChanged);
 }
 

@@ -30,11 +30,11 @@
 #include "engine/object.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
-#include "ui/grid/refresh.h"
 #include "games/slide/economy.h"
 #include "games/slide/pet_move.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/slide_types.h"
+#include "ui/grid/refresh.h"
 
 namespace Slides {
 
@@ -160,9 +160,10 @@ class EquippedPet : public engine::Component {
     float GetEquippedMultiplierSum() const;
 
     void UpdateSlotEvents(const std::vector<engine::Ref<PetBackpackSlot>>& backpackSlots);
-    static PetBackpackSlot* FindPreferredSlot(const std::vector<engine::Ref<PetBackpackSlot>>& previousEquippedSlots,
-                                              const std::vector<engine::Ref<PetBackpackSlot>>& backpackSlots,
-                                              const std::vector<PetBackpackSlot*>& assigned, PetEnum petType);
+    static PetBackpackSlot* FindPreferredSlot(
+        const std::vector<engine::Ref<PetBackpackSlot>>& previousEquippedSlots,
+        const std::vector<engine::Ref<PetBackpackSlot>>& backpackSlots,
+        const std::vector<PetBackpackSlot*>& assigned, PetEnum petType);
 
   private:
     void HandleSlotClick(PetBackpackSlot* slot);

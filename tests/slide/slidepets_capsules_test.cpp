@@ -162,9 +162,7 @@ class CapsuleTest : public SlideFixture {
         LoadSaveSystem::SaveSystem::WriteStored(kSlideSaveName, stored.dump());
         Frame();
     }
-    static StubLook* LookOf(CapsuleToyPanel* m) {
-        return m->panel.Get()->GetComponent<StubLook>();
-    }
+    static StubLook* LookOf(CapsuleToyPanel* m) { return m->panel.Get()->GetComponent<StubLook>(); }
     ShopPetSlot* SlotOf(CapsuleToyPanel* m, std::size_t i) const { return m->slots.at(i).Get(); }
     void Wait(float seconds) { RunFor(seconds); }
 };
@@ -211,8 +209,8 @@ TEST_F(CapsuleTest, DrawAtExactPriceOwnsTheNewPetAndRevealsIt) {
 
     m->Hatch();
     EXPECT_EQ(money->money, 0);
-    EXPECT_EQ(collection->petList, (std::vector<PetEnum>{PetEnum::Heaven, PetEnum::HeihieMan, PetEnum::NoEar,
-                                                         PetEnum::Boke}));
+    EXPECT_EQ(collection->petList,
+              (std::vector<PetEnum>{PetEnum::Heaven, PetEnum::HeihieMan, PetEnum::NoEar, PetEnum::Boke}));
     EXPECT_EQ(collection->equippedPets.size(), 3u);
     EXPECT_EQ(m->unlockStates.unlockList, std::vector<PetEnum>{PetEnum::Boke});
     EXPECT_EQ(SlotOf(m, 0)->nameText.Get()->text, "波克");

@@ -28,7 +28,6 @@ constexpr const char* kModelTemplate = R"({
   "children": [{"name": "Body"}]
 })";
 
-constexpr glm::vec4 kGreen{0, 1, 0, 1};
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 
 class PetCollectionTest : public SlideFixture {
@@ -90,7 +89,8 @@ class PetCollectionTest : public SlideFixture {
         Make("Player", [&](engine::Entity& e) {
             attrs = slidetest::AddAttributes(e);
             for (int i = 0; i < 3; ++i)
-                points.push_back(world->CreateEntity("Point" + std::to_string(i), &e)->AddComponent<PetPoint>());
+                points.push_back(
+                    world->CreateEntity("Point" + std::to_string(i), &e)->AddComponent<PetPoint>());
             holder = e.AddComponent<PetOnPlayer>();
             holder->onEquippedPetsChanged = equippedChanged;
             holder->moneyMultiplier = e.GetComponent<MoneyMultiplier>();
@@ -136,7 +136,7 @@ class PetCollectionTest : public SlideFixture {
         return nullptr;
     }
     static bool Marked(PetBackpackSlot* s) {
-        return s->background.Get()->color == kGreen && s->checkImage.Get()->ActiveSelf();
+        return s->background.Get()->color == s->equippedColor && s->checkImage.Get()->ActiveSelf();
     }
     float Multiplier() const { return attrs->GetAttributeValue(SlideAttribute::MoneyMultiplier); }
 };
@@ -154,7 +154,11 @@ TEST_F(PetCollectionTest, LoadBuildsSortedSlotsMarksEquippedAndSetsTheBonus) {
         {{}, {}, 1.0f, "x0", "0/3"},
         {{P::Boke, P::Heaven, P::HeihieMan}, {P::Boke, P::Heaven}, 1.9f, "x0.9", "2/3"},
         // A stored list above the limit is loaded as stored; the fourth pet has no point.
-        {{P::Boke, P::NoEar, P::Heaven, P::HeihieMan}, {P::NoEar, P::Boke, P::Heaven, P::HeihieMan}, 4.4f, "x3.4", "4/3"},
+        {{P::Boke, P::NoEar, P::Heaven, P::HeihieMan},
+         {P::NoEar, P::Boke, P::Heaven, P::HeihieMan},
+         4.4f,
+         "x3.4",
+         "4/3"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(Save(c.owned, c.equipped));
@@ -175,7 +179,7 @@ TEST_F(PetCollectionTest, LoadBuildsSortedSlotsMarksEquippedAndSetsTheBonus) {
             if (i > 0) EXPECT_GE(Slot(i - 1)->petSO->multiplier, s->petSO->multiplier);
             const bool equipped = std::count(c.equipped.begin(), c.equipped.end(), s->petSO->itemType) > 0;
             EXPECT_EQ(Marked(s), equipped) << s->petSO->itemName;
-            if (!equipped) EXPECT_EQ(s->background.Get()->color, kWhite);
+            if (!equipped) EXPECT_EQ(s->background.Get()->color, s->normalColor);
         }
         ASSERT_EQ(equip->EquippedSlots().size(), c.equipped.size());
         for (std::size_t i = 0; i < c.equipped.size(); ++i)
@@ -219,6 +223,7 @@ TEST_F(PetCollectionTest, FourthPetIsRefusedWithoutSaveAndUnequipTakesTheTappedP
     EXPECT_EQ(collection->equippedPets, (std::vector<PetEnum>{PetEnum::Boke, PetEnum::HeihieMan}));
     EXPECT_FALSE(Marked(heaven));
     EXPECT_EQ(heaven->background.Get()->color, kWhite);
+    EXPECT_NE(heaven->equippedColor, kWhite);
     EXPECT_EQ((*Stored())["equippedPets"], engine::Json({1, 3}));
     EXPECT_NEAR(Multiplier(), 2.4f, 1e-5f);
     EXPECT_EQ(multiplierLabel->text, "x1.4");

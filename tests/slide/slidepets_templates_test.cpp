@@ -49,7 +49,8 @@ class PetTemplatesTest : public SlideFixture {
         return Ui("Machines/Machine" + std::to_string(i))->GetComponent<CapsuleToyPanel>();
     }
     float Multiplier() const {
-        return world->Find("Player")->GetComponent<SlideAttributes>()->GetAttributeValue(SlideAttribute::MoneyMultiplier);
+        return world->Find("Player")->GetComponent<SlideAttributes>()->GetAttributeValue(
+            SlideAttribute::MoneyMultiplier);
     }
 };
 
@@ -116,8 +117,9 @@ TEST_F(PetTemplatesTest, PaidDrawShowsThePetEverywhereAndSurvivesARestart) {
     RunFor(1.0f);
     EXPECT_FALSE(Ui("RevealPanel")->ActiveSelf());
     EXPECT_TRUE(Ui("Mask/CapsulePanel")->ActiveSelf()) << "the machines' panel comes back";
-    EXPECT_EQ(Ui("Mask/CapsulePanel/Window/Machine1Card/Slots/Slot0/Name")->GetComponent<engine::ui::Text>()->text,
-              "波克");
+    EXPECT_EQ(
+        Ui("Mask/CapsulePanel/Window/Machine1Card/Slots/Slot0/Name")->GetComponent<engine::ui::Text>()->text,
+        "波克");
 
     engine::Entity* content = Ui("Mask/PetPanel/Window/Content");
     ASSERT_EQ(content->ChildCount(), 1u);
@@ -131,8 +133,9 @@ TEST_F(PetTemplatesTest, PaidDrawShowsThePetEverywhereAndSurvivesARestart) {
     EXPECT_EQ(MoneyManager::Instance()->money, 100);
     EXPECT_EQ(PetBackpackManager::Instance()->petList, std::vector<PetEnum>{PetEnum::Boke});
     EXPECT_NEAR(Multiplier(), 1.4f, 1e-5f);
-    EXPECT_EQ(Ui("Mask/CapsulePanel/Window/Machine1Card/Slots/Slot0/Name")->GetComponent<engine::ui::Text>()->text,
-              "波克");
+    EXPECT_EQ(
+        Ui("Mask/CapsulePanel/Window/Machine1Card/Slots/Slot0/Name")->GetComponent<engine::ui::Text>()->text,
+        "波克");
     EXPECT_EQ(Ui("Mask/PetPanel/Window/Content")->ChildCount(), 1u);
 }
 
