@@ -1,0 +1,430 @@
+#include "games/jump/online.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/save/save_manager.h"
+#include "core/tools/number_type.h"
+#include "engine/clock.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/types.h"
+#include "engine/world.h"
+#include "games/jump/capsules.h"
+#include "games/jump/multiplier.h"
+#include "games/jump/pets.h"
+#include "games/jump/potions.h"
+
+namespace Jumps {
+
+namespace {
+
+const char* const kClaim = "领取";
+const char* const kClaimed = "已领取";
+const char* const kTooEarly = "在线时间不足";
+const char* const kPotionText = "获得跳跃力药水\n跳跃力翻倍咯！";
+constexpr float kPromptSeconds = 2.0f;
+
+LoadSaveSystem::SaveManager<JumpSaveData>* SceneSaveManager() {
+    // Instance() never creates a manager of an abstract type: nullptr means none in the scene.
+    return core::SingletonMono<LoadSaveSystem::SaveManager<JumpSaveData>>::Instance();
+}
+
+std::int64_t NotNegative(std::int64_t value, const char* who, const char* field) {
+    if (value >= 0) return value;
+    engine::LogWarningF("{}: the saved {} was negative ({}); read as 0", who, field, value);
+    return 0;
+}
+
+// The slots below `root` in hierarchy order (root first, then children depth-first),
+// leaving out switched-off objects below the root: the slots that show when the
+// root does, even while the root itself is still inactive.
+void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<JumpOnlineSlot>>& out) {
+    if (!e || (!isRoot && !e->ActiveSelf())) return;
+    for (JumpOnlineSlot* s : e->GetComponents<JumpOnlineSlot>())
+        if (s->Enabled()) out.emplace_back(s);
+    for (const auto& child : e->Children()) CollectShownSlots(child.get(), false, out);
+}
+
+}  // namespace
+
+void SaveJumpIfSceneHasManager(const char* who) {
+    if (SceneSaveManager()) WriteJumpSave(who);
+}
+
+// ---- JumpOnLineManager ------------------------------------------------------------------
+
+void JumpOnLineManager::OnUpdate() {
+    Advance(engine::Time().deltaTime);
+}
+
+void JumpOnLineManager::Advance(float dt) {
+    if (!(dt > 0.0f)) return;
+    _accumulator += dt;
+    if (_accumulator >= 1.0f) {
+        const float whole = std::floor(_accumulator);
+        onlineTime += static_cast<std::int64_t>(whole);
+        _accumulator -= whole;
+    }
+    _saveAccumulator += dt;
+    if (_saveAccumulator >= kSaveInterval) {
+        _saveAccumulator -= kSaveInterval;
+        SaveJumpIfSceneHasManager("JumpOnLineManager");
+    }
+}
+
+void JumpOnLineManager::Spend1Minute() {
+    onlineTime += 60;
+    engine::LogInfoF("[Test] Added 60 seconds. Current Online Time: {} seconds.", onlineTime);
+    SaveJumpIfSceneHasManager("JumpOnLineManager");
+}
+
+JumpSaveData JumpOnLineManager::Save(JumpSaveData data) {
+    data.onlineTime = onlineTime;
+    return data;
+}
+
+void JumpOnLineManager::Load(const JumpSaveData& data) {
+    onlineTime = NotNegative(data.onlineTime, "JumpOnLineManager", "online time");
+}
+
+// ---- JumpOnlineSlot -------------------------------------------------------------------------
+
+JumpOnLineManager* JumpOnlineSlot::Manager() {
+    if (!onlineTimeManager.Get()) onlineTimeManager = JumpOnLineManager::Instance();
+    return onlineTimeManager.Get();
+}
+
+void JumpOnlineSlot::OnStart() {
+    onlineTimeManager = JumpOnLineManager::Instance();
+    if (coin > 0)
+        if (engine::ui::Text* t = rewardText.Get()) t->text = "x" + Tools::NumberType::Format(coin);
+    if (engine::ui::Button* b = button.Get(); b && !clickHooked_) {
+        clickHooked_ = true;
+        engine::Ref<JumpOnlineSlot> self(this);
+        b->onClick.AddListener([self] {
+            if (JumpOnlineSlot* s = self.Get()) s->GetReward();
+        });
+    }
+    if (engine::Entity* e = coinAnimObject.Get()) coinAnim = e->GetComponent<Slides::IAnimation>();
+}
+
+bool JumpOnlineSlot::IsClaimed() const {
+    const engine::ui::Button* b = button.Get();
+    return b && !b->interactable;
+}
+
+void JumpOnlineSlot::MarkClaimed() {
+    if (engine::ui::Button* b = button.Get()) b->SetInteractable(false);
+}
+
+std::int64_t JumpOnlineSlot::RemainingSeconds() const {
+    const JumpOnLineManager* m = onlineTimeManager.Get();
+    const std::int64_t now = m ? m->onlineTime : 0;
+    return now < requiredOnlineTime ? requiredOnlineTime - now : 0;
+}
+
+void JumpOnlineSlot::UpdateButtonText() {
+    JumpOnLineManager* m = Manager();
+    engine::ui::Text* label = buttonText.Get();
+    if (!label) return;
+    const std::int64_t now = m ? m->onlineTime : 0;
+    if (now < requiredOnlineTime)
+        label->text = Tools::NumberType::FormatTime(requiredOnlineTime - now);
+    else
+        label->text = button.Get() && !IsClaimed() ? kClaim : kClaimed;
+}
+
+void JumpOnlineSlot::GetReward() {
+    JumpOnLineManager* m = Manager();
+    if (!m) return;
+    if (m->onlineTime < requiredOnlineTime) {
+        ShowJumpPrompt(*this, kTooEarly, kPromptSeconds);
+        return;
+    }
+    if (!button.Get()) {
+        engine::LogWarningF(
+            "JumpOnlineSlot: slot {} on '{}' has no button to mark it claimed; nothing granted", index,
+            Name());
+        return;
+    }
+    if (IsClaimed()) return;
+    // Claimed first: whatever a grant saves or raises already sees the slot as taken.
+    MarkClaimed();
+    if (coin > 0) GrantCoins();
+    if (petReward != JumpPetEnum::None) GrantPet();
+    if (potion) GrantPotion();
+    UpdateButtonText();
+}
+
+void JumpOnlineSlot::GrantCoins() {
+    Items::Inventory* inv = inventory.Get();
+    const Items::ItemSO* coinItem = itemData.get();
+    if (inv && coinItem)
+        inv->AddItem(coinItem->id, coin);
+    else if (inv)
+        engine::LogWarningF("JumpOnlineSlot: slot {} on '{}' has no coin item; no coins added", index,
+                            Name());
+    if (Slides::IAnimation* a = coinAnim.Get()) a->PlayAnimation();
+    onReward.Invoke();
+    SaveJumpIfSceneHasManager("JumpOnlineSlot");
+}
+
+void JumpOnlineSlot::GrantPet() {
+    // The pet joins whether or not it is owned already (a duplicate is a second copy).
+    if (JumpPetBackpack* backpack = JumpPetBackpack::Instance()) backpack->AddPetToEquipped(petReward);
+    engine::Entity* e = GetEntity();
+    UI::IAppearance* appearance = e ? e->GetComponentInParent<UI::IAppearance>(true) : nullptr;
+    if (JumpDisplayPet* reveal = JumpDisplayPet::Instance())
+        reveal->Show(FindPetSO(petReward), appearance, false);
+    SaveJumpIfSceneHasManager("JumpOnlineSlot");
+}
+
+void JumpOnlineSlot::GrantPotion() {
+    if (engine::World* w = GetWorld())
+        if (JumpValuePotion* p = w->FindObjectOfType<JumpValuePotion>()) p->GetPotion(kPotionSeconds);
+    if (DisplayAnimation* d = displayAnimation.Get()) {
+        if (engine::ui::Text* t = d->text.Get()) t->text = kPotionText;
+        d->currentIcon = potionIcon;
+        d->PlayAnimation();
+    }
+    onReward.Invoke();
+    SaveJumpIfSceneHasManager("JumpOnlineSlot");
+}
+
+// ---- JumpOnlinePanel ------------------------------------------------------------------------
+
+void JumpOnlinePanel::BuildSlots() {
+    const JumpOnlineRewardList* list = rewardList.get();
+    engine::Entity* parent = slotsParent.Get();
+    engine::World* world = GetWorld();
+    if (!list || !parent || !world) return;
+    if (slotTemplate.Empty()) {
+        engine::LogWarning("JumpOnlinePanel: a reward list is set but no slot template; no slots built");
+        return;
+    }
+    for (const JumpOnlineReward& r : list->rewards) {
+        engine::Entity* e = world->Instantiate(slotTemplate, parent);
+        JumpOnlineSlot* slot = e ? e->GetComponentInChildren<JumpOnlineSlot>(true) : nullptr;
+        if (!slot) {
+            engine::LogWarning(
+                "JumpOnlinePanel: the slot template carries no JumpOnlineSlot; no slots built");
+            if (e) world->Destroy(e);
+            return;
+        }
+        slot->requiredOnlineTime = r.requiredOnlineTime;
+        slot->coin = r.coin;
+        slot->petReward = r.petReward;
+        slot->potion = r.potion;
+        if (!slot->displayAnimation.Get()) slot->displayAnimation = displayAnimation;
+        if (!slot->potionIcon) slot->potionIcon = potionIcon;
+        if (!slot->inventory.Get()) slot->inventory = inventory;
+        if (!slot->itemData) slot->itemData = itemData;
+    }
+}
+
+void JumpOnlinePanel::GatherSlots() {
+    gathered_ = true;
+    BuildSlots();
+    slots_.clear();
+    CollectShownSlots(slotsParent.Get(), true, slots_);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (JumpOnlineSlot* s = slots_[i].Get()) s->index = static_cast<int>(i);
+}
+
+const std::vector<engine::Ref<JumpOnlineSlot>>& JumpOnlinePanel::onlineSlots() {
+    if (!gathered_) GatherSlots();
+    return slots_;
+}
+
+void JumpOnlinePanel::OnStart() {
+    if (!gathered_) GatherSlots();
+    UpdateButtonText();
+    StartRoutine(Refresh());
+}
+
+engine::Routine JumpOnlinePanel::Refresh() {
+    for (;;) {
+        UpdateButtonText();
+        co_await engine::WaitSeconds(kRefreshInterval);
+    }
+}
+
+void JumpOnlinePanel::UpdateButtonText() {
+    for (auto& ref : onlineSlots())
+        if (JumpOnlineSlot* s = ref.Get()) s->UpdateButtonText();
+    onLinePanelUpdated.Invoke();
+}
+
+JumpSaveData JumpOnlinePanel::Save(JumpSaveData data) {
+    data.onlineRewardClaimed.clear();
+    for (auto& ref : onlineSlots())
+        if (JumpOnlineSlot* s = ref.Get(); s && s->IsClaimed()) data.onlineRewardClaimed.push_back(s->index);
+    for (int i : unknownClaims_) data.onlineRewardClaimed.push_back(i);
+    return data;
+}
+
+void JumpOnlinePanel::Load(const JumpSaveData& data) {
+    const auto& slots = onlineSlots();
+    unknownClaims_.clear();
+    for (int claimed : data.onlineRewardClaimed) {
+        JumpOnlineSlot* slot = nullptr;
+        for (auto& ref : slots)
+            if (JumpOnlineSlot* s = ref.Get(); s && s->index == claimed) slot = s;
+        if (!slot) {
+            engine::LogWarningF(
+                "JumpOnlinePanel: the saved claim {} matches no reward slot; kept in the save", claimed);
+            unknownClaims_.push_back(claimed);
+            continue;
+        }
+        slot->MarkClaimed();
+        slot->UpdateButtonText();
+        if (slot->potion)
+            if (auto* more = slot->GetEntity()->GetComponentInChildren<JumpMorePotionSlot>(true))
+                more->GetEntity()->SetActive(true);
+    }
+}
+
+// ---- JumpRedPointTrigger --------------------------------------------------------------
+
+void JumpRedPointTrigger::OnStart() {
+    CheckRedPoint();
+    if (JumpOnlinePanel* p = onlinePanel.Get()) {
+        p->onLinePanelUpdated.Add(this, &JumpRedPointTrigger::CheckRedPoint);
+        listened_ = p;
+    }
+}
+
+void JumpRedPointTrigger::OnDestroy() {
+    if (JumpOnlinePanel* p = listened_.Get())
+        p->onLinePanelUpdated.Remove(this, &JumpRedPointTrigger::CheckRedPoint);
+    listened_ = {};
+}
+
+bool JumpRedPointTrigger::AnyClaimable() {
+    JumpOnlinePanel* p = onlinePanel.Get();
+    if (!p || !p->SlotsGathered()) return false;
+    for (auto& ref : p->onlineSlots()) {
+        JumpOnlineSlot* s = ref.Get();
+        if (!s || !s->button.Get()) continue;
+        if (engine::ui::Text* t = s->buttonText.Get(); t && t->text == kClaim) return true;
+    }
+    return false;
+}
+
+void JumpRedPointTrigger::CheckRedPoint() {
+    const bool on = AnyClaimable();
+    if (redPointEvent) redPointEvent->Invoke(on);
+}
+
+// ---- JumpPassTime ---------------------------------------------------------------------------
+
+void JumpPassTime::OnStart() {
+    onlineTimeManager = JumpOnLineManager::Instance();
+}
+
+void JumpPassTime::OnEnable() {
+    // Recorded at the next frame, once the scene's save has loaded: recording now could
+    // read and write the progress before it is in place.
+    waitingForLoad_ = true;
+}
+
+void JumpPassTime::OnUpdate() {
+    if (!waitingForLoad_) return;
+    if (auto* manager = SceneSaveManager(); manager && manager->SavesDeferred()) return;
+    Record();
+}
+
+void JumpPassTime::Record() {
+    waitingForLoad_ = false;
+    if (passTime <= kUnrecorded) {
+        if (!onlineTimeManager.Get()) onlineTimeManager = JumpOnLineManager::Instance();
+        if (JumpOnLineManager* m = onlineTimeManager.Get()) passTime = m->onlineTime;
+    }
+    if (engine::ui::Text* t = text.Get()) t->text = Tools::NumberType::FormatTime(passTime);
+    SaveJumpIfSceneHasManager("JumpPassTime");
+}
+
+JumpSaveData JumpPassTime::Save(JumpSaveData data) {
+    data.passTime = passTime;
+    return data;
+}
+
+void JumpPassTime::Load(const JumpSaveData& data) {
+    passTime = data.passTime;
+}
+
+}  // namespace Jumps
+
+ENGINE_TYPE(Jumps::JumpOnLineManager, "Jumps.JumpOnLineManager") {
+    using T = Jumps::JumpOnLineManager;
+    type.Base<engine::Component>()
+        .Field("onlineTime", &T::onlineTime)
+        .Field("_accumulator", &T::_accumulator)
+        .Field("_saveAccumulator", &T::_saveAccumulator)
+        .Method("Spend1Minute", &T::Spend1Minute);
+}
+
+ENGINE_TYPE(Jumps::JumpOnlineSlot, "Jumps.JumpOnlineSlot") {
+    using T = Jumps::JumpOnlineSlot;
+    type.Base<engine::Component>()
+        .Field("index", &T::index)
+        .Field("button", &T::button)
+        .Field("rewardText", &T::rewardText)
+        .Field("buttonText", &T::buttonText)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Field("coin", &T::coin)
+        .Field("petReward", &T::petReward)
+        .Field("requiredOnlineTime", &T::requiredOnlineTime)
+        .Field("potion", &T::potion)
+        .Field("coinAnimObject", &T::coinAnimObject)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("onReward", &T::onReward)
+        .Field("inventory", &T::inventory)
+        .Field("itemData", &T::itemData)
+        .Method("UpdateButtonText", &T::UpdateButtonText)
+        .Method("GetReward", &T::GetReward);
+}
+
+ENGINE_TYPE(Jumps::JumpOnlineReward, "Jumps.JumpOnlineReward") {
+    using T = Jumps::JumpOnlineReward;
+    type.Field("requiredOnlineTime", &T::requiredOnlineTime)
+        .Field("coin", &T::coin)
+        .Field("petReward", &T::petReward)
+        .Field("potion", &T::potion);
+}
+
+ENGINE_TYPE(Jumps::JumpOnlineRewardList, "Jumps.JumpOnlineRewardList") {
+    type.Base<engine::Asset>().Field("rewards", &Jumps::JumpOnlineRewardList::rewards);
+}
+
+ENGINE_TYPE(Jumps::JumpOnlinePanel, "Jumps.JumpOnlinePanel") {
+    using T = Jumps::JumpOnlinePanel;
+    type.Base<engine::Component>()
+        .Field("slotsParent", &T::slotsParent)
+        .Field("rewardList", &T::rewardList)
+        .Field("slotTemplate", &T::slotTemplate)
+        .Field("inventory", &T::inventory)
+        .Field("itemData", &T::itemData)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("potionIcon", &T::potionIcon)
+        .Method("UpdateButtonText", &T::UpdateButtonText);
+}
+
+ENGINE_TYPE(Jumps::JumpRedPointTrigger, "Jumps.JumpRedPointTrigger") {
+    using T = Jumps::JumpRedPointTrigger;
+    type.Base<engine::Component>()
+        .Field("redPointEvent", &T::redPointEvent)
+        .Field("onlinePanel", &T::onlinePanel)
+        .Method("CheckRedPoint", &T::CheckRedPoint);
+}
+
+ENGINE_TYPE(Jumps::JumpPassTime, "Jumps.JumpPassTime") {
+    using T = Jumps::JumpPassTime;
+    type.Base<engine::Component>()
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Field("text", &T::text)
+        .Field("passTime", &T::passTime);
+}

@@ -1,0 +1,192 @@
+#pragma once
+// The Jump game's online time and online-reward panel.
+//
+// JumpOnLineManager counts the whole seconds of game time spent in the Jump
+// scene (`onlineTime`, saved in JumpSaveData, separate from the Slide game's),
+// and saves every 20 s of play. The same seconds run the Jump potions.
+//
+// JumpOnlinePanel holds the reward slots below `slotsParent`; a JumpOnlineSlot
+// unlocks at `requiredOnlineTime` and gives coin items to the player's
+// inventory, a pet and/or ten minutes of jump potion, once; every grant is
+// followed by a save. A slot is claimed exactly when its button is not
+// interactable; the claims are saved as slot indices. JumpRedPointTrigger
+// raises a bool channel on every panel refresh (every 0.5 s while the panel's
+// object is active). JumpPassTime records, once, the online time at which its
+// label is first shown.
+//
+// Choices made here (as in the Slide game's online.h):
+// - A claim marks the slot claimed before any reward is granted; a slot already
+//   claimed, or without a button to mark, grants nothing.
+// - The panel gathers (and, with a reward list, builds) its slots when first
+//   needed, so a Load or Save that comes before its start step finds them.
+//   Saved indices that match no slot are kept in the save.
+// - JumpPassTime records at the first frame after it is shown and not before
+//   the scene's save has loaded.
+// - A negative online time from a damaged save is read as 0 (logged).
+
+#include <cstdint>
+#include <vector>
+
+#include "core/events/event_so.h"
+#include "core/events/multicast.h"
+#include "core/save/save_interfaces.h"
+#include "core/singletons/singleton_mono.h"
+#include "engine/asset.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "games/jump/jump_save.h"
+#include "games/jump/jump_types.h"
+#include "shell/items/inventory.h"
+#include "shell/items/item_so.h"
+#include "ui/widgets/reward_display.h"
+
+namespace Jumps {
+
+// Runs the scene save manager's Save() when the scene has one; silent otherwise.
+void SaveJumpIfSceneHasManager(const char* who);
+
+class JumpOnLineManager : public core::SingletonMono<JumpOnLineManager>,
+                          public LoadSaveSystem::ISaveable<JumpSaveData>,
+                          public LoadSaveSystem::ILoadable<JumpSaveData> {
+  public:
+    static constexpr float kSaveInterval = 20.0f;
+
+    std::int64_t onlineTime = 0;
+    float _accumulator = 0.0f;
+    float _saveAccumulator = 0.0f;
+
+    void OnUpdate() override;
+    void Advance(float dt);
+    void Spend1Minute();
+
+    JumpSaveData Save(JumpSaveData data) override;
+    void Load(const JumpSaveData& data) override;
+};
+
+class JumpOnlineSlot : public engine::Component {
+  public:
+    static constexpr int kPotionSeconds = 600;
+
+    int index = 0;
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<engine::ui::Text> rewardText;
+    engine::Ref<engine::ui::Text> buttonText;
+    engine::Ref<JumpOnLineManager> onlineTimeManager;
+    int coin = 0;
+    JumpPetEnum petReward = JumpPetEnum::None;
+    std::int64_t requiredOnlineTime = 0;
+    bool potion = false;
+    engine::Ref<engine::Entity> coinAnimObject;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+    engine::Ref<DisplayAnimation> displayAnimation;
+    engine::ui::UiEvent<> onReward;
+    engine::Ref<Items::Inventory> inventory;
+    engine::AssetRef<Items::ItemSO> itemData;
+    engine::Ref<Slides::IAnimation> coinAnim;
+
+    void OnStart() override;
+    void UpdateButtonText();
+    void GetReward();
+
+    bool IsClaimed() const;
+    void MarkClaimed();
+    // The online time still needed (0 once claimable).
+    std::int64_t RemainingSeconds() const;
+
+  private:
+    JumpOnLineManager* Manager();
+    void GrantCoins();
+    void GrantPet();
+    void GrantPotion();
+    bool clickHooked_ = false;
+};
+
+struct JumpOnlineReward {
+    std::int64_t requiredOnlineTime = 0;
+    int coin = 0;
+    JumpPetEnum petReward = JumpPetEnum::None;
+    bool potion = false;
+};
+
+// The reward slots of a panel, in panel order ("Jumps.JumpOnlineRewardList").
+class JumpOnlineRewardList : public engine::Asset {
+  public:
+    std::vector<JumpOnlineReward> rewards;
+};
+
+class JumpOnlinePanel : public engine::Component,
+                        public LoadSaveSystem::ISaveable<JumpSaveData>,
+                        public LoadSaveSystem::ILoadable<JumpSaveData> {
+  public:
+    static constexpr float kRefreshInterval = 0.5f;
+
+    engine::Ref<engine::Entity> slotsParent;
+    events::Multicast<void()> onLinePanelUpdated;
+    // Optional: one copy of slotTemplate per reward of the list is added under
+    // slotsParent when the slots are first needed; the references below are given
+    // to every built slot (a template can't refer to them).
+    engine::AssetRef<JumpOnlineRewardList> rewardList;
+    engine::TemplateRef slotTemplate;
+    engine::Ref<Items::Inventory> inventory;
+    engine::AssetRef<Items::ItemSO> itemData;
+    engine::Ref<DisplayAnimation> displayAnimation;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+
+    void OnStart() override;
+    void UpdateButtonText();
+    const std::vector<engine::Ref<JumpOnlineSlot>>& onlineSlots();
+    bool SlotsGathered() const { return gathered_; }
+
+    JumpSaveData Save(JumpSaveData data) override;
+    void Load(const JumpSaveData& data) override;
+
+  private:
+    void BuildSlots();
+    void GatherSlots();
+    engine::Routine Refresh();
+    std::vector<engine::Ref<JumpOnlineSlot>> slots_;
+    std::vector<int> unknownClaims_;
+    bool gathered_ = false;
+};
+
+class JumpRedPointTrigger : public engine::Component {
+  public:
+    engine::AssetRef<EventSystems::EventSO> redPointEvent;  // typed: bool
+    engine::Ref<JumpOnlinePanel> onlinePanel;
+
+    void OnStart() override;
+    void OnDestroy() override;
+    void CheckRedPoint();
+    bool AnyClaimable();
+
+  private:
+    engine::Ref<JumpOnlinePanel> listened_;
+};
+
+class JumpPassTime : public engine::Component,
+                     public LoadSaveSystem::ISaveable<JumpSaveData>,
+                     public LoadSaveSystem::ILoadable<JumpSaveData> {
+  public:
+    static constexpr std::int64_t kUnrecorded = 9;
+
+    engine::Ref<JumpOnLineManager> onlineTimeManager;
+    engine::Ref<engine::ui::Text> text;
+    std::int64_t passTime = 0;
+
+    void OnStart() override;
+    void OnEnable() override;
+    void OnUpdate() override;
+    bool WaitingForLoad() const { return waitingForLoad_; }
+
+    JumpSaveData Save(JumpSaveData data) override;
+    void Load(const JumpSaveData& data) override;
+
+  private:
+    void Record();
+    bool waitingForLoad_ = false;
+};
+
+}  // namespace Jumps

@@ -1,0 +1,224 @@
+#include "games/jump/potions.h"
+
+#include <limits>
+
+#include "bridge/ad_manager.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/types.h"
+#include "engine/world.h"
+#include "games/jump/jump_value.h"
+#include "games/jump/multiplier.h"
+
+namespace Jumps {
+
+namespace {
+
+const char* const kJumpPotionText = "获得跳跃力翻倍\n10分钟";
+const char* const kMoneyPotionText = "获得金币药水\n金币翻倍咯！";
+
+void ShowReward(DisplayAnimation* d, const char* message, const engine::AssetRef<engine::ui::Sprite>& icon) {
+    if (!d) return;
+    if (engine::ui::Text* t = d->text.Get()) t->text = message;
+    d->currentIcon = icon;
+    d->PlayAnimation();
+}
+
+}  // namespace
+
+// ---- JumpPotionBase -----------------------------------------------------------------------
+
+void JumpPotionBase::TakeManager() {
+    if (!onlineTimeManager.Get()) onlineTimeManager = JumpOnLineManager::Instance();
+}
+
+void JumpPotionBase::OnCreate() {
+    TakeManager();
+    if (JumpOnLineManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    PublishRemaining();
+}
+
+void JumpPotionBase::OnUpdate() {
+    CountDown();
+}
+
+void JumpPotionBase::CountDown() {
+    JumpOnLineManager* m = onlineTimeManager.Get();
+    if (!m) return;
+    const std::int64_t d = m->onlineTime - _lastOnlineTime;
+    if (d < 0) {
+        // The clock stands behind the mark (a clock that was set back): follow it, charge nothing.
+        _lastOnlineTime = m->onlineTime;
+    } else if (d > 0) {
+        _lastOnlineTime = m->onlineTime;
+        potionRemainTime = potionRemainTime > d ? potionRemainTime - d : 0;
+        PublishRemaining();
+        RefreshPotionBuff();
+    }
+}
+
+void JumpPotionBase::PublishRemaining() {
+    if (onPotionRemainingChanged) onPotionRemainingChanged->Invoke<std::int64_t>(GetRemainingSeconds());
+}
+
+void JumpPotionBase::GetPotion(int potionDuration) {
+    if (potionDuration <= 0) {
+        engine::LogWarningF("{}: a potion of {} s was refused", ClassName(), potionDuration);
+        return;
+    }
+    const std::int64_t room = std::numeric_limits<std::int64_t>::max() - GetRemainingSeconds();
+    potionRemainTime = GetRemainingSeconds() + (potionDuration < room ? potionDuration : room);
+    TakeManager();
+    if (JumpOnLineManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    PublishRemaining();
+    RefreshPotionBuff();
+    SaveJumpIfSceneHasManager(ClassName().c_str());
+}
+
+void JumpPotionBase::LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime) {
+    if (saved < 0)
+        engine::LogWarningF("{}: the saved remaining time was negative ({}); read as 0", ClassName(), saved);
+    potionRemainTime = saved > 0 ? saved : 0;
+    TakeManager();
+    // The record's own online time: the clock component may load after this one.
+    _lastOnlineTime = savedOnlineTime > 0 ? savedOnlineTime : 0;
+    PublishRemaining();
+}
+
+// ---- JumpMoneyPotion, JumpValuePotion -----------------------------------------------------
+
+void JumpMoneyPotion::RefreshPotionBuff() {
+    if (JumpMoneyMultiplier* m = moneyMultiplier.Get())
+        m->moneyBuff.doubleIndex = potionRemainTime > 0 ? 1 : 0;
+}
+
+JumpSaveData JumpMoneyPotion::Save(JumpSaveData data) {
+    data.moneyPotionRemain = potionRemainTime;
+    return data;
+}
+
+void JumpMoneyPotion::Load(const JumpSaveData& data) {
+    LoadRemaining(data.moneyPotionRemain, data.onlineTime);
+}
+
+void JumpValuePotion::RefreshPotionBuff() {
+    if (::JumpValue* v = jumpValue.Get()) v->isDouble1 = potionRemainTime > 0;
+}
+
+JumpSaveData JumpValuePotion::Save(JumpSaveData data) {
+    data.jumpPotionRemain = potionRemainTime;
+    return data;
+}
+
+void JumpValuePotion::Load(const JumpSaveData& data) {
+    LoadRemaining(data.jumpPotionRemain, data.onlineTime);
+}
+
+// ---- JumpMorePotionSlot, JumpCliamMoneyPotion ---------------------------------------------
+
+void JumpMorePotionSlot::OnCreate() {
+    if (engine::ui::Button* b = button.Get()) {
+        engine::Ref<JumpMorePotionSlot> self(this);
+        b->onClick.AddListener([self] {
+            if (JumpMorePotionSlot* s = self.Get()) s->AD();
+        });
+    }
+}
+
+void JumpMorePotionSlot::AD() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    engine::Ref<JumpMorePotionSlot> self(this);
+    ads->ShowVideo([self] {
+        if (JumpMorePotionSlot* s = self.Get()) s->GetJumpValuePotion();
+    });
+}
+
+void JumpMorePotionSlot::GetJumpValuePotion() {
+    if (!jumpValuePotion.Get())
+        if (engine::World* w = GetWorld()) jumpValuePotion = w->FindObjectOfType<JumpValuePotion>();
+    if (JumpValuePotion* p = jumpValuePotion.Get()) p->GetPotion(kPotionSeconds);
+    ShowReward(displayAnimation.Get(), kJumpPotionText, potionIcon);
+    onGetPotion.Invoke();
+}
+
+void JumpCliamMoneyPotion::OnCreate() {
+    if (engine::ui::Button* b = button.Get()) {
+        engine::Ref<JumpCliamMoneyPotion> self(this);
+        b->onClick.AddListener([self] {
+            if (JumpCliamMoneyPotion* s = self.Get()) s->AD();
+        });
+    }
+}
+
+void JumpCliamMoneyPotion::AD() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    engine::Ref<JumpCliamMoneyPotion> self(this);
+    ads->ShowVideo([self] {
+        if (JumpCliamMoneyPotion* s = self.Get()) s->GetMonePotion();
+    });
+}
+
+void JumpCliamMoneyPotion::GetMonePotion() {
+    if (!moneyPotion.Get())
+        if (engine::World* w = GetWorld()) moneyPotion = w->FindObjectOfType<JumpMoneyPotion>();
+    if (JumpMoneyPotion* p = moneyPotion.Get()) p->GetPotion(claimTime);
+    if (Panels::PanelAppear* a = panelAppear.Get())
+        if (engine::Entity* p = panel.Get()) a->ClosePanel(p);
+    ShowReward(displayAnimation.Get(), kMoneyPotionText, potionIcon);
+}
+
+}  // namespace Jumps
+
+ENGINE_TYPE(Jumps::JumpMoneyPotion, "Jumps.JumpMoneyPotion") {
+    using T = Jumps::JumpMoneyPotion;
+    type.Base<engine::Component>()
+        .Field("potionRemainTime", &T::potionRemainTime)
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("moneyMultiplier", &T::moneyMultiplier)
+        .Field("_lastOnlineTime", &T::_lastOnlineTime)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Method("GetPotion", &T::GetPotion)
+        .Method("PublishRemaining", &T::PublishRemaining)
+        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+}
+
+ENGINE_TYPE(Jumps::JumpValuePotion, "Jumps.JumpValuePotion") {
+    using T = Jumps::JumpValuePotion;
+    type.Base<engine::Component>()
+        .Field("potionRemainTime", &T::potionRemainTime)
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("jumpValue", &T::jumpValue)
+        .Field("_lastOnlineTime", &T::_lastOnlineTime)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Method("GetPotion", &T::GetPotion)
+        .Method("PublishRemaining", &T::PublishRemaining)
+        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+}
+
+ENGINE_TYPE(Jumps::JumpMorePotionSlot, "Jumps.JumpMorePotionSlot") {
+    using T = Jumps::JumpMorePotionSlot;
+    type.Base<engine::Component>()
+        .Field("button", &T::button)
+        .Field("jumpValuePotion", &T::jumpValuePotion)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("onGetPotion", &T::onGetPotion)
+        .Method("AD", &T::AD)
+        .Method("GetJumpValuePotion", &T::GetJumpValuePotion);
+}
+
+ENGINE_TYPE(Jumps::JumpCliamMoneyPotion, "Jumps.JumpCliamMoneyPotion") {
+    using T = Jumps::JumpCliamMoneyPotion;
+    type.Base<engine::Component>()
+        .Field("moneyPotion", &T::moneyPotion)
+        .Field("claimTime", &T::claimTime)
+        .Field("panelAppear", &T::panelAppear)
+        .Field("panel", &T::panel)
+        .Field("button", &T::button)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Method("AD", &T::AD)
+        .Method("GetMonePotion", &T::GetMonePotion);
+}

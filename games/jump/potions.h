@@ -1,0 +1,114 @@
+#pragma once
+// The Jump game's two timed boosts: the money potion doubles the coins (the coin
+// multiplier's potion buff gets doubleIndex 1) and the jump potion doubles the
+// jump value gained per jump (JumpValue::isDouble1). Their time is counted in
+// the Jump game's online seconds (JumpOnLineManager) and saved; every counted
+// second publishes what is left on `onPotionRemainingChanged` (an int64
+// channel; the Slide widgets PotionUI and PotionOnOther show it) and switches
+// the effect. A grant switches the effect on at once and saves; a load
+// publishes the loaded time at once.
+//
+// Choices made here:
+// - Load takes the online time the countdown starts from out of the loaded save
+//   record itself, so it doesn't matter whether the online clock has loaded yet.
+// - A negative remaining time from a damaged save is read as 0 (logged); a grant
+//   of 0 or fewer seconds is refused (logged).
+// - The video offers take the scene's potion when theirs is not set.
+
+#include <cstdint>
+
+#include "core/events/event_so.h"
+#include "core/save/save_interfaces.h"
+#include "engine/asset.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "games/jump/jump_save.h"
+#include "games/jump/online.h"
+#include "ui/widgets/panel_appear.h"
+#include "ui/widgets/reward_display.h"
+
+class JumpValue;
+
+namespace Jumps {
+
+class JumpMoneyMultiplier;
+
+// What both potions share: the remaining time and its countdown in online seconds.
+class JumpPotionBase : public engine::Component {
+  public:
+    std::int64_t potionRemainTime = 0;
+    engine::AssetRef<EventSystems::EventSO> onPotionRemainingChanged;  // typed: std::int64_t
+    std::int64_t _lastOnlineTime = 0;
+    engine::Ref<JumpOnLineManager> onlineTimeManager;
+
+    void OnCreate() override;
+    void OnUpdate() override;
+    void PublishRemaining();
+    std::int64_t GetRemainingSeconds() const { return potionRemainTime > 0 ? potionRemainTime : 0; }
+    void GetPotion(int potionDuration);
+    virtual void RefreshPotionBuff() = 0;
+    void CountDown();
+
+  protected:
+    JumpPotionBase() = default;
+    void TakeManager();
+    void LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime);
+};
+
+class JumpMoneyPotion : public JumpPotionBase,
+                        public LoadSaveSystem::ISaveable<JumpSaveData>,
+                        public LoadSaveSystem::ILoadable<JumpSaveData> {
+  public:
+    engine::Ref<JumpMoneyMultiplier> moneyMultiplier;
+
+    void RefreshPotionBuff() override;
+    JumpSaveData Save(JumpSaveData data) override;
+    void Load(const JumpSaveData& data) override;
+};
+
+class JumpValuePotion : public JumpPotionBase,
+                        public LoadSaveSystem::ISaveable<JumpSaveData>,
+                        public LoadSaveSystem::ILoadable<JumpSaveData> {
+  public:
+    engine::Ref<::JumpValue> jumpValue;
+
+    void RefreshPotionBuff() override;
+    JumpSaveData Save(JumpSaveData data) override;
+    void Load(const JumpSaveData& data) override;
+};
+
+// The ad offer for more jump-potion time (shown inside a claimed potion slot).
+class JumpMorePotionSlot : public engine::Component {
+  public:
+    static constexpr int kPotionSeconds = 600;
+
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<JumpValuePotion> jumpValuePotion;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+    engine::Ref<DisplayAnimation> displayAnimation;
+    engine::ui::UiEvent<> onGetPotion;
+
+    void OnCreate() override;
+    void AD();
+    void GetJumpValuePotion();
+};
+
+// The ad offer of the money potion.
+class JumpCliamMoneyPotion : public engine::Component {
+  public:
+    engine::Ref<JumpMoneyPotion> moneyPotion;
+    int claimTime = 600;
+    engine::Ref<Panels::PanelAppear> panelAppear;
+    engine::Ref<engine::Entity> panel;
+    engine::Ref<engine::ui::Button> button;
+    engine::AssetRef<engine::ui::Sprite> potionIcon;
+    engine::Ref<DisplayAnimation> displayAnimation;
+
+    void OnCreate() override;
+    void AD();
+    void GetMonePotion();
+};
+
+}  // namespace Jumps
