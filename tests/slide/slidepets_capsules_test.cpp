@@ -411,3 +411,26 @@ TEST_F(CapsuleTest, ClaimAddsThePetEvenWhenOwnedAndClosesTheOffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CapsuleTest, EggWithoutDurationOrColoursEndsAtOnceUntinted) {
+    HatchAnime* anime = nullptr;
+    engine::ui::Image* egg = nullptr;
+    Make("BareEgg", [&](engine::Entity& e) {
+        egg = e.AddComponent<engine::ui::Image>();
+        egg->color = {0.2f, 0.4f, 0.6f, 1.0f};
+        e.GetTransform().SetLocalEulerAngles({0, 0, 45});
+        anime = e.AddComponent<HatchAnime>();
+        anime->egg = egg;
+    });
+    int ended = 0;
+    anime->onAnimeEnd.Add(events::ListenerId::Keyed(this, &ended), [&] { ++ended; });
+    anime->Play();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(anime->IsPlaying());
+    EXPECT_EQ(egg->color, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
+    EXPECT_NEAR(egg->GetEntity()->GetTransform().LocalEulerAngles().z, 0.0f, 1e-4f);
+}
+
+}  // namespace
