@@ -1,12 +1,20 @@
-// A rendered frame of a scene with 500 lit objects at 1280 x 720, in whatever
-// GL the machine has (Mesa llvmpipe in software where there is no GPU; with no
-// display the offscreen video driver is used). Frames are timed up to
-// glFinish, so the GPU (or rasteriser threads) work is counted. The goal is
-// 60 frames a second or more on 8 cores.
+// A rendered frame of a scene with 500 lit objects and 100 UI elements at
+// 1280 x 720, in whatever GL the machine has (Mesa llvmpipe in software where
+// there is no GPU; with no display the offscreen video driver is used). Frames
+// are timed up to glFinish, so the GPU (or rasteriser threads) work is
+// counted. The goal is 60 frames a second or more on 8 cores.
+//
+// Counters: fps; cpuMsPerFrame, the process's CPU time per frame over all
+// threads (the rasteriser's whole work: steadier than the wall time on a
+// busy machine); drawCalls, objects (mesh renderers drawn), triangles.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +29,10 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
 namespace {
@@ -37,6 +49,40 @@ bool OpenWindow(engine::Window& window) {
     o.hidden = true;
     o.resizable = false;
     return window.Open(o);
+}
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// A HUD of `elements` UI elements: panels in rows along the top and bottom,
+// every other one with a label.
+void BuildHud(engine::World& world, int elements) {
+    engine::Entity* canvas = world.CreateEntity("HUD");
+    canvas->AddComponent<engine::ui::Canvas>();
+    const int perRow = 10;
+    for (int i = 0; i < elements; ++i) {
+        const int slot = i / 2, row = slot / perRow, col = slot % perRow;
+        engine::Entity* e = world.CreateEntity("Element", canvas);
+        auto* rect = e->AddComponent<engine::ui::RectTransform>();
+        const bool top = row % 2 == 0;
+        rect->anchorMin = rect->anchorMax = {0.5f, top ? 1.0f : 0.0f};
+        rect->sizeDelta = {170.0f, 70.0f};
+        rect->anchoredPosition = {(static_cast<float>(col) - 4.5f) * 185.0f,
+                                  (top ? -60.0f : 60.0f) + (top ? -85.0f : 85.0f) * static_cast<float>(row / 2)};
+        if (i % 2 == 0) {
+            auto* image = e->AddComponent<engine::ui::Image>();
+            image->color = {0.12f, 0.16f, 0.32f, 0.85f};
+        } else {
+            auto* text = e->AddComponent<engine::ui::Text>();
+            text->text = "Coins " + std::to_string(1000 + i * 37);
+            text->fontSize = 30.0f;
+            text->alignment = engine::ui::TextAnchor::MiddleCenter;
+        }
+    }
 }
 
 void BuildScene(engine::World& world, int objects) {
@@ -78,19 +124,26 @@ void BM_RenderFrame(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    const bool bloom = state.range(1) != 0;
+    const bool bloom = state.range(2) != 0;
     engine::Settings::Override("bloom", bloom ? "true" : "false");
     {
         engine::World world;
         auto* render = world.AddSystem(std::make_unique<engine::RenderSystem>());
+        engine::ui::UiSystem& ui = engine::ui::UiSystem::For(world);
+        render->AddOverlay([&ui](int width, int height) { ui.Draw(width, height); });
         BuildScene(world, static_cast<int>(state.range(0)));
+        BuildHud(world, static_cast<int>(state.range(1)));
         for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);  // uploads and shader builds
         glFinish();
+        const double cpuStart = ProcessCpuSeconds();
         for (auto _ : state) {
             world.Step(1.0f / 60.0f);
             glFinish();
             window.Swap();
         }
+        state.counters["cpuMsPerFrame"] =
+            (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+        state.counters["triangles"] = static_cast<double>(render->Stats().triangles);
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["drawCalls"] = render->Stats().drawCalls;
         state.counters["objects"] = render->Stats().objects;
@@ -99,6 +152,11 @@ void BM_RenderFrame(benchmark::State& state) {
     window.Close();
 }
 
-BENCHMARK(BM_RenderFrame)->Args({500, 0})->Args({500, 1})->ArgNames({"objects", "bloom"})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)
+    ->Args({500, 100, 0})
+    ->Args({500, 100, 1})
+    ->ArgNames({"objects", "ui", "bloom"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
