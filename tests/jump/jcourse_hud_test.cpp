@@ -4,7 +4,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/audio/audio_source.h"
 #include "games/jump/hud.h"
+#include "ui/init/ui_init.h"
 #include "games/jump/jump_value.h"
 #include "jcourse_fixture.h"
 
@@ -200,6 +202,124 @@ TEST_F(HudTest, HealthBarAndHurtFlashFollowTheHealth) {
     EXPECT_FLOAT_EQ(mask->color.a, 0.0f);
     health->ChangeHealth(10.0f);  // healing flashes nothing
     EXPECT_FLOAT_EQ(mask->color.a, 0.0f);
+}
+
+TEST_F(HudTest, AfterAnEvolutionTheBarIsEmptyOutOfTheNewMaximum) {
+    Factory({{AnimalType::Cricket, 1.0f, 200.0f, 1, 50}, {AnimalType::Frog, 2.0f, 400.0f, 1, 500}});
+    ::JumpValue* value = nullptr;
+    AnimalEvolution* evolution = nullptr;
+    Make("Player", [&](engine::Entity& e) {
+        evolution = e.AddComponent<AnimalEvolution>();
+        value = e.AddComponent<::JumpValue>();
+        value->animalEvolution = evolution;
+    });
+    JumpValueBar* bar = nullptr;
+    engine::ui::Image* fill = nullptr;
+    engine::ui::Text* text = nullptr;
+    Make("Bar", [&](engine::Entity& e) {
+        fill = e.AddComponent<engine::ui::Image>();
+        text = e.AddComponent<engine::ui::Text>();
+        bar = e.AddComponent<JumpValueBar>();
+        bar->barFill = fill;
+        bar->valueText = text;
+        bar->jumpValue = value;
+        bar->evolution = evolution;
+        bar->type1 = false;
+    });
+    Frame();
+    value->value = 200.0f;
+    value->onValueAdd.Invoke(1.0f);
+    EXPECT_EQ(text->text, "200/200");
+    evolution->SetAnimalStage(AnimalType::Frog);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.0f);
+    EXPECT_EQ(text->text, "0/400");
+    EXPECT_EQ(bar->animalType, AnimalType::Frog);
+}
+
+TEST_F(HudTest, CounterAndMultiplierReadoutsFollowTheirSources) {
+    Items();
+    Items::Inventory* inventory = nullptr;
+    ::JumpValue* value = nullptr;
+    Make("Player", [&](engine::Entity& e) {
+        inventory = e.AddComponent<Items::Inventory>();
+        value = e.AddComponent<::JumpValue>();
+    });
+    JumpMoneyMultiplier* multiplier = Multiplier(1.0f);
+    engine::ui::Text* count = nullptr;
+    engine::ui::Text* coinMult = nullptr;
+    engine::ui::Text* jumpMult = nullptr;
+    Make("HUD", [&](engine::Entity& e) {
+        count = world->CreateEntity("Count", &e)->AddComponent<engine::ui::Text>();
+        count->text = "scene";
+        coinMult = world->CreateEntity("CoinMult", &e)->AddComponent<engine::ui::Text>();
+        jumpMult = world->CreateEntity("JumpMult", &e)->AddComponent<engine::ui::Text>();
+        auto* c = e.AddComponent<ItemCountUI>();
+        c->itemSO = coin;
+        c->inventory = inventory;
+        c->text = count;
+        auto* d = e.AddComponent<AttributeDisplay>();
+        d->jumpMoneyMultiplier = multiplier;
+        d->jumpValue = value;
+        d->moneyMultiplierText = coinMult;
+        d->jumpValueText = jumpMult;
+    });
+    EXPECT_EQ(count->text, "scene") << "until the first inventory event";
+    inventory->AddItem(kCoinId, 1500);
+    EXPECT_EQ(count->text, "1.5K");
+    inventory->RemoveItem(kCoinId, 1000);
+    EXPECT_EQ(count->text, "500");
+    multiplier->SetDoubleIndex(1);
+    value->isDouble2 = true;
+    value->shooseMultiply = 1.5f;
+    RunFor(0.35f);
+    EXPECT_EQ(coinMult->text, "x2");
+    EXPECT_EQ(jumpMult->text, "x3");
+}
+
+TEST_F(HudTest, HurtSoundPlaysUnderDamageAndStopsASecondAfterTheLastHit) {
+    Health* health = nullptr;
+    engine::AudioSource* sound = nullptr;
+    Make("Player", [&](engine::Entity& e) {
+        health = e.AddComponent<Health>();
+        sound = e.AddComponent<engine::AudioSource>();
+        sound->SetClip("sounds/Ding.wav");
+        sound->loop = true;
+        auto* hurt = e.AddComponent<HurtAudio>();
+        hurt->health = health;
+        hurt->hurtAudioSource = sound;
+    });
+    Frame();
+    health->ChangeHealth(-1.0f);
+    EXPECT_TRUE(sound->IsPlaying());
+    RunFor(0.7f);
+    health->ChangeHealth(-1.0f);  // the timer starts over
+    RunFor(0.7f);
+    EXPECT_TRUE(sound->IsPlaying());
+    RunFor(0.4f);
+    EXPECT_FALSE(sound->IsPlaying());
+    health->ChangeHealth(-200.0f);  // a fatal hit plays nothing
+    EXPECT_FALSE(sound->IsPlaying());
+}
+
+TEST_F(HudTest, ThePausePanelHidesAfterItsAppearancesUnlessOpenedAgain) {
+    engine::Entity* panel = nullptr;
+    JumpPauseOpenClose* pause = nullptr;
+    Make("Root", [&](engine::Entity& root) {
+        panel = world->CreateEntity("Pause", &root);
+        panel->AddComponent<engine::ui::RectTransform>();
+        panel->AddComponent<UI::AppearMany>();
+        pause = panel->AddComponent<JumpPauseOpenClose>();
+        root.AddComponent<UI::InitChildUI>();
+    });
+    ASSERT_NE(pause->appearMany.Get(), nullptr);
+    pause->ClosePanel();
+    EXPECT_TRUE(panel->ActiveSelf()) << "it waits for its appearances";
+    pause->OpenPanel();  // opened again before the close is done
+    RunFor(0.3f);
+    EXPECT_TRUE(panel->ActiveSelf());
+    pause->ClosePanel();
+    RunFor(0.1f);
+    EXPECT_FALSE(panel->ActiveSelf());
 }
 
 }  // namespace
