@@ -114,7 +114,7 @@ class PetCollectionTest : public SlideFixture {
             n->onPetEquipChanged = equippedChanged;
             n->numberText = countLabel;
         });
-        engine::Entity* c = Make("Collection", [&](engine::Entity& e) {
+        Make("Collection", [&](engine::Entity& e) {
             collection = e.AddComponent<PetBackpackManager>();
             collection->onPetChanged = petChanged;
         });
@@ -299,6 +299,23 @@ TEST_F(PetCollectionTest, RemovingTheHolderTakesItsBuffOff) {
     EXPECT_FLOAT_EQ(Multiplier(), 1.0f);
     equip->NotifyEquippedPetsChanged();  // nothing listens any more; nothing breaks
     EXPECT_FLOAT_EQ(Multiplier(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class PetLimitTest : public SlideFixture {};
+
+TEST_F(PetLimitTest, LimitWithoutACollectionIsThreeAndMakesNone) {
+    EquippedPet* equip = nullptr;
+    Make("Panel", [&](engine::Entity& e) { equip = e.AddComponent<EquippedPet>(); });
+    EXPECT_EQ(equip->MaxEquipped(), 3);
+    EXPECT_EQ(world->FindObjectOfType<PetBackpackManager>(true), nullptr);
+
+    engine::Entity* c = Make(
+        "Collection", [&](engine::Entity& e) { e.AddComponent<PetBackpackManager>()->maxEquippedPets = 5; });
+    EXPECT_EQ(equip->MaxEquipped(), 5);
 }
 
 }  // namespace
