@@ -105,7 +105,7 @@ class JumpCapsuleToyPanel : public engine::Component {
     int price = 0;                          // coins per draw
     std::vector<engine::AssetRef<JumpPetSO>> otherAwardPet;  // fallback pool
     engine::Ref<UI::JumpTextPrompt> textPrompt;
-    engine::Ref<Items::Inventory> inventory;
+    engine::Ref<Items::Inventory> inventory;  // the scene's inventory is taken when not set
     engine::AssetRef<Items::ItemSO> coinData;
     std::vector<engine::Ref<JumpShopPetSlot>> slots;  // filled at creation
     engine::Ref<UI::IAppearance> appear;              // of `panel`, taken at creation
@@ -113,7 +113,8 @@ class JumpCapsuleToyPanel : public engine::Component {
     void OnCreate() override;
     void OnDestroy() override;
 
-    // One paid draw (the hatch button).
+    // One paid draw (the hatch button). Keep this component on an object that
+    // stays active: the duplicate message waits 1.5 s on it while the panel is away.
     virtual void Hatch_Save();
     // The roulette: a pet, or nullptr when nothing can be drawn.
     virtual engine::AssetRef<JumpPetSO> DrawPet();

@@ -16,6 +16,7 @@
 #include "engine/component.h"
 #include "engine/entity.h"
 #include "engine/object.h"
+#include "engine/ui/events.h"
 #include "games/jump/jump_types.h"
 #include "games/jump/pets.h"
 #include "games/slide/economy.h"
@@ -27,7 +28,7 @@ namespace Jumps {
 class JumpPetPoint : public engine::Component {
   public:
     JumpPetEnum currentPet = JumpPetEnum::None;
-    events::Multicast<void(JumpPetEnum)> onRefreshed;  // after every refresh (scene-wired)
+    engine::ui::UiEvent<JumpPetEnum> onRefreshed;      // after every refresh (scene-wired)
     float scaleMultiplier = 1.0f;                      // uniform scale of the model
     bool useTrail = false;                             // keep the model's trail renderer
     engine::Ref<engine::Entity> currentSpawned;        // the model now shown

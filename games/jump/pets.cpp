@@ -1,68 +1,487 @@
 #include "games/jump/pets.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "core/tools/audio_manager.h"
+#include "core/tools/enum_name.h"
+#include "core/tools/number_type.h"
+#include "engine/log.h"
 #include "engine/types.h"
+#include "engine/world.h"
 
 namespace Jumps {
 
-engine::AssetRef<JumpPetSO> FindPetSO(JumpPetEnum) { return nullptr; }
-float SumPetMultipliers(const PetList*) { return 0.0f; }
-std::string MultiplierDigits(float) { return "0"; }
+namespace {
 
-JumpPetBackpack* JumpPetBackpack::Existing() { return nullptr; }
-JumpSaveData JumpPetBackpack::Save(JumpSaveData data) { return data; }
-void JumpPetBackpack::Load(const JumpSaveData&) {}
-bool JumpPetBackpack::ContainsPet(JumpPetEnum) const { return false; }
-void JumpPetBackpack::AddPetToEquipped(JumpPetEnum) {}
-void JumpPetBackpack::AddPet(JumpPetEnum) {}
-void JumpPetBackpack::RemovePet(JumpPetEnum) {}
-void JumpPetBackpack::RaiseChanged() {}
+using SlotRef = engine::Ref<JumpPetBackpackSlot>;
 
-void JumpPetBackpackSlot::Refresh(int) {}
+bool ShowsPet(const JumpPetBackpackSlot* slot) { return slot && slot->petSO; }
+
+// The plain float text of a slot's multiplier: the shortest form that reads
+// back as the same float, "." as decimal point whatever the process locale.
+std::string PlainFloat(float value) { return fmt::format("{}", value); }
+
+}  // namespace
+
+engine::AssetRef<JumpPetSO> FindPetSO(JumpPetEnum pet) {
+    if (pet == JumpPetEnum::None) return nullptr;
+    auto* factory = Tools::ItemFactory<JumpPetSO>::Instance();
+    return factory ? factory->GetItemSOFromType(static_cast<int>(pet)) : nullptr;
+}
+
+float SumPetMultipliers(const PetList* pets) {
+    if (!pets) return 0.0f;
+    float sum = 0.0f;
+    for (JumpPetEnum p : *pets)
+        if (auto so = FindPetSO(p)) sum += so->multiplier;
+    return sum;
+}
+
+std::string MultiplierDigits(float value) { return Tools::NumberType::FormatFloat2(value); }
+
+// ---- JumpPetBackpack ---------------------------------------------------------
+
+JumpPetBackpack* JumpPetBackpack::Existing() {
+    engine::World* world = engine::World::Current();
+    return world ? world->FindObjectOfType<JumpPetBackpack>(false) : nullptr;
+}
+
+JumpSaveData JumpPetBackpack::Save(JumpSaveData data) {
+    data.petList = petList;
+    data.equippedPets = equippedPets;
+    return data;
+}
+
+void JumpPetBackpack::Load(const JumpSaveData& data) {
+    petList = data.petList;
+    equippedPets = data.equippedPets;
+    RaiseChanged();
+}
+
+bool JumpPetBackpack::ContainsPet(JumpPetEnum pet) const {
+    return std::find(petList.begin(), petList.end(), pet) != petList.end();
+}
+
+void JumpPetBackpack::AddPetToEquipped(JumpPetEnum pet) {
+    if (static_cast<int>(equippedPets.size()) < maxEquippedPets) equippedPets.push_back(pet);
+    petList.push_back(pet);
+    RaiseChanged();
+}
+
+void JumpPetBackpack::AddPet(JumpPetEnum pet) {
+    petList.push_back(pet);
+    RaiseChanged();
+}
+
+void JumpPetBackpack::RemovePet(JumpPetEnum pet) {
+    if (auto it = std::find(petList.begin(), petList.end(), pet); it != petList.end()) petList.erase(it);
+    if (auto it = std::find(equippedPets.begin(), equippedPets.end(), pet); it != equippedPets.end())
+        equippedPets.erase(it);
+    RaiseChanged();
+}
+
+void JumpPetBackpack::RaiseChanged() {
+    if (onPetChanged) onPetChanged->Invoke();
+}
+
+// ---- JumpPetBackpackSlot -----------------------------------------------------
+
+void JumpPetBackpackSlot::SetPet(engine::AssetRef<JumpPetSO> pet) {
+    if (!pet) {
+        petSO.reset();
+        if (auto* t = petName.Get()) t->SetText("");
+        if (auto* t = multiplierText.Get()) t->SetText("");
+        if (auto* i = petIcon.Get()) {
+            i->SetSprite(nullptr);
+            if (i->GetEntity()) i->GetEntity()->SetActive(false);
+        }
+        return;
+    }
+    petSO = std::move(pet);
+    if (auto* t = petName.Get()) t->SetText(petSO->itemName);
+    if (auto* i = petIcon.Get()) {
+        i->SetSprite(petSO->icon);
+        if (i->GetEntity()) i->GetEntity()->SetActive(true);
+    }
+    if (auto* t = multiplierText.Get()) t->SetText("x" + PlainFloat(petSO->multiplier));
+}
+
+void JumpPetBackpackSlot::Refresh(int state) {
+    SetPet(petSO);
+    const bool equipped = state == 1;
+    if (auto* b = background.Get()) b->SetColor(equipped ? equippedColor : normalColor);
+    if (auto* c = checkImage.Get()) c->SetActive(equipped);
+}
+
 void JumpPetBackpackSlot::OnPointerDown(engine::ui::PointerEventData&) {}
-void JumpPetBackpackSlot::OnPointerUp(engine::ui::PointerEventData&) {}
-void JumpPetBackpackSlot::SetPet(engine::AssetRef<JumpPetSO>) {}
 
-void JumpPetPanel::OnCreate() {}
-void JumpPetPanel::OnDestroy() {}
-std::vector<engine::Ref<JumpPetBackpackSlot>> JumpPetPanel::equippedSlots() const { return {}; }
-void JumpPetPanel::RefreshSlotState() {}
-void JumpPetPanel::RefreshSlot() {}
-void JumpPetPanel::Refresh() {}
-void JumpPetPanel::Sort() {}
+void JumpPetBackpackSlot::OnPointerUp(engine::ui::PointerEventData&) {
+    onClick.Invoke(this);
+    if (auto* audio = Tools::AudioManager::Instance()) audio->PlayAudio("Gain");
+}
 
-void JumpEquippedPet::OnCreate() {}
-void JumpEquippedPet::OnDestroy() {}
-int JumpEquippedPet::MaxEquipped() const { return 3; }
-void JumpEquippedPet::RefreshSlotState() {}
-bool JumpEquippedPet::ToggleEquipSlot(JumpPetBackpackSlot*) { return false; }
-bool JumpEquippedPet::AddEquippedPet(JumpPetEnum) { return false; }
-bool JumpEquippedPet::RemoveEquippedPet(JumpPetEnum) { return false; }
-float JumpEquippedPet::GetEquippedMultiplierSum() const { return 0.0f; }
-void JumpEquippedPet::NotifyEquippedPetsChanged() {}
-void JumpEquippedPet::UpdateSlotEvents(const SlotList&) {}
-JumpPetBackpackSlot* JumpEquippedPet::FindPreferredSlot(const SlotList&, const SlotList&,
-                                                        const std::vector<const JumpPetBackpackSlot*>&,
-                                                        JumpPetEnum) const {
+// ---- JumpPetPanel -------------------------------------------------------------
+
+void JumpPetPanel::OnCreate() {
+    if (onPetChanged) onPetChanged->Subscribe(this, &JumpPetPanel::Refresh);
+    if (!equippedPet.Get()) equippedPet.Reset(GetEntity()->GetComponent<JumpEquippedPet>());
+    if (auto* e = equippedPet.Get()) e->petPanel.Reset(this);
+}
+
+void JumpPetPanel::OnDestroy() {
+    if (onPetChanged) onPetChanged->Unsubscribe(this, &JumpPetPanel::Refresh);
+}
+
+std::vector<engine::Ref<JumpPetBackpackSlot>> JumpPetPanel::equippedSlots() const {
+    if (auto* e = equippedPet.Get()) return e->EquippedSlots();
+    return {};
+}
+
+void JumpPetPanel::Refresh() {
+    RefreshSlot();
+    Sort();
+    RefreshSlotState();
+}
+
+void JumpPetPanel::RefreshSlotState() {
+    if (!equippedPet.Get()) equippedPet.Reset(GetEntity()->GetComponent<JumpEquippedPet>());
+    if (auto* e = equippedPet.Get()) e->RefreshSlotState();
+}
+
+void JumpPetPanel::RefreshSlot() {
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    const PetList owned = backpack ? backpack->petList : PetList{};
+    engine::World* world = GetWorld();
+
+    while (backpackSlots.size() < owned.size()) {
+        JumpPetBackpackSlot* tpl = slotTemplate.Get();
+        if (!tpl || !world || !tpl->GetEntity()) {
+            engine::LogWarning("JumpPetPanel: no slot template, the owned pets can't be listed");
+            break;
+        }
+        engine::Entity* copy = world->Instantiate(*tpl->GetEntity(), contentRoot.Get());
+        if (copy) copy->SetActive(true);
+        backpackSlots.emplace_back(copy ? copy->GetComponent<JumpPetBackpackSlot>() : nullptr);
+    }
+    while (backpackSlots.size() > owned.size()) {
+        SlotRef last = backpackSlots.back();
+        backpackSlots.pop_back();
+        if (auto* s = last.Get(); s && world) world->Destroy(s->GetEntity());
+    }
+    for (std::size_t i = 0; i < owned.size() && i < backpackSlots.size(); ++i) {
+        JumpPetBackpackSlot* s = backpackSlots[i].Get();
+        if (!s) continue;
+        if (!ShowsPet(s) || s->petSO->itemType != owned[i]) s->SetPet(FindPetSO(owned[i]));
+    }
+}
+
+void JumpPetPanel::Sort() {
+    auto key = [](const SlotRef& r) {
+        const JumpPetBackpackSlot* s = r.Get();
+        return ShowsPet(s) ? s->petSO->multiplier : 0.0f;
+    };
+    // Stable, so slots of equal multiplier keep the collection's order.
+    std::stable_sort(backpackSlots.begin(), backpackSlots.end(),
+                     [&](const SlotRef& a, const SlotRef& b) { return key(a) > key(b); });
+    engine::Entity* root = contentRoot.Get();
+    for (std::size_t i = 0; i < backpackSlots.size(); ++i) {
+        JumpPetBackpackSlot* s = backpackSlots[i].Get();
+        if (s && root && s->GetEntity()->Parent() == root) s->GetEntity()->SetSiblingIndex(static_cast<int>(i));
+    }
+}
+
+// ---- JumpEquippedPet ------------------------------------------------------------
+
+void JumpEquippedPet::OnCreate() {
+    if (!petPanel.Get()) petPanel.Reset(GetEntity()->GetComponent<JumpPetPanel>());
+}
+
+void JumpEquippedPet::OnDestroy() {
+    if (auto* panel = petPanel.Get())
+        for (const SlotRef& r : panel->backpackSlots)
+            if (auto* s = r.Get()) s->onClick.Remove(this, &JumpEquippedPet::HandleSlotClick);
+}
+
+int JumpEquippedPet::MaxEquipped() const {
+    if (JumpPetBackpack* b = JumpPetBackpack::Existing()) return b->maxEquippedPets;
+    return 3;
+}
+
+void JumpEquippedPet::RefreshSlotState() {
+    JumpPetPanel* panel = petPanel.Get();
+    if (!panel) return;
+    const SlotList slots = panel->backpackSlots;
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    const PetList equipped = backpack ? backpack->equippedPets : PetList{};
+
+    UpdateSlotEvents(slots);
+    const SlotList previous = equippedSlots_;
+    equippedSlots_.clear();
+    equippedIndex_.clear();
+    for (const SlotRef& r : slots)
+        if (JumpPetBackpackSlot* s = r.Get(); ShowsPet(s)) s->Refresh(0);
+
+    std::vector<const JumpPetBackpackSlot*> assigned;
+    auto isAssigned = [&](const JumpPetBackpackSlot* s) {
+        return std::find(assigned.begin(), assigned.end(), s) != assigned.end();
+    };
+    for (std::size_t k = 0; k < equipped.size(); ++k) {
+        const JumpPetEnum p = equipped[k];
+        JumpPetBackpackSlot* s = FindPreferredSlot(previous, slots, assigned, p);
+        if (!s) {
+            for (const SlotRef& r : slots) {
+                JumpPetBackpackSlot* c = r.Get();
+                if (ShowsPet(c) && !isAssigned(c) && c->petSO->itemType == p) {
+                    s = c;
+                    break;
+                }
+            }
+        }
+        if (!s) continue;
+        s->Refresh(1);
+        assigned.push_back(s);
+        equippedSlots_.emplace_back(s);
+        equippedIndex_.push_back(k);
+    }
+    NotifyEquippedPetsChanged();
+}
+
+JumpPetBackpackSlot* JumpEquippedPet::FindPreferredSlot(const SlotList& previousEquippedSlots,
+                                                        const SlotList& backpackSlots,
+                                                        const std::vector<const JumpPetBackpackSlot*>& assigned,
+                                                        JumpPetEnum petType) const {
+    for (const SlotRef& r : previousEquippedSlots) {
+        JumpPetBackpackSlot* s = r.Get();
+        if (!ShowsPet(s)) continue;
+        if (std::find(assigned.begin(), assigned.end(), s) != assigned.end()) continue;
+        const bool listed = std::any_of(backpackSlots.begin(), backpackSlots.end(),
+                                        [s](const SlotRef& b) { return b.Get() == s; });
+        if (listed && s->petSO->itemType == petType) return s;
+    }
     return nullptr;
 }
-void JumpEquippedPet::WriteSave() {}
-void JumpEquippedPet::HandleSlotClick(JumpPetBackpackSlot*) {}
+
+void JumpEquippedPet::UpdateSlotEvents(const SlotList& backpackSlots) {
+    for (const SlotRef& r : backpackSlots) {
+        JumpPetBackpackSlot* s = r.Get();
+        if (!s) continue;
+        s->onClick.Remove(this, &JumpEquippedPet::HandleSlotClick);
+        s->onClick.Add(this, &JumpEquippedPet::HandleSlotClick);
+    }
+}
+
+void JumpEquippedPet::HandleSlotClick(JumpPetBackpackSlot* slot) { ToggleEquipSlot(slot); }
+
+bool JumpEquippedPet::ToggleEquipSlot(JumpPetBackpackSlot* slot) {
+    if (!ShowsPet(slot)) return false;
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    if (!backpack) return false;
+    PetList& equipped = backpack->equippedPets;
+
+    auto it = std::find_if(equippedSlots_.begin(), equippedSlots_.end(),
+                           [slot](const SlotRef& r) { return r.Get() == slot; });
+    if (it == equippedSlots_.end()) {
+        if (static_cast<int>(equipped.size()) >= MaxEquipped()) return false;
+        equippedSlots_.emplace_back(slot);
+        equippedIndex_.push_back(equipped.size());
+        equipped.push_back(slot->petSO->itemType);
+    } else {
+        const auto i = static_cast<std::size_t>(it - equippedSlots_.begin());
+        // The slot's own entry of equippedPets: the same position unless an
+        // equipped pet without a slot (unknown to the registry) sits before it.
+        const std::size_t k = i < equippedIndex_.size() ? equippedIndex_[i] : i;
+        if (k >= equipped.size()) return false;
+        equippedSlots_.erase(it);
+        if (i < equippedIndex_.size()) equippedIndex_.erase(equippedIndex_.begin() + static_cast<std::ptrdiff_t>(i));
+        equipped.erase(equipped.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    RefreshSlotState();
+    WriteSave();
+    return true;
+}
+
+void JumpEquippedPet::NotifyEquippedPetsChanged() {
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    PetList list = backpack ? backpack->equippedPets : PetList{};
+    if (onEquippedPetsChanged) onEquippedPetsChanged->Invoke(list);
+}
+
+bool JumpEquippedPet::AddEquippedPet(JumpPetEnum pet) {
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    if (!backpack || static_cast<int>(backpack->equippedPets.size()) >= MaxEquipped()) return false;
+    backpack->equippedPets.push_back(pet);
+    RefreshSlotState();
+    WriteSave();
+    return true;
+}
+
+bool JumpEquippedPet::RemoveEquippedPet(JumpPetEnum pet) {
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    if (!backpack) return false;
+    auto& equipped = backpack->equippedPets;
+    auto it = std::find(equipped.begin(), equipped.end(), pet);
+    if (it == equipped.end()) return false;
+    equipped.erase(it);
+    RefreshSlotState();
+    WriteSave();
+    return true;
+}
+
+float JumpEquippedPet::GetEquippedMultiplierSum() const {
+    if (JumpPetBackpack* backpack = JumpPetBackpack::Existing()) return SumPetMultipliers(&backpack->equippedPets);
+    float sum = 0.0f;
+    for (const SlotRef& r : equippedSlots_)
+        if (const JumpPetBackpackSlot* s = r.Get(); ShowsPet(s)) sum += s->petSO->multiplier;
+    return sum;
+}
+
+void JumpEquippedPet::WriteSave() { WriteJumpSave("JumpEquippedPet"); }
+
+// ---- JumpPetBuff -----------------------------------------------------------------
 
 JumpPetBuff::JumpPetBuff(engine::AssetRef<EventSystems::EventSO> channel)
-    : onEquippedPetsChanged(std::move(channel)) {}
-JumpPetBuff::~JumpPetBuff() = default;
-float JumpPetBuff::BuffEffect(float value) { return value; }
-void JumpPetBuff::OnEquippedPetsChanged(const PetList&) {}
-void JumpPetBuff::UnSubscribe() {}
+    : onEquippedPetsChanged(std::move(channel)) {
+    if (onEquippedPetsChanged) onEquippedPetsChanged->Subscribe(this, &JumpPetBuff::OnEquippedPetsChanged);
+}
 
-void JumpMultiplierNumber::OnCreate() {}
-void JumpMultiplierNumber::OnDestroy() {}
-void JumpMultiplierNumber::UpdateMultiplierText() {}
-void JumpMultiplierNumber::HandleEquippedPetsChanged(const PetList&) {}
-void JumpMultiplierNumber::Show(const PetList*) {}
+JumpPetBuff::~JumpPetBuff() { UnSubscribe(); }
 
-void JumpPetEquippedNumber::OnCreate() {}
-void JumpPetEquippedNumber::OnDestroy() {}
-void JumpPetEquippedNumber::Refresh(const PetList&) {}
+float JumpPetBuff::BuffEffect(float value) {
+    if (Multiplier <= 1.0f) Multiplier = 1.0f;
+    return Multiplier * value;
+}
+
+void JumpPetBuff::OnEquippedPetsChanged(const PetList& list) { Multiplier = SumFromList(&list); }
+
+void JumpPetBuff::UnSubscribe() {
+    if (onEquippedPetsChanged) onEquippedPetsChanged->Unsubscribe(this, &JumpPetBuff::OnEquippedPetsChanged);
+}
+
+// ---- labels ------------------------------------------------------------------------
+
+void JumpMultiplierNumber::OnCreate() {
+    if (!multiplierText.Get()) multiplierText.Reset(GetEntity()->GetComponentInChildren<engine::ui::Text>(true));
+    if (onEquippedPetsChanged)
+        onEquippedPetsChanged->Subscribe(this, &JumpMultiplierNumber::HandleEquippedPetsChanged);
+    UpdateMultiplierText();
+}
+
+void JumpMultiplierNumber::OnDestroy() {
+    if (onEquippedPetsChanged)
+        onEquippedPetsChanged->Unsubscribe(this, &JumpMultiplierNumber::HandleEquippedPetsChanged);
+}
+
+void JumpMultiplierNumber::UpdateMultiplierText() {
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    Show(backpack ? &backpack->equippedPets : nullptr);
+}
+
+void JumpMultiplierNumber::HandleEquippedPetsChanged(const PetList& petEnums) { Show(&petEnums); }
+
+void JumpMultiplierNumber::Show(const PetList* pets) {
+    if (auto* t = multiplierText.Get()) t->SetText("x" + MultiplierDigits(SumFromList(pets)));
+}
+
+void JumpPetEquippedNumber::OnCreate() {
+    if (onPetEquipChanged) onPetEquipChanged->Subscribe(this, &JumpPetEquippedNumber::Refresh);
+}
+
+void JumpPetEquippedNumber::OnDestroy() {
+    if (onPetEquipChanged) onPetEquipChanged->Unsubscribe(this, &JumpPetEquippedNumber::Refresh);
+}
+
+void JumpPetEquippedNumber::Refresh(const PetList& snaps) {
+    std::string names;
+    for (std::size_t i = 0; i < snaps.size(); ++i) {
+        if (i) names += ", ";
+        names += Tools::EnumName(snaps[i]);
+    }
+    engine::LogInfo("PetEquipNumber Refresh with snaps: " + names);
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    const int max = backpack ? backpack->maxEquippedPets : 3;
+    if (auto* t = numberText.Get()) t->SetText(fmt::format("{}/{}", snaps.size(), max));
+}
 
 }  // namespace Jumps
+
+ENGINE_TYPE(Jumps::JumpPetSO, "Jumps.JumpPetSO") {
+    using S = Jumps::JumpPetSO;
+    Tools::ItemSOFields(type.Base<engine::Asset>())
+        .Field("blackMask", &S::blackMask)
+        .Field("multiplier", &S::multiplier)
+        .Field("runMultiplier", &S::runMultiplier)
+        .Field("strongMultiplier", &S::strongMultiplier)
+        .Field("sellingPrice", &S::sellingPrice);
+}
+
+ENGINE_TYPE(Jumps::JumpPetFactory, "Jumps.JumpPetFactory") {
+    Tools::ItemFactoryFields(type.Base<engine::Component>());
+}
+
+ENGINE_TYPE(Jumps::JumpPetBackpack, "Jumps.JumpPetBackpack") {
+    using B = Jumps::JumpPetBackpack;
+    type.Base<engine::Component>()
+        .Field("maxEquippedPets", &B::maxEquippedPets)
+        .Field("petList", &B::petList)
+        .Field("equippedPets", &B::equippedPets)
+        .Field("onPetChanged", &B::onPetChanged)
+        .Method("ContainsPet", &B::ContainsPet)
+        .Method("AddPetToEquipped", &B::AddPetToEquipped)
+        .Method("AddPet", &B::AddPet)
+        .Method("RemovePet", &B::RemovePet);
+}
+
+ENGINE_TYPE(Jumps::JumpPetBackpackSlot, "Jumps.JumpPetBackpackSlot") {
+    using S = Jumps::JumpPetBackpackSlot;
+    type.Base<engine::Component>()
+        .Field("background", &S::background)
+        .Field("normalColor", &S::normalColor)
+        .Field("equippedColor", &S::equippedColor)
+        .Field("petName", &S::petName)
+        .Field("petIcon", &S::petIcon)
+        .Field("multiplierText", &S::multiplierText)
+        .Field("checkImage", &S::checkImage)
+        .Field("petSO", &S::petSO)
+        .Field("selectedAudioName", &S::selectedAudioName)
+        .Method("Refresh", &S::Refresh);
+}
+
+ENGINE_TYPE(Jumps::JumpPetPanel, "Jumps.JumpPetPanel") {
+    using P = Jumps::JumpPetPanel;
+    type.Base<engine::Component>()
+        .Field("contentRoot", &P::contentRoot)
+        .Field("slotTemplate", &P::slotTemplate)
+        .Field("onPetChanged", &P::onPetChanged)
+        .Field("backpackSlots", &P::backpackSlots)
+        .Field("equippedPet", &P::equippedPet)
+        .Method("RefreshSlotState", &P::RefreshSlotState);
+}
+
+ENGINE_TYPE(Jumps::JumpEquippedPet, "Jumps.JumpEquippedPet") {
+    using E = Jumps::JumpEquippedPet;
+    type.Base<engine::Component>()
+        .Field("petPanel", &E::petPanel)
+        .Field("onEquippedPetsChanged", &E::onEquippedPetsChanged)
+        .Method("RefreshSlotState", &E::RefreshSlotState)
+        .Method("AddEquippedPet", &E::AddEquippedPet)
+        .Method("RemoveEquippedPet", &E::RemoveEquippedPet)
+        .Method("GetEquippedMultiplierSum", &E::GetEquippedMultiplierSum);
+}
+
+ENGINE_TYPE(Jumps::JumpMultiplierNumber, "Jumps.JumpMultiplierNumber") {
+    using M = Jumps::JumpMultiplierNumber;
+    type.Base<engine::Component>()
+        .Field("multiplierText", &M::multiplierText)
+        .Field("onEquippedPetsChanged", &M::onEquippedPetsChanged)
+        .Method("UpdateMultiplierText", &M::UpdateMultiplierText);
+}
+
+ENGINE_TYPE(Jumps::JumpPetEquippedNumber, "Jumps.JumpPetEquippedNumber") {
+    using N = Jumps::JumpPetEquippedNumber;
+    type.Base<engine::Component>()
+        .Field("onPetEquipChanged", &N::onPetEquipChanged)
+        .Field("numberText", &N::numberText);
+}

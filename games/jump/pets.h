@@ -196,6 +196,8 @@ class JumpEquippedPet : public engine::Component {
   private:
     void HandleSlotClick(JumpPetBackpackSlot* slot);
     SlotList equippedSlots_;
+    // equippedIndex_[i]: the position in equippedPets of the pet EquippedSlots()[i] shows.
+    std::vector<std::size_t> equippedIndex_;
 };
 
 // The equipped pets' coin bonus: a buff on the coin multiplier. Multiplier is
