@@ -39,10 +39,18 @@ engine::Routine FlipOnce(engine::Ref<engine::Entity> model, float duration) {
     if ((m = model.Get())) m->GetTransform().SetLocalRotation(start);  // a full turn: the same orientation
 }
 
-engine::Routine HoldJumpRequest(engine::Ref<Characters::CharacterInput> input, float seconds) {
-    if (Characters::CharacterInput* in = input.Get()) in->AddAction(Characters::ActionName::Jump);
+// Holds the on-screen "Jump" button for `seconds`, as a finger would. The rig's button
+// reader drops every jump request that isn't a fresh press of that button, so a request
+// written straight into the character's input would never reach the action choice. The
+// press starts in a physics step, before the frame's readers, so they see its edge.
+engine::Routine PressJumpButton(engine::Ref<AutoJumpButton> owner, float seconds) {
+    if (engine::Input::GetButton(engine::InputSource::Touch, AutoJumpButton::kJumpButton)) co_return;  // held by hand
+    if (AutoJumpButton* a = owner.Get()) a->pressing = true;
+    co_await engine::NextFixedStep();
+    engine::Input::SetButton(engine::InputSource::Touch, AutoJumpButton::kJumpButton, true);
     co_await engine::WaitSeconds(seconds);
-    if (Characters::CharacterInput* in = input.Get()) in->RemoveAction(Characters::ActionName::Jump);
+    engine::Input::SetButton(engine::InputSource::Touch, AutoJumpButton::kJumpButton, false);
+    if (AutoJumpButton* a = owner.Get()) a->pressing = false;
 }
 
 }  // namespace
@@ -183,6 +191,12 @@ void AutoJumpButton::OnStart() {
     lastManualJumpTime = engine::Time().time;
 }
 
+void AutoJumpButton::OnDisable() {
+    // A press cut short (the object hidden, the scene ending) must not leave the button held.
+    if (pressing) engine::Input::SetButton(engine::InputSource::Touch, kJumpButton, false);
+    pressing = false;
+}
+
 void AutoJumpButton::OnDestroy() {
     if (engine::ui::Button* b = button.Get()) b->onClick.RemoveListener(clickId_);
 }
@@ -197,7 +211,7 @@ void AutoJumpButton::ToggleAutoJump() {
 void AutoJumpButton::OnUpdate() {
     if (!isAutoJumpActive) return;
     float now = engine::Time().time;
-    if (engine::Input::GetButtonDown("Jump")) {
+    if (engine::Input::GetButtonDown(kJumpButton) && !pressing) {
         lastManualJumpTime = now;
         autoJumpTimer = 0.0f;
     } else if (now - lastManualJumpTime > kManualPause) {
@@ -216,7 +230,7 @@ void AutoJumpButton::LetPlayerJump() {
     Characters::GroundRayCast* g = ground.Get();
     if (!g || !g->isGrounded()) return;
     if (GetEntity() && GetEntity()->ActiveInHierarchy())
-        StartRoutine(HoldJumpRequest(characterInput, kRequestSeconds));
+        StartRoutine(PressJumpButton(engine::Ref<AutoJumpButton>(this), kRequestSeconds));
 }
 
 // ---- AutoJumpSL --------------------------------------------------------------------

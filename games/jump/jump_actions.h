@@ -86,6 +86,7 @@ class AutoJumpButton : public engine::Component {
     static constexpr float kManualPause = 2.0f;   // no automatic jump this soon after a manual one
     static constexpr float kAutoInterval = 1.0f;  // then one every second
     static constexpr float kRequestSeconds = 0.1f;
+    static constexpr const char* kJumpButton = "Jump";
 
     bool isAutoJumpActive = false;
     engine::Ref<engine::ui::Button> button;
@@ -95,11 +96,14 @@ class AutoJumpButton : public engine::Component {
     engine::Ref<Characters::GroundRayCast> ground;
     float lastManualJumpTime = 0.0f;
     float autoJumpTimer = 0.0f;
+    bool pressing = false;  // its own press of the jump button is held
 
     void OnStart() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnUpdate() override;
     void ToggleAutoJump();
+    // While on and grounded: presses the on-screen jump button for kRequestSeconds.
     void LetPlayerJump();
 
   private:

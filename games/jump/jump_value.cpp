@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/types.h"
+#include "games/jump/hud.h"
 
 namespace Jumps {
 
@@ -124,6 +125,32 @@ void JumpValue::Load(const Jumps::JumpSaveData& data) {
     onValueAdd.Invoke(0.0f);
 }
 
+// ---- JumpValueUIGroup --------------------------------------------------------------
+
+void JumpValueUIGroup::OnCreate() {
+    if (engine::Entity* r = promptRoot.Get()) {
+        jumpValuePromptList.clear();
+        for (Jumps::JumpValuePrompt* p : r->GetComponentsInChildren<Jumps::JumpValuePrompt>(true))
+            jumpValuePromptList.emplace_back(p);
+    }
+    if (JumpValue* v = jumpValue.Get()) {
+        v->onValueAdd.Add(this, &JumpValueUIGroup::ShowPrompt);
+        subscribed_ = jumpValue;
+    }
+}
+
+void JumpValueUIGroup::OnDestroy() {
+    if (JumpValue* v = subscribed_.Get()) v->onValueAdd.Remove(this, &JumpValueUIGroup::ShowPrompt);
+}
+
+void JumpValueUIGroup::ShowPrompt(float newValue) {
+    if (newValue <= 0.01f || jumpValuePromptList.empty()) return;  // the 0 raised after a load is silent
+    int n = static_cast<int>(jumpValuePromptList.size());
+    if (promptIndex < 0 || promptIndex >= n) promptIndex = 0;
+    if (Jumps::JumpValuePrompt* p = jumpValuePromptList[promptIndex].Get()) p->ShowPrompt(newValue);
+    promptIndex = (promptIndex + 1) % n;
+}
+
 ENGINE_TYPE(Jumps::JumpData::JumpDataItem, "Jumps.JumpData.JumpDataItem") {
     using I = Jumps::JumpData::JumpDataItem;
     type.Field("jumpValue", &I::jumpValue).Field("jumpForce", &I::jumpForce).Field("description", &I::description);
@@ -147,4 +174,13 @@ ENGINE_TYPE(JumpValue, "JumpValue") {
         .Method("AddValue", &JumpValue::AddValue)
         .Method("Get50PercentJumpValue", &JumpValue::Get50PercentJumpValue)
         .Method("ChangeJumpForce", &JumpValue::ChangeJumpForce);
+}
+
+ENGINE_TYPE(JumpValueUIGroup, "JumpValueUIGroup") {
+    type.Base<engine::Component>()
+        .Field("jumpValuePromptList", &JumpValueUIGroup::jumpValuePromptList)
+        .Field("promptRoot", &JumpValueUIGroup::promptRoot)
+        .Field("jumpValue", &JumpValueUIGroup::jumpValue)
+        .Field("promptIndex", &JumpValueUIGroup::promptIndex)
+        .Method("ShowPrompt", &JumpValueUIGroup::ShowPrompt);
 }

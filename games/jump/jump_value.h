@@ -21,6 +21,8 @@
 
 namespace Jumps {
 
+class JumpValuePrompt;
+
 class JumpData : public core::SingletonMono<JumpData> {
   public:
     struct JumpDataItem {
@@ -70,4 +72,21 @@ class JumpValue : public engine::Component,
   private:
     engine::Ref<Characters::JumpAction> subscribedJump_;
     engine::Ref<Jumps::AnimalEvolution> subscribedEvolution_;
+};
+
+// Rotating gain prompts: each gain goes to the next prompt of the list in turn.
+class JumpValueUIGroup : public engine::Component {
+  public:
+    std::vector<engine::Ref<Jumps::JumpValuePrompt>> jumpValuePromptList;
+    engine::Ref<engine::Entity> promptRoot;
+    engine::Ref<JumpValue> jumpValue;
+    int promptIndex = 0;
+
+    // Collects the prompts under promptRoot (inactive ones too) and follows the value.
+    void OnCreate() override;
+    void OnDestroy() override;
+    void ShowPrompt(float newValue);
+
+  private:
+    engine::Ref<JumpValue> subscribed_;
 };
