@@ -114,7 +114,7 @@ class PetCollectionTest : public SlideFixture {
             n->onPetEquipChanged = equippedChanged;
             n->numberText = countLabel;
         });
-        Make("Collection", [&](engine::Entity& e) {
+        engine::Entity* c = Make("Collection", [&](engine::Entity& e) {
             collection = e.AddComponent<PetBackpackManager>();
             collection->onPetChanged = petChanged;
         });
@@ -313,8 +313,7 @@ TEST_F(PetLimitTest, LimitWithoutACollectionIsThreeAndMakesNone) {
     EXPECT_EQ(equip->MaxEquipped(), 3);
     EXPECT_EQ(world->FindObjectOfType<PetBackpackManager>(true), nullptr);
 
-    engine::Entity* c = Make(
-        "Collection", [&](engine::Entity& e) { e.AddComponent<PetBackpackManager>()->maxEquippedPets = 5; });
+    Make("Collection", [&](engine::Entity& e) { e.AddComponent<PetBackpackManager>()->maxEquippedPets = 5; });
     EXPECT_EQ(equip->MaxEquipped(), 5);
 }
 
