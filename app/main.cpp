@@ -1,14 +1,20 @@
 // The game executable: windowed (the game) or headless (tests, bots, benchmarks).
 //
 //   game [--headless] [--seconds S | --frames N] [--scene NAME] [--screenshot PATH]
-//        [--data-dir DIR] [--content-dir DIR] [--set key=value]...
+//        [--input FILE] [--data-dir DIR] [--content-dir DIR] [--set key=value]...
 //
 // Windowed by default (until the window closes, or for the given frames or
 // seconds). --screenshot draws the given frames (60 by default) at a fixed
 // 1/60 s each in a hidden window and writes the last one as a PNG; with no
 // display it uses SDL's offscreen driver (EGL, no X server needed).
+// --input plays a scripted input file, to bring a scene into a state for a
+// picture or a bot run: {"steps": [{"frame": N, ...}]} where a step sets an
+// axis ({"axis": "Vertical", "value": 1}), holds or lets go of a button
+// ({"press": "Jump"}, {"release": "Jump"}) or taps the middle of a shown UI
+// element by object name ({"tap": "EndClimbButton"}), at that frame of the run.
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,12 +22,17 @@
 #include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "engine/entity.h"
 #include "engine/host/host.h"
+#include "engine/input.h"
+#include "engine/json.h"
 #include "engine/log.h"
 #include "engine/platform/desktop.h"
 #include "engine/render/render_system.h"
 #include "engine/settings.h"
 #include "engine/storage/data_folder.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
 namespace {
@@ -32,7 +43,74 @@ struct Options {
     std::optional<long> frames;
     std::string scene;
     std::string screenshot;
+    std::string input;
 };
+
+// Plays the steps of an input file, each at the start of its frame of the run.
+class InputScript : public engine::System {
+  public:
+    explicit InputScript(engine::Json steps) : steps_(std::move(steps)) {}
+
+    void BeginFrame(engine::World& world) override {
+        ++frame_;
+        for (const engine::Json& step : steps_) {
+            if (!step.is_object() || step.value("frame", -1L) != frame_) continue;
+            if (step.contains("axis"))
+                engine::Input::SetAxis(engine::InputSource::Script, step["axis"].get<std::string>(),
+                                       step.value("value", 0.0f));
+            if (step.contains("press"))
+                engine::Input::SetButton(engine::InputSource::Script, step["press"].get<std::string>(), true);
+            if (step.contains("release"))
+                engine::Input::SetButton(engine::InputSource::Script, step["release"].get<std::string>(),
+                                         false);
+            if (step.contains("tap")) Tap(world, step["tap"].get<std::string>());
+        }
+    }
+
+  private:
+    static void Tap(engine::World& world, const std::string& name) {
+        engine::Entity* e = world.Find(name);
+        auto* rt = e && e->ActiveInHierarchy() ? e->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (!rt) {
+            engine::LogWarning("Game: input script: no shown UI element '" + name + "' to tap");
+            return;
+        }
+        auto corners = rt->ScreenCorners();
+        const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+        auto& ui = engine::ui::UiSystem::For(world);
+        ui.PointerDown(centre);
+        ui.PointerUp(centre);
+    }
+
+    engine::Json steps_;
+    long frame_ = 0;
+};
+
+// The steps of an input file, or nothing (with the reason) when it can't be used.
+std::optional<engine::Json> ReadInputScript(const std::string& path, std::string& problem) {
+    std::ifstream in(path);
+    if (!in) {
+        problem = "can't read the input file '" + path + "'";
+        return std::nullopt;
+    }
+    engine::Json doc = engine::Json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        problem = "the input file '" + path + "' is not {\"steps\": [...]}";
+        return std::nullopt;
+    }
+    for (const engine::Json& step : doc["steps"]) {
+        const bool named = step.is_object() && step.contains("frame") && step["frame"].is_number_integer();
+        bool ok = named;
+        for (const char* key : {"axis", "press", "release", "tap"})
+            if (ok && step.contains(key) && !step[key].is_string()) ok = false;
+        if (ok && step.contains("value") && !step["value"].is_number()) ok = false;
+        if (!ok) {
+            problem = "a step of '" + path + "' is not {\"frame\": N, ...} with text names: " + step.dump();
+            return std::nullopt;
+        }
+    }
+    return doc["steps"];
+}
 
 bool HasWindowSystem() {
     auto set = [](const char* name) {
@@ -55,7 +133,7 @@ bool HasDisplay() {
 int Usage(const std::string& problem) {
     std::cerr << "game: " << problem << "\n"
               << "usage: game [--headless] [--seconds S | --frames N] [--scene NAME] [--screenshot PATH]"
-                 " [--data-dir DIR] [--content-dir DIR] [--set key=value]\n";
+                 " [--input FILE] [--data-dir DIR] [--content-dir DIR] [--set key=value]\n";
     return 2;
 }
 
@@ -89,6 +167,10 @@ int main(int argc, char** argv) {
                 auto v = value("--screenshot");
                 if (!v || v->empty()) return Usage("--screenshot needs a file path");
                 opt.screenshot = *v;
+            } else if (a == "--input") {
+                auto v = value("--input");
+                if (!v || v->empty()) return Usage("--input needs a file path");
+                opt.input = *v;
             } else if (a == "--help" || a == "-h") {
                 Usage("help");
                 return 0;
@@ -112,7 +194,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::optional<engine::Json> script;
+    if (!opt.input.empty()) {
+        std::string problem;
+        script = ReadInputScript(opt.input, problem);
+        if (!script) return Usage(problem);
+    }
+
     engine::SetLogFile(engine::DataFolder() / "logs" / "game.log");
+    if (script)
+        engine::AddWorldSetup([steps = *script](engine::World& world) {
+            world.AddSystem(std::make_unique<InputScript>(steps));
+        });
     // The host bridge runs from the first frame, before any scene asks for it.
     engine::AddWorldSetup([](engine::World& world) { engine::AttachHost(world); });
     if (!opt.headless) {

@@ -330,6 +330,10 @@ private:
         }
         if (auto comps = o.find("components"); comps != o.end() && comps->is_array())
             for (const Json& cj : *comps) BuildComponent(*target, cj, scope);
+        // Objects added below a template's inner object (things a scene hangs on its player).
+        if (auto kids = o.find("children"); kids != o.end() && kids->is_array())
+            for (const Json& kj : *kids)
+                if (auto child = Build(kj, scope, 1)) Attach(*target, child);
     }
 
     struct Pending {

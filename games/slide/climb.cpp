@@ -123,6 +123,18 @@ void ClimbSlide::OnUpdate() {
 // ---- ClimbSlideAction ---------------------------------------------------------------
 
 void ClimbSlideAction::OnEnter() {
+    // The character faces up the track (heading only). After a slide it still faces
+    // down the slide, and its cliff probe and the push onto the end platform follow
+    // its forward axis.
+    if (engine::Entity* s = slide.Get()) {
+        Characters::CStateMachine* sm = stateMachine.Get();
+        engine::Entity* body = sm                      ? sm->GetEntity()
+                               : GetEntity()->Parent() ? GetEntity()->Parent()
+                                                       : GetEntity();
+        glm::vec3 f = s->GetTransform().Forward();
+        f.y = 0.0f;
+        if (body && glm::length(f) > 1e-5f) body->GetTransform().SetForward(glm::normalize(f));
+    }
     if (Characters::CharacterAnimator* a = animator.Get()) {
         a->SetBool("Jump", false);
         a->SetFloat("Speed", 1.0f);

@@ -110,6 +110,14 @@ void SlideDownAction::OnExit() {
     isSliding = false;
     currentSpeed = kStartSpeed;
     if (SlideVelocity* sv = slideVelocity.Get()) sv->StartSlide();
+    // The throw has its direction: stand the character up again, keeping its heading
+    // (entering, it was turned to face down the slope, pitch included).
+    if (engine::CharacterController* c = player.Get()) {
+        engine::Transform& t = c->GetEntity()->GetTransform();
+        glm::vec3 f = t.Forward();
+        f.y = 0.0f;
+        if (glm::length(f) > 1e-5f) t.SetForward(glm::normalize(f));
+    }
     if (Characters::CharacterAnimator* a = animator.Get()) a->SetFloat("Speed", 0.0f);
     if (SlideAnimeControl* a = animeControl.Get()) a->SetSlideSpeed(1.0f);
 }

@@ -44,6 +44,8 @@ class MenuPauseFlowTest : public ::testing::Test {
         ASSERT_FALSE(std::filesystem::exists(content->Dir() / "scenes/Jump.json"))
             << "the Jump scene exists now: point this test at it";
         content->Write("scenes/Jump.json", kLevel);
+        // The missing-scene case below needs a level without a scene file.
+        std::filesystem::remove(content->Dir() / "scenes/Slide.json");
         EventSystems::EventBus::Clear();
         world = std::make_unique<engine::World>();
     }

@@ -96,6 +96,19 @@ TEST_F(ClimbTest, TiredFiresOncePerClimbAndNotInTheFirstSecond) {
 
 // ---- the climb controller ---------------------------------------------------------------
 
+TEST_F(ClimbTest, EnteringTurnsTheCharacterUpTheTrack) {
+    engine::Entity* track = Make("Track");
+    track->GetTransform().SetLocalEulerAngles({-30.0f, 90.0f, 0.0f});  // up the track along +X
+    action->slide = track;
+    // Still facing down the water slide, pitch included, as the last slide left it.
+    player->GetTransform().SetForward(glm::normalize(glm::vec3(-0.866f, -0.5f, 0.0f)));
+    action->OnEnter();
+    const glm::vec3 f = player->GetTransform().Forward();
+    EXPECT_NEAR(f.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(f.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(f.z, 0.0f, 1e-4f);
+}
+
 class ClimbFlowTest : public ClimbTest {
   protected:
     std::shared_ptr<EventSystems::EventSO> startChannel = Channel();

@@ -79,6 +79,21 @@ TEST_F(SlideDownTest, ReachingTheWaterCompletesOnceAndThrows) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(SlideDownTest, LeavingTheWaterStandsTheCharacterUprightWithItsHeading) {
+    auto* controller = Make("Player", [&](engine::Entity& e) {
+                           e.AddComponent<engine::CharacterController>();
+                       })->GetComponent<engine::CharacterController>();
+    engine::Transform& t = controller->GetEntity()->GetTransform();
+    t.SetPosition({0, 0.2f, 0});
+    t.SetForward(glm::normalize(glm::vec3(0.0f, -0.5f, -0.866f)));  // down a 30 degree slide
+    action->player = controller;
+    action->isSliding = true;
+    action->SlideStep(0.02f);
+    ASSERT_EQ(completed, 1);
+    EXPECT_NEAR(t.Forward().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(t.Forward().z, -1.0f, 1e-4f);
+}
+
 TEST(SlideRepeatCount, SegmentsCoverTheHeight) {
     struct Case {
         float height, rise;

@@ -1,0 +1,275 @@
+// The Slide scene, headless, driven by scripted input: walk into the start
+// zone, climb until tired, slide down, get paid at the water, buy the first
+// tool, climb again faster (this time the auto mode ends the climb), then load
+// the scene again and find the money and the tool restored from the save.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bridge/ad_manager.h"
+#include "character/actions/action_model.h"
+#include "core/events/event_bus.h"
+#include "core/save/save_system.h"
+#include "core/tools/number_type.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
+#include "games/slide/climb.h"
+#include "games/slide/economy.h"
+#include "games/slide/hud.h"
+#include "games/slide/slide_down.h"
+#include "games/slide/slide_save.h"
+#include "games/slide/tools.h"
+
+namespace fs = std::filesystem;
+using Characters::ActionName;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class SlideScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "slide-scene-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root / "data");
+        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        AdManager::TestMode = true;  // rewarded videos reward at once
+        engine::Input::ClearAll();
+        EventSystems::EventBus::Clear();
+        world = std::make_unique<engine::World>();
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Input::ClearAll();
+        AdManager::ResetStatics();
+        AdManager::TestMode = false;
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // Loads the scene by name (as the scene manager does) and finds its parts.
+    void Load() {
+        ASSERT_TRUE(world->LoadScene("Slide"));
+        world->Step(kFrame);
+        ASSERT_NE(world->ActiveScene(), nullptr);
+        ASSERT_EQ(world->ActiveScene()->Name(), "Slide");
+        player = world->FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        machine = player->GetComponent<Characters::CStateMachine>();
+        attributes = player->GetComponent<Slides::SlideAttributes>();
+        equipment = player->GetComponent<Slides::Equipment>();
+        climb = world->FindObjectOfType<Slides::ClimbSlide>();
+        payout = world->FindObjectOfType<Slides::MoneyWhenClimb>();
+        action = world->FindObjectOfType<Slides::ClimbSlideAction>();
+        money = world->FindObjectOfType<Slides::MoneyManager>();
+        unlock = world->FindObjectOfType<Slides::PlayerUnlock>();
+        rig = world->FindObjectOfType<engine::FreeLookCamera>();
+        ASSERT_TRUE(machine && attributes && equipment && climb && payout && action && money && unlock &&
+                    rig);
+    }
+
+    float Strength() const { return attributes->GetAttributeValue(Slides::SlideAttribute::AddSpeed); }
+    ActionName State() const { return machine->CurrentAction(); }
+    glm::vec3 Pos() const { return player->GetTransform().Position(); }
+    bool Shown(const char* name) const {
+        engine::Entity* e = world->Find(name);
+        return e && e->ActiveInHierarchy();
+    }
+
+    template <class F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            world->Step(kFrame);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // A tap in the middle of the named UI element, through the UI's hit test.
+    void Tap(const char* name) {
+        engine::Entity* e = world->Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
+        Tap(e);
+    }
+    void Tap(engine::Entity* e) {
+        auto* rt = e->GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rt, nullptr) << e->Name();
+        auto c = rt->ScreenCorners();
+        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+        auto& ui = engine::ui::UiSystem::For(*world);
+        ui.PointerDown(centre);
+        ui.PointerUp(centre);
+        world->Step(kFrame);
+    }
+
+    // Walks with the stick (camera-relative; the test faces the camera along +Z
+    // first) until the climb has started.
+    void WalkIntoStartZone() {
+        rig->xAxisValue = 0.0f;
+        if (Pos().x > 0.3f) {
+            input.SetAxis("Horizontal", -1.0f);
+            ASSERT_TRUE(RunUntil(6.0f, [&] { return Pos().x <= 0.3f; })) << "x " << Pos().x;
+            input.SetAxis("Horizontal", 0.0f);
+        }
+        input.SetAxis("Vertical", 1.0f);
+        ASSERT_TRUE(RunUntil(8.0f, [&] { return climb->isClimbing; })) << "z " << Pos().z;
+        input.SetAxis("Vertical", 0.0f);
+        ASSERT_TRUE(RunUntil(1.0f, [&] { return State() == ActionName::Climb; }));
+    }
+
+    // Runs until the slide is over and the payout has landed.
+    void SlideToTheWaterAndGetPaid(int expectedPay) {
+        ASSERT_TRUE(RunUntil(1.0f, [&] { return State() == ActionName::SlideDown; }));
+        ASSERT_TRUE(RunUntil(40.0f, [&] { return State() != ActionName::SlideDown; })) << "y " << Pos().y;
+        const int before = money->money;
+        world->RunFor(Slides::MoneyWhenClimb::kPayDelay + 0.1f);
+        EXPECT_EQ(money->money, before + expectedPay);
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    engine::ScriptedInput input;
+    engine::Entity* player = nullptr;
+    Characters::CStateMachine* machine = nullptr;
+    Slides::SlideAttributes* attributes = nullptr;
+    Slides::Equipment* equipment = nullptr;
+    Slides::ClimbSlide* climb = nullptr;
+    Slides::MoneyWhenClimb* payout = nullptr;
+    Slides::ClimbSlideAction* action = nullptr;
+    Slides::MoneyManager* money = nullptr;
+    Slides::PlayerUnlock* unlock = nullptr;
+    engine::FreeLookCamera* rig = nullptr;
+};
+
+TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
+    engine::LogCapture log;
+    Load();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "SceneLoader"), 0) << "the scene's wiring resolves";
+    world->RunFor(0.5f);
+    EXPECT_EQ(money->money, 0);
+    EXPECT_FLOAT_EQ(Strength(), 10.0f);
+    EXPECT_TRUE(Shown("StartPanel"));
+    EXPECT_FALSE(Shown("ClimbUI"));
+
+    // 1. Into the start zone: teleported to the foot of the track, climbing.
+    WalkIntoStartZone();
+    EXPECT_TRUE(Shown("ClimbUI"));
+    EXPECT_FALSE(Shown("StartPanel"));
+    EXPECT_TRUE(Shown("MoneyPromptPanel"));
+    EXPECT_NEAR(Pos().x, 0.0f, 0.3f);
+    world->RunFor(1.0f);
+    EXPECT_FLOAT_EQ(action->climbSpeed, 20.0f) << "strength 10 climbs at 10 + 10";
+    const float y1 = Pos().y;
+    world->RunFor(1.0f);
+    EXPECT_NEAR(Pos().y - y1, 10.0f, 1.5f) << "20 along a 30 degree track";
+
+    // 2. Climb until tired; the banner shows, the climb slows.
+    ASSERT_TRUE(RunUntil(30.0f, [&] { return climb->isTired; }));
+    EXPECT_TRUE(Shown("TiredBanner"));
+    world->RunFor(0.5f);
+    EXPECT_LT(action->climbSpeed, 20.0f);
+    EXPECT_GE(action->climbSpeed, 8.0f);
+    const float height = climb->currentHight;
+    EXPECT_GT(height, 140.0f);
+
+    // 3. End the climb with the button: slide down, paid 0.35 per unit of height.
+    world->RunFor(0.2f);
+    Tap("EndClimbButton");
+    EXPECT_FALSE(climb->isClimbing);
+    const int pay = payout->curentMoney;
+    EXPECT_NEAR(pay, climb->currentHight * 0.35f, 1.0f);
+    auto* climbMoney = world->Find("ClimbMoney")->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(climbMoney->text, Tools::NumberType::FormatPlus(pay));
+    EXPECT_NEAR(Pos().x, 7.0f, 0.3f) << "moved onto the water slide";
+    SlideToTheWaterAndGetPaid(pay);
+    EXPECT_EQ(money->money, pay);
+    auto* moneyText = world->Find("MoneyText")->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(moneyText->text, Tools::NumberType::Format(pay));
+    world->RunFor(3.5f);
+    EXPECT_FALSE(Shown("MoneyPromptPanel")) << "the prompt closes 3 s after the slide";
+    EXPECT_LT(Pos().z, 0.0f) << "thrown out over the pool";
+    EXPECT_NEAR(Pos().y, 0.0f, 0.1f);
+    EXPECT_NEAR(player->GetTransform().Forward().y, 0.0f, 1e-4f) << "standing upright again";
+
+    // 4. The tool shop: the first tool is the only one to buy.
+    Tap("ShopButton");
+    world->RunFor(0.5f);
+    engine::Entity* slots = world->Find("Slots");
+    ASSERT_NE(slots, nullptr);
+    ASSERT_EQ(slots->Children().size(), 8u);
+    auto* first = slots->Children()[0]->GetComponent<Slides::ShopSlot>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->state, Slides::ShopItemState::CanBuy);
+    EXPECT_EQ(slots->Children()[1]->GetComponent<Slides::ShopSlot>()->state, Slides::ShopItemState::Locked);
+    const int price = first->item->price;
+    ASSERT_GE(pay, price) << "one tired climb buys the first tool";
+    Tap(first->GetEntity());
+    EXPECT_TRUE(Shown("BuyButton"));
+    Tap("BuyButton");
+    EXPECT_EQ(money->money, pay - price);
+    EXPECT_TRUE(unlock->Owns(Slides::ShopItemType::Donut));
+    EXPECT_EQ(unlock->currentArmIndex, 0);
+    EXPECT_EQ(equipment->CurrentType(), Slides::ShopItemType::Donut);
+    EXPECT_FLOAT_EQ(Strength(), 10.0f + first->item->addSpeed);
+    EXPECT_TRUE(Shown("Donut")) << "the tool rides on the player's back";
+    EXPECT_TRUE(Shown("ArmedButton"));
+    EXPECT_EQ(slots->Children()[1]->GetComponent<Slides::ShopSlot>()->state, Slides::ShopItemState::CanBuy);
+    Tap("CloseButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("ToolShop"));
+
+    // 5. Climb again: faster with the tool; the auto mode ends the climb when the bar is empty.
+    WalkIntoStartZone();
+    world->RunFor(1.0f);
+    EXPECT_FLOAT_EQ(action->climbSpeed, Strength() + 10.0f);
+    EXPECT_GT(action->climbSpeed, 20.0f);
+    Tap("AutoToggle");
+    auto* autoMode = world->FindObjectOfType<Slides::OutoButton>();
+    ASSERT_NE(autoMode, nullptr);
+    EXPECT_TRUE(autoMode->isAuto);
+    EXPECT_FALSE(autoMode->firstThouch) << "the video was watched";
+    const int moneyBefore = money->money;
+    ASSERT_TRUE(RunUntil(40.0f, [&] { return !climb->isClimbing; })) << "auto mode ends the climb";
+    EXPECT_GT(climb->currentHight, height) << "more strength, more energy";
+    const int pay2 = payout->curentMoney;
+    EXPECT_GT(pay2, pay);
+    SlideToTheWaterAndGetPaid(pay2);
+    EXPECT_EQ(money->money, moneyBefore + pay2);
+    const int saved = money->money;
+
+    // 6. The scene again: money and tool come back from the save.
+    Load();
+    world->RunFor(0.2f);
+    EXPECT_EQ(money->money, saved);
+    EXPECT_TRUE(unlock->Owns(Slides::ShopItemType::Donut));
+    EXPECT_EQ(unlock->currentArmIndex, 0);
+    EXPECT_EQ(equipment->CurrentType(), Slides::ShopItemType::Donut);
+    EXPECT_TRUE(Shown("Donut"));
+    EXPECT_FLOAT_EQ(Strength(), 15.0f);
+    EXPECT_EQ(world->Find("MoneyText")->GetComponent<engine::ui::Text>()->text,
+              Tools::NumberType::Format(saved));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count("CliffVelocity: Applied fall increase"), 0) << "no cliff push on the track";
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Pictures of the Slide scene without any display: the game executable plays a
+// scripted input file (walk into the start zone; for the slide, also tap the
+// end-climb button) and writes the last frame. Checks that the climb shows its
+// HUD and the climbing track, and the slide the water slide and the payout
+// prompt. Copies of the pictures go to the build folder (slide_climb.png,
+// slide_slide.png) for a look by eye.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <glm/glm.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    // y counts from the bottom, as screen points do.
+    glm::ivec3 At(int x, int yFromBottom) const {
+        int y = height - 1 - yFromBottom;
+        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Share of the pixels (every 4th in each direction) that pass the test.
+    double Share(const std::function<bool(glm::ivec3)>& test) const {
+        int hits = 0, all = 0;
+        for (int y = 0; y < height; y += 4)
+            for (int x = 0; x < width; x += 4, ++all)
+                if (test(At(x, y))) ++hits;
+        return all ? static_cast<double>(hits) / all : 0.0;
+    }
+};
+
+// The track's lit orange and the water slide's light blue.
+bool Orange(glm::ivec3 p) {
+    return p.r > 150 && p.g > 80 && p.g < p.r - 40 && p.b < p.g - 20;
+}
+bool SlideBlue(glm::ivec3 p) {
+    return p.b > 170 && p.g > 110 && p.r < p.g - 30 && p.b > p.r + 80;
+}
+
+class SlideScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("slide-shot-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Draws `frames` frames of the Slide scene with the given input steps.
+    Picture Shoot(const std::string& name, const std::string& steps, int frames) {
+        const fs::path input = dir / (name + ".json");
+        std::ofstream(input) << R"({"steps": [)" << steps << "]}";
+        const fs::path shot = dir / (name + ".png");
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                          std::string(GAME_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
+                          "' --scene Slide --frames " + std::to_string(frames) + " --input '" +
+                          input.string() + "' --screenshot '" + shot.string() + "' > '" +
+                          (dir / "log.txt").string() + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+        Picture pic;
+        int channels = 0;
+        stbi_set_flip_vertically_on_load(0);
+        unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 4);
+        EXPECT_NE(data, nullptr) << "no PNG written\n" << Log();
+        if (!data) return pic;
+        pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
+        stbi_image_free(data);
+        std::error_code ec;
+        fs::copy_file(shot, fs::path(GAME_TEST_BINARY_DIR) / ("slide_" + name + ".png"),
+                      fs::copy_options::overwrite_existing, ec);
+        return pic;
+    }
+    std::string Log() const {
+        std::ifstream in(dir / "log.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+// Walk forward from the spawn point into the start zone.
+const char* kWalkIn =
+    R"({"frame": 5, "axis": "Vertical", "value": 1}, {"frame": 100, "axis": "Vertical", "value": 0})";
+
+TEST_F(SlideScreenshotTest, ClimbAndSlide) {
+    // About five seconds up the track.
+    Picture climb = Shoot("climb", kWalkIn, 420);
+    ASSERT_EQ(climb.width, 1280);
+    ASSERT_EQ(climb.height, 720);
+    EXPECT_GT(climb.Share(Orange), 0.03) << "the climbing track fills part of the view";
+    // The end-climb button (bottom right, blue) and the energy bar's green fill (bottom centre).
+    glm::ivec3 button = climb.At(1020, 60);
+    EXPECT_GT(button.b, button.r + 80) << button.r << "," << button.g << "," << button.b;
+    glm::ivec3 energy = climb.At(380, 63);
+    EXPECT_GT(energy.g, energy.r + 60) << energy.r << "," << energy.g << "," << energy.b;
+    EXPECT_GT(energy.g, energy.b + 60);
+
+    // The same climb ended after about five seconds, 2.5 s down the water slide.
+    Picture slide =
+        Shoot("slide", std::string(kWalkIn) + R"(, {"frame": 400, "tap": "EndClimbButton"})", 560);
+    ASSERT_EQ(slide.width, 1280);
+    EXPECT_GT(slide.Share(SlideBlue), 0.03) << "the water slide fills part of the view";
+    // The climbing HUD is gone: no button there any more.
+    glm::ivec3 gone = slide.At(1020, 60);
+    EXPECT_FALSE(gone.b > gone.r + 80 && gone.b > 200 && gone.g < 150)
+        << gone.r << "," << gone.g << "," << gone.b;
+    // The payout prompt (top centre, dark blue) stays up.
+    glm::ivec3 prompt = slide.At(450, 600);
+    EXPECT_LT(prompt.r, 90) << prompt.r << "," << prompt.g << "," << prompt.b;
+    EXPECT_GT(prompt.b, prompt.r);
+}
+
+}  // namespace
