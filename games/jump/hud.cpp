@@ -370,8 +370,8 @@ void EvoluteRedPointTrigger::CheckRedPointStatus() {
     if (!point) return;
     ::JumpValue* v = jumpValue.Get();
     const bool ready = v && v->IsMaxValue() && isMoneyEnough();
-    engine::Entity* e = point->GetEntity();
-    if (e->ActiveSelf() != ready) e->SetActive(ready);
+    // The image is switched, not its object: the marker may sit on this component's own object.
+    if (point->Enabled() != ready) point->SetEnabled(ready);
 }
 
 bool EvoluteRedPointTrigger::isMoneyEnough() const {

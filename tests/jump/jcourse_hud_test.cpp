@@ -159,20 +159,20 @@ TEST_F(HudTest, TheRedPointShowsAtFullValueWithExactlyTheCost) {
     value->value = 200.0f;
     inventory->AddItem(kCoinId, 49);
     RunFor(0.4f);
-    EXPECT_FALSE(point->GetEntity()->ActiveSelf());
+    EXPECT_FALSE(point->Enabled());
     inventory->AddItem(kCoinId, 1);
     RunFor(0.4f);
-    EXPECT_TRUE(point->GetEntity()->ActiveSelf());
+    EXPECT_TRUE(point->Enabled());
     value->value = 150.0f;
     RunFor(0.4f);
-    EXPECT_FALSE(point->GetEntity()->ActiveSelf());
+    EXPECT_FALSE(point->Enabled());
     // The last animal has nothing to evolve into.
     panel->currentAnimalType = AnimalType::Frog;
     value->value = 400.0f;
     value->maxValue = 400.0f;
     inventory->AddItem(kCoinId, 1000);
     RunFor(0.4f);
-    EXPECT_FALSE(point->GetEntity()->ActiveSelf());
+    EXPECT_FALSE(point->Enabled());
 }
 
 TEST_F(HudTest, HealthBarAndHurtFlashFollowTheHealth) {
