@@ -221,6 +221,10 @@ void JumpOnlinePanel::BuildSlots() {
         if (!slot->potionIcon) slot->potionIcon = potionIcon;
         if (!slot->inventory.Get()) slot->inventory = inventory;
         if (!slot->itemData) slot->itemData = itemData;
+        for (JumpMorePotionSlot* more : e->GetComponentsInChildren<JumpMorePotionSlot>(true)) {
+            if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
+            if (!more->potionIcon) more->potionIcon = potionIcon;
+        }
     }
 }
 

@@ -207,6 +207,10 @@ void OnlinePanel::BuildSlots() {
         slot->potion = r.potion;
         if (!slot->displayAnimation.Get()) slot->displayAnimation = displayAnimation;
         if (!slot->potionIcon) slot->potionIcon = potionIcon;
+        for (MorePotionSlot* more : e->GetComponentsInChildren<MorePotionSlot>(true)) {
+            if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
+            if (!more->potionIcon) more->potionIcon = potionIcon;
+        }
     }
 }
 

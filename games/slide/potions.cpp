@@ -1,5 +1,6 @@
 #include "games/slide/potions.h"
 
+#include <exception>
 #include <limits>
 
 #include "bridge/ad_manager.h"
@@ -19,7 +20,12 @@ const char* const kMoneyPotionText = "获得金币药水\n+50%";
 template <class Attr, class Buff>
 void AttachBuff(Attr* attribute, Buff* buff, engine::Ref<Attr>& buffed) {
     if (!attribute) return;
-    attribute->AddBuff(buff);
+    try {
+        attribute->AddBuff(buff);
+    } catch (const std::exception& e) {
+        engine::LogWarningF("PotionBuff: the potion can't boost '{}': {}", attribute->Name(), e.what());
+        return;
+    }
     auto it = attribute->buffs.find(buff->Priority());
     if (it != attribute->buffs.end() && it->second == buff) buffed = attribute;
 }
@@ -104,8 +110,8 @@ void MoneyPotion::OnCreate() {
     TakeManager();
     if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
     PublishRemaining();
+    created_ = true;
     RefreshPotionBuff();
-    AttachBuff(moneyMultiplier.Get(), &potionBuff, buffed_);
 }
 
 void MoneyPotion::OnDestroy() {
@@ -114,6 +120,12 @@ void MoneyPotion::OnDestroy() {
 
 void MoneyPotion::RefreshPotionBuff() {
     potionBuff.addition = potionRemainTime > 0 ? kAddition : 0.0f;
+    // An attribute set after the creation step gets the buff now.
+    if (created_ && moneyMultiplier.Get() != tried_.Get()) {
+        tried_ = moneyMultiplier.Get();
+        DetachBuff(buffed_, &potionBuff);
+        AttachBuff(moneyMultiplier.Get(), &potionBuff, buffed_);
+    }
 }
 
 SlideSaveData MoneyPotion::Save(SlideSaveData data) {
@@ -129,8 +141,8 @@ void SpeedPotion::OnCreate() {
     TakeManager();
     if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
     PublishRemaining();
+    created_ = true;
     RefreshPotionBuff();
-    AttachBuff(addSpeed.Get(), &potionBuff, buffed_);
 }
 
 void SpeedPotion::OnDestroy() {
@@ -139,6 +151,12 @@ void SpeedPotion::OnDestroy() {
 
 void SpeedPotion::RefreshPotionBuff() {
     potionBuff.addition = potionRemainTime > 0 ? kAddition : 0.0f;
+    // An attribute set after the creation step gets the buff now.
+    if (created_ && addSpeed.Get() != tried_.Get()) {
+        tried_ = addSpeed.Get();
+        DetachBuff(buffed_, &potionBuff);
+        AttachBuff(addSpeed.Get(), &potionBuff, buffed_);
+    }
 }
 
 SlideSaveData SpeedPotion::Save(SlideSaveData data) {

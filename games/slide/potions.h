@@ -16,6 +16,8 @@
 //   record itself, so it doesn't matter whether the online clock has loaded yet.
 // - The video offers take the scene's potion when theirs is not set (a slot
 //   built from a template can't refer to it).
+// - An attribute set after the creation step gets the buff at the next
+//   counted second (or grant).
 // - A negative remaining time from a damaged save is read as 0 (logged), and a
 //   grant of 0 or fewer seconds is refused (logged): it would shorten a potion.
 
@@ -70,6 +72,7 @@ class PotionBase : public engine::Component {
 
   protected:
     PotionBase() = default;
+    bool created_ = false;
     void TakeManager();
     void LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime);
 };
@@ -91,6 +94,7 @@ class MoneyPotion : public PotionBase,
 
   private:
     engine::Ref<MoneyMultiplier> buffed_;
+    engine::Ref<MoneyMultiplier> tried_;  // the attribute last given the buff
 };
 
 class SpeedPotion : public PotionBase,
@@ -110,6 +114,7 @@ class SpeedPotion : public PotionBase,
 
   private:
     engine::Ref<AddSpeed> buffed_;
+    engine::Ref<AddSpeed> tried_;  // the attribute last given the buff
 };
 
 // The ad offer for more speed-potion time (shown inside a claimed potion slot).
