@@ -141,7 +141,8 @@ void OnlineSlot::GetReward() {
     if (!m) return;
     if (m->onlineTime < requiredOnlineTime) {
         if (engine::World* w = GetWorld())
-            if (auto* prompt = w->FindObjectOfType<UI::TextPrompt>()) prompt->Show(kTooEarly, kPromptSeconds);
+            if (auto* prompt = w->FindObjectOfType<UI::TextPrompt>(true))
+                prompt->Show(kTooEarly, kPromptSeconds);
         return;
     }
     if (!button.Get()) {
