@@ -90,6 +90,19 @@ TEST_F(ScreenshotTest, ShowcaseDrawsTheBoxOverTheBackground) {
     EXPECT_GT(boxPixel.r, 2 * boxPixel.g);
     EXPECT_GT(boxPixel.r, 2 * boxPixel.b);
 
+    // The round primitives are drawn (not culled, whatever their detail) in their own colours.
+    struct Shape {
+        const char* name;
+        int strong, weak;  // channel indices: strong must clearly exceed weak
+    };
+    for (const Shape& shape : {Shape{"Sphere", 1, 2}, Shape{"Capsule", 2, 0}, Shape{"Cylinder", 2, 1}}) {
+        engine::Entity* e = world.Find(shape.name);
+        ASSERT_NE(e, nullptr) << shape.name;
+        glm::vec3 at = cam->WorldToScreenPoint(e->GetTransform().Position());
+        glm::ivec3 p = pic.At(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_GT(p[shape.strong], p[shape.weak] + 40) << shape.name << " pixel " << p.r << "," << p.g << "," << p.b;
+    }
+
     glm::ivec3 bg = glm::ivec3(glm::vec3(cam->backgroundColor) * 255.0f + 0.5f);
     for (glm::ivec2 corner : {glm::ivec2(8, 712), glm::ivec2(1271, 712)}) {
         glm::ivec3 p = pic.At(corner.x, corner.y);
