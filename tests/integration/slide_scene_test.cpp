@@ -16,6 +16,7 @@
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
 #include "core/tools/number_type.h"
+#include "engine/audio/audio_source.h"
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -270,6 +271,25 @@ TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
               Tools::NumberType::Format(saved));
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count("CliffVelocity: Applied fall increase"), 0) << "no cliff push on the track";
+}
+
+TEST_F(SlideScene, PlayableFromTheMenu) {
+    engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
+    engine::LogCapture log;
+    ASSERT_TRUE(world->LoadScene(0));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return world->ActiveScene() && world->ActiveScene()->Name() == "Menu"; }));
+    world->RunFor(1.0f);
+    Tap("LevelSlide");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return world->ActiveScene() && world->ActiveScene()->Name() == "Slide"; }));
+    world->RunFor(1.0f);
+    player = world->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(world->FindObjectOfType<Slides::SlideManager>(), nullptr);
+    EXPECT_TRUE(Shown("PauseButton")) << "the shared pause panel is in the scene";
+    auto* water = world->Find("WaterSound")->GetComponent<engine::AudioSource>();
+    EXPECT_FALSE(water->IsPlaying()) << "the water sound waits for a slide";
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "SceneLoader"), 0);
 }
 
 }  // namespace
