@@ -277,10 +277,12 @@ TEST_F(SlideScene, PlayableFromTheMenu) {
     engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
     engine::LogCapture log;
     ASSERT_TRUE(world->LoadScene(0));
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return world->ActiveScene() && world->ActiveScene()->Name() == "Menu"; }));
+    ASSERT_TRUE(
+        RunUntil(3.0f, [&] { return world->ActiveScene() && world->ActiveScene()->Name() == "Menu"; }));
     world->RunFor(1.0f);
     Tap("LevelSlide");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return world->ActiveScene() && world->ActiveScene()->Name() == "Slide"; }));
+    ASSERT_TRUE(
+        RunUntil(3.0f, [&] { return world->ActiveScene() && world->ActiveScene()->Name() == "Slide"; }));
     world->RunFor(1.0f);
     player = world->FindWithTag("Player");
     ASSERT_NE(player, nullptr);
