@@ -32,7 +32,9 @@ std::function<int(int, int)>& RangeSource() {
     return source;
 }
 
-UI::IAppearance* AppearanceOf(const engine::Ref<engine::Entity>& e) { return UI::FindAppearance(e.Get()); }
+UI::IAppearance* AppearanceOf(const engine::Ref<engine::Entity>& e) {
+    return UI::FindAppearance(e.Get());
+}
 
 // The slots on `e` and below, in hierarchy order, skipping switched-off objects
 // and what is under them. Their own active flags count, not their parents':
@@ -59,14 +61,19 @@ int PetRandom::Range(int lo, int hi) {
     return d(Rng());
 }
 
-void PetRandom::SetValue01(std::function<float()> source) { Value01Source() = std::move(source); }
-void PetRandom::SetRange(std::function<int(int, int)> source) { RangeSource() = std::move(source); }
+void PetRandom::SetValue01(std::function<float()> source) {
+    Value01Source() = std::move(source);
+}
+void PetRandom::SetRange(std::function<int(int, int)> source) {
+    RangeSource() = std::move(source);
+}
 
 // ---- JumpShopPetSlot -----------------------------------------------------------------
 
 void JumpShopPetSlot::Refresh(int s) {
     state = static_cast<Slides::ShopItemState>(s);
-    if (auto* t = propbilityText.Get()) t->SetText(Tools::NumberType::FormatFloat2(propbility * 100.0f) + "%");
+    if (auto* t = propbilityText.Get())
+        t->SetText(Tools::NumberType::FormatFloat2(propbility * 100.0f) + "%");
     if (!petSO) return;
     if (s == 1) {
         if (auto* i = icon.Get()) i->SetSprite(petSO->blackMask);
@@ -104,7 +111,8 @@ void JumpCapsuleToySL::Load(const JumpSaveData& data) {
         if (!p) continue;
         auto it = std::find_if(data.capsuleToyUnlock.begin(), data.capsuleToyUnlock.end(),
                                [p](const UnlockStates& u) { return u.index == p->index; });
-        p->unlockStates.unlockList = it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<JumpPetEnum>{};
+        p->unlockStates.unlockList =
+            it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<JumpPetEnum>{};
         p->Refresh();
     }
 }
@@ -139,8 +147,8 @@ void JumpCapsuleToyPanel::Hatch_Save() {
         if (engine::World* w = GetWorld()) inventory.Reset(w->FindObjectOfType<Items::Inventory>());
     Items::Inventory* inv = inventory.Get();
     if (!inv || !coinData) {
-        engine::LogWarning("JumpCapsuleToyPanel: no inventory or coin item, machine " + std::to_string(index) +
-                           " can't draw");
+        engine::LogWarning("JumpCapsuleToyPanel: no inventory or coin item, machine " +
+                           std::to_string(index) + " can't draw");
         return;
     }
     if (inv->GetTotalQuantity(coinData->id) < price) {
@@ -178,7 +186,8 @@ engine::AssetRef<JumpPetSO> JumpCapsuleToyPanel::PetForRoll(float r) const {
 engine::AssetRef<JumpPetSO> JumpCapsuleToyPanel::DrawPet() {
     if (auto pet = PetForRoll(PetRandom::Value01())) return pet;
     if (otherAwardPet.empty()) return nullptr;
-    return otherAwardPet[static_cast<std::size_t>(PetRandom::Range(0, static_cast<int>(otherAwardPet.size())))];
+    return otherAwardPet[static_cast<std::size_t>(
+        PetRandom::Range(0, static_cast<int>(otherAwardPet.size())))];
 }
 
 void JumpCapsuleToyPanel::Refresh() {
@@ -201,11 +210,14 @@ engine::Routine JumpCapsuleToyPanel::ShowTextPrompt(engine::AssetRef<JumpPetSO> 
     co_await engine::WaitSeconds(delay);
     if (!pet) co_return;
     if (auto* t = textPrompt.Get())
-        t->Show("已拥有" + pet->itemName + "！重复宠物已转化为金币" + Tools::NumberType::Format(pet->sellingPrice),
+        t->Show("已拥有" + pet->itemName + "！重复宠物已转化为金币" +
+                    Tools::NumberType::Format(pet->sellingPrice),
                 3.5f);
 }
 
-void JumpCapsuleToyPanel::WriteSave() { WriteJumpSave("JumpCapsuleToyPanel"); }
+void JumpCapsuleToyPanel::WriteSave() {
+    WriteJumpSave("JumpCapsuleToyPanel");
+}
 
 // ---- JumpHatchAnime ----------------------------------------------------------------------
 
@@ -220,7 +232,9 @@ void JumpHatchAnime::Play() {
     routine_ = UI::StartKept(*this, Anime());
 }
 
-bool JumpHatchAnime::IsPlaying() const { return routine_ && UI::IsRoutineRunning(*this, routine_); }
+bool JumpHatchAnime::IsPlaying() const {
+    return routine_ && UI::IsRoutineRunning(*this, routine_);
+}
 
 engine::Routine JumpHatchAnime::Anime() {
     const int n = PetRandom::Range(3, 6);
@@ -288,7 +302,9 @@ void JumpDisplayPet::OnAnimeEndHandler() {
     if (auto* p = particle.Get()) p->GetEntity()->SetActive(true);
 }
 
-bool JumpDisplayPet::IsRevealing() const { return revealing_; }
+bool JumpDisplayPet::IsRevealing() const {
+    return revealing_;
+}
 
 void JumpDisplayPet::Close(const engine::ui::PointerEventData&) {
     engine::Entity* p = panel.Get();
@@ -310,7 +326,8 @@ engine::Routine JumpDisplayPet::RestoreMaskAlpha(float delay) {
     while (elapsed < delay) {
         elapsed += engine::Time().deltaTime;
         const float t = delay > 0.0f ? std::clamp(elapsed / delay, 0.0f, 1.0f) : 1.0f;
-        if (auto* m = panelMask.Get()) m->SetColor({start.r, start.g, start.b, start.a + (target - start.a) * t});
+        if (auto* m = panelMask.Get())
+            m->SetColor({start.r, start.g, start.b, start.a + (target - start.a) * t});
         co_await engine::NextFrame();
     }
     if (auto* m = panelMask.Get()) m->SetColor({start.r, start.g, start.b, target});
@@ -327,7 +344,6 @@ engine::Routine JumpDisplayPet::RestoreMaskAlpha(float delay) {
 }
 
 }  // namespace Jumps
-
 
 ENGINE_TYPE(Jumps::JumpShopPetSlot, "Jumps.JumpShopPetSlot") {
     using S = Jumps::JumpShopPetSlot;

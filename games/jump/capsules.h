@@ -14,11 +14,10 @@
 // DrawPet (the hatch button calls the override) and RestoreMaskAlpha (Run).
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "core/events/event_so.h"
 #include "core/events/multicast.h"
@@ -64,7 +63,7 @@ struct PetRandom {
 class JumpShopPetSlot : public engine::Component, public UI::GridPanel1::IRefresh {
   public:
     engine::AssetRef<JumpPetSO> petSO;
-    float propbility = 0.0f;                                   // chance as a fraction
+    float propbility = 0.0f;                                      // chance as a fraction
     Slides::ShopItemState state = Slides::ShopItemState::Locked;  // as a number: 0 drawn here, 1 not yet
     engine::Ref<engine::ui::Image> icon;
     engine::Ref<engine::ui::Text> propbilityText;
@@ -97,12 +96,12 @@ class JumpCapsuleToySL : public engine::Component,
 // One machine's panel ("Jumps.JumpCapsuleToyPanel").
 class JumpCapsuleToyPanel : public engine::Component {
   public:
-    int index = 0;                          // the machine's number: the key of its record
-    engine::Ref<engine::Entity> slotRoot;   // parent of the JumpShopPetSlots
-    engine::Ref<engine::Entity> panel;      // carries the panel's IAppearance
-    UnlockStates unlockStates;              // this machine's record
-    engine::Ref<engine::ui::Button> hatch;  // the draw button
-    int price = 0;                          // coins per draw
+    int index = 0;                                           // the machine's number: the key of its record
+    engine::Ref<engine::Entity> slotRoot;                    // parent of the JumpShopPetSlots
+    engine::Ref<engine::Entity> panel;                       // carries the panel's IAppearance
+    UnlockStates unlockStates;                               // this machine's record
+    engine::Ref<engine::ui::Button> hatch;                   // the draw button
+    int price = 0;                                           // coins per draw
     std::vector<engine::AssetRef<JumpPetSO>> otherAwardPet;  // fallback pool
     engine::Ref<UI::JumpTextPrompt> textPrompt;
     engine::Ref<Items::Inventory> inventory;  // the scene's inventory is taken when not set
@@ -143,12 +142,12 @@ class JumpHatchAnime : public engine::Component {
     engine::Ref<engine::ui::Image> egg;  // carries an IAppearance
     std::vector<glm::vec4> colors;
     events::Multicast<void()> onAnimeEnd;
-    engine::Ref<engine::AudioSource> blink;          // may be absent
-    engine::Ref<engine::AudioSource> endHatch;       // may be absent
-    engine::Ref<engine::ParticleSystem> particle;    // may be absent
-    engine::Ref<engine::ParticleSystem> endParticle; // may be absent
-    engine::Ref<UI::IAppearance> appear;             // of `egg`, taken at creation
-    float duration = 0.0f;                           // its appear duration, read at creation
+    engine::Ref<engine::AudioSource> blink;           // may be absent
+    engine::Ref<engine::AudioSource> endHatch;        // may be absent
+    engine::Ref<engine::ParticleSystem> particle;     // may be absent
+    engine::Ref<engine::ParticleSystem> endParticle;  // may be absent
+    engine::Ref<UI::IAppearance> appear;              // of `egg`, taken at creation
+    float duration = 0.0f;                            // its appear duration, read at creation
 
     void OnCreate() override;
     // Restarts the animation.

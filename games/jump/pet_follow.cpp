@@ -116,4 +116,3 @@ ENGINE_TYPE(Jumps::JumpPetOnPlayer, "Jumps.JumpPetOnPlayer") {
         .Field("moneyMultiplier", &H::moneyMultiplier)
         .Method("EnsurePetPoints", &H::EnsurePetPoints);
 }
-

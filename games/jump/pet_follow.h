@@ -28,10 +28,10 @@ namespace Jumps {
 class JumpPetPoint : public engine::Component {
   public:
     JumpPetEnum currentPet = JumpPetEnum::None;
-    engine::ui::UiEvent<JumpPetEnum> onRefreshed;      // after every refresh (scene-wired)
-    float scaleMultiplier = 1.0f;                      // uniform scale of the model
-    bool useTrail = false;                             // keep the model's trail renderer
-    engine::Ref<engine::Entity> currentSpawned;        // the model now shown
+    engine::ui::UiEvent<JumpPetEnum> onRefreshed;  // after every refresh (scene-wired)
+    float scaleMultiplier = 1.0f;                  // uniform scale of the model
+    bool useTrail = false;                         // keep the model's trail renderer
+    engine::Ref<engine::Entity> currentSpawned;    // the model now shown
 
     // Destroys the old model and the point's children and shows the pet's model
     // (nothing for None or a pet without asset or template); raises onRefreshed.

@@ -18,11 +18,15 @@ namespace {
 
 using SlotRef = engine::Ref<JumpPetBackpackSlot>;
 
-bool ShowsPet(const JumpPetBackpackSlot* slot) { return slot && slot->petSO; }
+bool ShowsPet(const JumpPetBackpackSlot* slot) {
+    return slot && slot->petSO;
+}
 
 // The plain float text of a slot's multiplier: the shortest form that reads
 // back as the same float, "." as decimal point whatever the process locale.
-std::string PlainFloat(float value) { return fmt::format("{}", value); }
+std::string PlainFloat(float value) {
+    return fmt::format("{}", value);
+}
 
 }  // namespace
 
@@ -40,7 +44,9 @@ float SumPetMultipliers(const PetList* pets) {
     return sum;
 }
 
-std::string MultiplierDigits(float value) { return Tools::NumberType::FormatFloat2(value); }
+std::string MultiplierDigits(float value) {
+    return Tools::NumberType::FormatFloat2(value);
+}
 
 // ---- JumpPetBackpack ---------------------------------------------------------
 
@@ -189,7 +195,8 @@ void JumpPetPanel::Sort() {
     engine::Entity* root = contentRoot.Get();
     for (std::size_t i = 0; i < backpackSlots.size(); ++i) {
         JumpPetBackpackSlot* s = backpackSlots[i].Get();
-        if (s && root && s->GetEntity()->Parent() == root) s->GetEntity()->SetSiblingIndex(static_cast<int>(i));
+        if (s && root && s->GetEntity()->Parent() == root)
+            s->GetEntity()->SetSiblingIndex(static_cast<int>(i));
     }
 }
 
@@ -249,10 +256,9 @@ void JumpEquippedPet::RefreshSlotState() {
     NotifyEquippedPetsChanged();
 }
 
-JumpPetBackpackSlot* JumpEquippedPet::FindPreferredSlot(const SlotList& previousEquippedSlots,
-                                                        const SlotList& backpackSlots,
-                                                        const std::vector<const JumpPetBackpackSlot*>& assigned,
-                                                        JumpPetEnum petType) const {
+JumpPetBackpackSlot* JumpEquippedPet::FindPreferredSlot(
+    const SlotList& previousEquippedSlots, const SlotList& backpackSlots,
+    const std::vector<const JumpPetBackpackSlot*>& assigned, JumpPetEnum petType) const {
     for (const SlotRef& r : previousEquippedSlots) {
         JumpPetBackpackSlot* s = r.Get();
         if (!ShowsPet(s)) continue;
@@ -273,7 +279,9 @@ void JumpEquippedPet::UpdateSlotEvents(const SlotList& backpackSlots) {
     }
 }
 
-void JumpEquippedPet::HandleSlotClick(JumpPetBackpackSlot* slot) { ToggleEquipSlot(slot); }
+void JumpEquippedPet::HandleSlotClick(JumpPetBackpackSlot* slot) {
+    ToggleEquipSlot(slot);
+}
 
 bool JumpEquippedPet::ToggleEquipSlot(JumpPetBackpackSlot* slot) {
     if (!ShowsPet(slot)) return false;
@@ -295,7 +303,8 @@ bool JumpEquippedPet::ToggleEquipSlot(JumpPetBackpackSlot* slot) {
         const std::size_t k = i < equippedIndex_.size() ? equippedIndex_[i] : i;
         if (k >= equipped.size()) return false;
         equippedSlots_.erase(it);
-        if (i < equippedIndex_.size()) equippedIndex_.erase(equippedIndex_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < equippedIndex_.size())
+            equippedIndex_.erase(equippedIndex_.begin() + static_cast<std::ptrdiff_t>(i));
         equipped.erase(equipped.begin() + static_cast<std::ptrdiff_t>(k));
     }
     RefreshSlotState();
@@ -331,14 +340,17 @@ bool JumpEquippedPet::RemoveEquippedPet(JumpPetEnum pet) {
 }
 
 float JumpEquippedPet::GetEquippedMultiplierSum() const {
-    if (JumpPetBackpack* backpack = JumpPetBackpack::Existing()) return SumPetMultipliers(&backpack->equippedPets);
+    if (JumpPetBackpack* backpack = JumpPetBackpack::Existing())
+        return SumPetMultipliers(&backpack->equippedPets);
     float sum = 0.0f;
     for (const SlotRef& r : equippedSlots_)
         if (const JumpPetBackpackSlot* s = r.Get(); ShowsPet(s)) sum += s->petSO->multiplier;
     return sum;
 }
 
-void JumpEquippedPet::WriteSave() { WriteJumpSave("JumpEquippedPet"); }
+void JumpEquippedPet::WriteSave() {
+    WriteJumpSave("JumpEquippedPet");
+}
 
 // ---- JumpPetBuff -----------------------------------------------------------------
 
@@ -347,14 +359,18 @@ JumpPetBuff::JumpPetBuff(engine::AssetRef<EventSystems::EventSO> channel)
     if (onEquippedPetsChanged) onEquippedPetsChanged->Subscribe(this, &JumpPetBuff::OnEquippedPetsChanged);
 }
 
-JumpPetBuff::~JumpPetBuff() { UnSubscribe(); }
+JumpPetBuff::~JumpPetBuff() {
+    UnSubscribe();
+}
 
 float JumpPetBuff::BuffEffect(float value) {
     if (Multiplier <= 1.0f) Multiplier = 1.0f;
     return Multiplier * value;
 }
 
-void JumpPetBuff::OnEquippedPetsChanged(const PetList& list) { Multiplier = SumFromList(&list); }
+void JumpPetBuff::OnEquippedPetsChanged(const PetList& list) {
+    Multiplier = SumFromList(&list);
+}
 
 void JumpPetBuff::UnSubscribe() {
     if (onEquippedPetsChanged) onEquippedPetsChanged->Unsubscribe(this, &JumpPetBuff::OnEquippedPetsChanged);
@@ -363,7 +379,8 @@ void JumpPetBuff::UnSubscribe() {
 // ---- labels ------------------------------------------------------------------------
 
 void JumpMultiplierNumber::OnCreate() {
-    if (!multiplierText.Get()) multiplierText.Reset(GetEntity()->GetComponentInChildren<engine::ui::Text>(true));
+    if (!multiplierText.Get())
+        multiplierText.Reset(GetEntity()->GetComponentInChildren<engine::ui::Text>(true));
     if (onEquippedPetsChanged)
         onEquippedPetsChanged->Subscribe(this, &JumpMultiplierNumber::HandleEquippedPetsChanged);
     UpdateMultiplierText();
@@ -379,7 +396,9 @@ void JumpMultiplierNumber::UpdateMultiplierText() {
     Show(backpack ? &backpack->equippedPets : nullptr);
 }
 
-void JumpMultiplierNumber::HandleEquippedPetsChanged(const PetList& petEnums) { Show(&petEnums); }
+void JumpMultiplierNumber::HandleEquippedPetsChanged(const PetList& petEnums) {
+    Show(&petEnums);
+}
 
 void JumpMultiplierNumber::Show(const PetList* pets) {
     if (auto* t = multiplierText.Get()) t->SetText("x" + MultiplierDigits(SumFromList(pets)));

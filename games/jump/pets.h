@@ -20,10 +20,9 @@
 // Invariant of the equip logic: after RefreshSlotState, EquippedSlots()[i] is
 // the slot showing equippedPets[i] and no slot is listed twice.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "character/attributes/buff_attribute.h"
 #include "core/events/event_so.h"
@@ -72,8 +71,8 @@ class JumpPetBackpack : public core::SingletonMono<JumpPetBackpack>,
                         public LoadSaveSystem::ILoadable<JumpSaveData> {
   public:
     int maxEquippedPets = 3;
-    PetList petList;       // owned, in the order obtained
-    PetList equippedPets;  // equipped, in the order equipped
+    PetList petList;                                       // owned, in the order obtained
+    PetList equippedPets;                                  // equipped, in the order equipped
     engine::AssetRef<EventSystems::EventSO> onPetChanged;  // payload-free
 
     // The live collection of the loaded scenes, never creating one.
@@ -185,7 +184,8 @@ class JumpEquippedPet : public engine::Component {
     // Gives every slot this component's click handler exactly once.
     void UpdateSlotEvents(const SlotList& backpackSlots);
     // The first previous slot, still listed and unassigned, that shows petType; else nullptr.
-    JumpPetBackpackSlot* FindPreferredSlot(const SlotList& previousEquippedSlots, const SlotList& backpackSlots,
+    JumpPetBackpackSlot* FindPreferredSlot(const SlotList& previousEquippedSlots,
+                                           const SlotList& backpackSlots,
                                            const std::vector<const JumpPetBackpackSlot*>& assigned,
                                            JumpPetEnum petType) const;
     // Writes the Jump save (logged on failure).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,7 +23,9 @@ glm::quat LookRotation(glm::vec3 dir) {
     return glm::quatLookAtLH(dir, up);
 }
 
-float LengthSquared(const glm::vec3& v) { return glm::dot(v, v); }
+float LengthSquared(const glm::vec3& v) {
+    return glm::dot(v, v);
+}
 
 }  // namespace
 
@@ -61,7 +62,9 @@ glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDeg
     return glm::slerp(from, to, maxDegrees / angle);
 }
 
-void PetMove::OnFixedUpdate() { Step(engine::Time().deltaTime); }
+void PetMove::OnFixedUpdate() {
+    Step(engine::Time().deltaTime);
+}
 
 void PetMove::Step(float dt) {
     engine::Entity* point = petPoint.Get();
@@ -88,7 +91,8 @@ void PetMove::Step(float dt) {
         if (d < rotationDotThreshold) {
             const float response =
                 std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), std::max(rotationResponseExponent, 0.0001f));
-            self.SetRotation(RotateTowards(self.Rotation(), LookRotation(dir), rotationSpeed * response * dt));
+            self.SetRotation(
+                RotateTowards(self.Rotation(), LookRotation(dir), rotationSpeed * response * dt));
         }
     }
 

@@ -13,10 +13,9 @@
 //      step; close to the point the roll is removed at once and the phase reset.
 // Registered as "Slides.PetMove".
 
-#include <limits>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 #include "engine/component.h"
 #include "engine/entity.h"

@@ -53,7 +53,8 @@ class Capsules : public JumpPetsFixture {
         auto coin = std::make_shared<Items::ItemSO>();
         coin->id = kCoin;
         coin->maxStack = 1000000000;
-        Make("ItemFactory", [&](engine::Entity& e) { e.AddComponent<Items::ItemFactory>()->itemSOList.push_back(coin); });
+        Make("ItemFactory",
+             [&](engine::Entity& e) { e.AddComponent<Items::ItemFactory>()->itemSOList.push_back(coin); });
         Make("Player", [&](engine::Entity& e) { inventory = e.AddComponent<Items::Inventory>(); });
         Make("Prompt", [&](engine::Entity& e) {
             prompt = e.AddComponent<UI::JumpTextPrompt>();
@@ -139,7 +140,7 @@ struct RollCase {
 TEST_F(Capsules, TheRouletteWalksTheChancesInSlotOrder) {
     Build({{P::Boke, 0.5f}, {P::Heaven, 0.0f}, {P::Duck, 0.3f}, {P::Cat, 0.2f}}, 100, {P::Robox});
     const std::vector<RollCase> cases = {
-        {0.0f, P::Boke}, {0.4999f, P::Boke}, {0.5f, P::Duck}, {0.55f, P::Duck},
+        {0.0f, P::Boke}, {0.4999f, P::Boke}, {0.5f, P::Duck},  {0.55f, P::Duck},
         {0.8f, P::Cat},  {0.99f, P::Cat},    {1.0f, P::Robox},  // the fallback pool
     };
     for (const RollCase& c : cases) {
@@ -262,6 +263,9 @@ TEST_F(Capsules, TheRevealRunsEggThenPetThenClosesOnceAndBringsTheMachineBack) {
     Press();
     EXPECT_EQ(display->panelMask.Get()->color, glm::vec4(0, 0, 0, 0));
     EXPECT_TRUE(anime->IsPlaying());
+    // Each pulse turns the egg to a multiple of 360 / 4 colours and tints it with one of them.
+    EXPECT_NEAR(anime->egg.Get()->GetEntity()->GetTransform().LocalEulerAngles().z, 270.0f, 0.01f);
+    EXPECT_EQ(anime->egg.Get()->color, glm::vec4(1, 1, 0, 1));
     // A tap during the egg animation does nothing.
     RunFor(1.0f);
     Click();

@@ -130,7 +130,8 @@ class JumpPetsFixture : public ::testing::Test {
         slot->background = slotObject->AddComponent<engine::ui::Image>();
         slot->petName = world->CreateEntity("Name", slotObject)->AddComponent<engine::ui::Text>();
         slot->petIcon = world->CreateEntity("Icon", slotObject)->AddComponent<engine::ui::Image>();
-        slot->multiplierText = world->CreateEntity("Multiplier", slotObject)->AddComponent<engine::ui::Text>();
+        slot->multiplierText =
+            world->CreateEntity("Multiplier", slotObject)->AddComponent<engine::ui::Text>();
         slot->checkImage = world->CreateEntity("Check", slotObject);
         engine::Entity* content = world->CreateEntity("Content");
         Make("PetPanel", [&](engine::Entity& e) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/trail.h"
@@ -130,9 +129,9 @@ struct DampCase {
 TEST(PetSmoothDamp, NeverPassesTheTargetAndArrives) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<DampCase> cases = {
-        {0.1f, inf, 0.02f, {5, 0, 0}, {0, 0, 0}},      {0.1f, inf, 0.5f, {5, 1, -3}, {0, 0, 0}},
-        {0.0f, inf, 0.02f, {-4, 0, 2}, {0, 0, 0}},     {0.3f, 2.0f, 0.02f, {10, 0, 0}, {0, 0, 0}},
-        {0.1f, inf, 0.02f, {1, 0, 0}, {-200, 0, 0}},   // flung toward the target
+        {0.1f, inf, 0.02f, {5, 0, 0}, {0, 0, 0}},     {0.1f, inf, 0.5f, {5, 1, -3}, {0, 0, 0}},
+        {0.0f, inf, 0.02f, {-4, 0, 2}, {0, 0, 0}},    {0.3f, 2.0f, 0.02f, {10, 0, 0}, {0, 0, 0}},
+        {0.1f, inf, 0.02f, {1, 0, 0}, {-200, 0, 0}},  // flung toward the target
         {0.05f, inf, 0.1f, {0.01f, 0, 0}, {0, 0, 0}},
     };
     const glm::vec3 target(0.0f);

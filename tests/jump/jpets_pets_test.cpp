@@ -24,7 +24,8 @@ TEST_F(JumpPets, LoadBuildsOneSlotPerOwnedPetSortedByMultiplierAndMarksTheEquipp
 
     EXPECT_EQ(ShownOrder(), (std::vector<JumpPetEnum>{P::Robox, P::Duck, P::Cat, P::Boke}));
     // The on-screen order follows the list.
-    for (std::size_t i = 0; i < Slots().size(); ++i) EXPECT_EQ(Slots()[i]->GetEntity()->SiblingIndex(), int(i));
+    for (std::size_t i = 0; i < Slots().size(); ++i)
+        EXPECT_EQ(Slots()[i]->GetEntity()->SiblingIndex(), int(i));
     ASSERT_EQ(Marked().size(), 2u);
     EXPECT_EQ(Marked()[0]->ShownPet(), P::Duck);
     EXPECT_EQ(Marked()[1]->ShownPet(), P::Boke);
