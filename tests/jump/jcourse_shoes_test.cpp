@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "bridge/ad_manager.h"
+#include "engine/host/host.h"
+#include "engine/host/scripted_host.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "games/jump/jump_value.h"
@@ -139,6 +143,37 @@ TEST_F(MultiplierTest, DoubleJumpValueDoublesTheGainAndSurvivesALoad) {
     });
     offer->Load(saved);
     EXPECT_TRUE(value->isDouble2);
+}
+
+// The offer's button asks the host for a video; the host's success message
+// grants the boost, and a repeated message grants nothing more.
+TEST_F(MultiplierTest, TheVideoOfferGrantsDoubleCoinsThroughTheHost) {
+    AdManager::ResetStatics();
+    engine::Settings::Override("cityLookupUrl", "");
+    engine::Settings::Override("holidayLookupUrl", "");
+    auto host = std::make_shared<engine::ScriptedHost>();
+    engine::SetHost(host);
+    host->OnCall("GameVideo1", [](engine::ScriptedHost& h, const engine::ScriptedHost::CallRecord& c) {
+        h.Send("AdSuccessCallBack", c.argument, 2);
+        h.Send("AdSuccessCallBack", c.argument, 3);
+    });
+    JumpMoneyMultiplier* m = Multiplier(1.0f);
+    DoubleCoin* offer = nullptr;
+    Make("Offer", [&](engine::Entity& e) {
+        offer = e.AddComponent<DoubleCoin>();
+        offer->jumpMoneyMultiplier = m;
+    });
+    offer->AD();
+    EXPECT_FALSE(offer->hasDoubleCoin) << "not before the video was watched";
+    RunFor(0.2f);
+    EXPECT_TRUE(offer->hasDoubleCoin);
+    EXPECT_FLOAT_EQ(m->AttributeValue(), 2.0f);
+    offer->AD();  // bought: no second video
+    EXPECT_EQ(host->Count("GameVideo1"), 1);
+    world.reset();
+    engine::SetHost(nullptr);
+    engine::Settings::ClearOverrides();
+    AdManager::ResetStatics();
 }
 
 // ---- shoes -----------------------------------------------------------------------------------
