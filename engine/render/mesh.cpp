@@ -121,11 +121,13 @@ std::shared_ptr<Mesh> MakeRounded(const char* name, float radius, const std::vec
 }
 
 // Segments around and rings from pole to pole of each detail level; level 0
-// is the full mesh. Stacks stay even so a capsule splits them between its ends.
+// is the full mesh. Seen from the side a sphere's outline has 2 x stacks
+// edges, so coarser levels need only half as many stacks as segments; stacks
+// stay even so a capsule splits them between its ends.
 struct Detail {
     int segments, stacks;
 };
-constexpr std::array<Detail, Mesh::kDetailLevels> kDetails = {{{24, 16}, {16, 10}, {12, 8}, {8, 6}}};
+constexpr std::array<Detail, Mesh::kDetailLevels> kDetails = {{{24, 16}, {16, 8}, {12, 6}, {8, 4}}};
 
 std::shared_ptr<Mesh> MakeSphere(Detail d) {
     const float pi = glm::pi<float>();

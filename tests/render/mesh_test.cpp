@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{PrimitiveType::Cylinder, 2 * 25 + 2 * 26, 24 * 2 + 2 * 24, {1, 2, 1}, true},
                       PrimitiveCase{PrimitiveType::Plane, 121, 200, {10, 0, 10}, false},
                       PrimitiveCase{PrimitiveType::Quad, 4, 2, {1, 1, 0}, false},
-                      // Coarser levels: (segments, rings) (16, 10), (12, 8), (8, 6); same sizes.
-                      PrimitiveCase{PrimitiveType::Sphere, 11 * 17, 10 * 16 * 2 - 2 * 16, {1, 1, 1}, true, 1},
-                      PrimitiveCase{PrimitiveType::Sphere, 9 * 13, 8 * 12 * 2 - 2 * 12, {1, 1, 1}, true, 2},
-                      PrimitiveCase{PrimitiveType::Sphere, 7 * 9, 6 * 8 * 2 - 2 * 8, {1, 1, 1}, true, 3},
-                      PrimitiveCase{PrimitiveType::Capsule, 12 * 17, 11 * 16 * 2 - 2 * 16, {1, 2, 1}, true, 1},
-                      PrimitiveCase{PrimitiveType::Capsule, 8 * 9, 7 * 8 * 2 - 2 * 8, {1, 2, 1}, true, 3},
+                      // Coarser levels: (segments, rings) (16, 8), (12, 6), (8, 4); same sizes.
+                      PrimitiveCase{PrimitiveType::Sphere, 9 * 17, 8 * 16 * 2 - 2 * 16, {1, 1, 1}, true, 1},
+                      PrimitiveCase{PrimitiveType::Sphere, 7 * 13, 6 * 12 * 2 - 2 * 12, {1, 1, 1}, true, 2},
+                      PrimitiveCase{PrimitiveType::Sphere, 5 * 9, 4 * 8 * 2 - 2 * 8, {1, 1, 1}, true, 3},
+                      PrimitiveCase{PrimitiveType::Capsule, 10 * 17, 9 * 16 * 2 - 2 * 16, {1, 2, 1}, true, 1},
+                      PrimitiveCase{PrimitiveType::Capsule, 6 * 9, 5 * 8 * 2 - 2 * 8, {1, 2, 1}, true, 3},
                       PrimitiveCase{PrimitiveType::Cylinder, 2 * 13 + 2 * 14, 12 * 2 + 2 * 12, {1, 2, 1}, true, 2},
                       PrimitiveCase{PrimitiveType::Cylinder, 2 * 9 + 2 * 10, 8 * 2 + 2 * 8, {1, 2, 1}, true, 3}));
 
