@@ -4,6 +4,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "games/jump/jump_actions.h"
+#include "games/jump/pets.h"
 #include "jcourse_fixture.h"
 
 using namespace Jumps;
@@ -245,6 +246,33 @@ TEST_F(PickUpTest, ASpawnerWithoutTemplateWarnsAndSpawnsNothing) {
     Frame();
     EXPECT_FALSE(spawner->currentInstance.Get());
     EXPECT_TRUE(log.Contains("ItemSpwaner:"));
+}
+
+TEST_F(PickUpTest, EquippedPetsRaiseTheSpawnedQuantity) {
+    Make("Pets", [](engine::Entity& e) {
+        auto* f = e.AddComponent<JumpPetFactory>();
+        for (auto [type, bonus] : {std::pair{JumpPetEnum::Boke, 0.5f}, std::pair{JumpPetEnum::Cat, 1.0f}}) {
+            auto pet = std::make_shared<JumpPetSO>();
+            pet->itemType = type;
+            pet->multiplier = bonus;
+            f->itemDatas.push_back(pet);
+        }
+    });
+    coin->worldTemplate = engine::TemplateRef{"templates/jump_course_coin_pickup.json"};
+    ItemSpwaner* spawner = nullptr;
+    Make("Spawner", [&](engine::Entity& e) {
+        e.GetTransform().SetPosition({3, 0.7f, 0});
+        spawner = e.AddComponent<ItemSpwaner>();
+        spawner->itemSO = coin;
+        spawner->initialQuantity = 3;
+    });
+    Frame();
+    auto* item = spawner->currentInstance.Get()->GetComponent<Items::CollectedItem>();
+    // 1 + 0.5 + 1 (None and pets the registry lacks count nothing): floor(2.5 × 3).
+    spawner->OnEquippedPetsChanged({JumpPetEnum::Boke, JumpPetEnum::None, JumpPetEnum::Cat, JumpPetEnum::Robox});
+    EXPECT_EQ(item->quantity, 7);
+    spawner->OnEquippedPetsChanged({});
+    EXPECT_EQ(item->quantity, 3);
 }
 
 }  // namespace

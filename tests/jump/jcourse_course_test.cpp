@@ -373,4 +373,21 @@ TEST_F(JumpCourseFixture, ABlinkingObjectAlternatesAndStopsForGoodWhenDisabled) 
     EXPECT_TRUE(log.Contains("TimeAlternateTrap: target is null, cannot start loop."));
 }
 
+TEST_F(JumpCourseFixture, AnAppearingStepShowsItselfAndFadesInOverItsDuration) {
+    engine::Entity* step = Make("Step", [](engine::Entity& e) {
+        e.AddComponent<engine::MeshFilter>()->primitive = "Box";
+        e.AddComponent<engine::MeshRenderer>();
+        e.AddComponent<AppearStep>()->fadeDuration = 1.0f;
+    });
+    step->SetActive(false);
+    step->GetComponent<AppearStep>()->StartMove();
+    EXPECT_TRUE(step->ActiveSelf());
+    EXPECT_FLOAT_EQ(Alpha(step), 0.0f);
+    RunFor(0.5f);
+    EXPECT_NEAR(Alpha(step), 0.5f, 0.05f);
+    RunFor(0.6f);
+    EXPECT_FLOAT_EQ(Alpha(step), 1.0f);
+    EXPECT_TRUE(step->ActiveSelf());
+}
+
 }  // namespace

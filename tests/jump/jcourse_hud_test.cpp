@@ -322,4 +322,29 @@ TEST_F(HudTest, ThePausePanelHidesAfterItsAppearancesUnlessOpenedAgain) {
     EXPECT_FALSE(panel->ActiveSelf());
 }
 
+class CountingAnimation : public engine::Component, public UI::Animation::IAnimation {
+  public:
+    int played = 0;
+    void PlayAnimation() override { ++played; }
+    void StopAnimation() override {}
+};
+
+TEST_F(HudTest, AGroupedGainPromptShowsThePlusFigureAndPlaysItsAnimation) {
+    JumpValuePrompt* prompt = nullptr;
+    CountingAnimation* anim = nullptr;
+    engine::ui::Text* text = nullptr;
+    Make("Prompt", [&](engine::Entity& e) {
+        anim = e.AddComponent<CountingAnimation>();
+        text = e.AddComponent<engine::ui::Text>();
+        prompt = e.AddComponent<JumpValuePrompt>();
+        prompt->text = text;
+        e.AddComponent<UI::InitChildUI>();
+    });
+    prompt->ShowPrompt(1.5f);
+    EXPECT_EQ(text->text, "+1.5");
+    EXPECT_EQ(anim->played, 1);
+    prompt->ShowPrompt(12.0f);
+    EXPECT_EQ(text->text, "+12");
+}
+
 }  // namespace
