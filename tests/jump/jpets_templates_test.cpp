@@ -115,6 +115,9 @@ TEST_F(PetTemplates, ADrawAtTheFirstMachineShowsThePetBesideThePlayerAndSurvives
     machine = ui->FindChild("Machines/Machine1")->GetComponent<Jumps::JumpCapsuleToyPanel>();
     EXPECT_EQ(machine->slots[0].Get()->nameText.Get()->GetText(), "波克");
     EXPECT_EQ(machine->slots[1].Get()->nameText.Get()->GetText(), "???");
+    EXPECT_EQ(machine->slots[1].Get()->icon.Get()->sprite, Jumps::FindPetSO(P::Duck)->blackMask);
+    EXPECT_EQ(machine->slots[0].Get()->icon.Get()->sprite, Jumps::FindPetSO(P::Boke)->icon);
+    ASSERT_TRUE(Jumps::FindPetSO(P::Boke)->icon);
     EXPECT_EQ(holder->FindChild("PetPoint1")->GetComponent<Jumps::JumpPetPoint>()->currentPet, P::Boke);
 }
 
