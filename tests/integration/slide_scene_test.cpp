@@ -141,7 +141,15 @@ class SlideScene : public ::testing::Test {
     // Runs until the slide is over and the payout has landed.
     void SlideToTheWaterAndGetPaid(int expectedPay) {
         ASSERT_TRUE(RunUntil(1.0f, [&] { return State() == ActionName::SlideDown; }));
+        // The slide's effects: the water sound and the speed streaks run until the water.
+        auto* water = world->Find("WaterSound")->GetComponent<engine::AudioSource>();
+        auto* streaks = world->FindObjectOfType<Slides::SpeedInSlide>();
+        ASSERT_TRUE(water && streaks && streaks->r.Get());
+        EXPECT_TRUE(water->IsPlaying());
+        EXPECT_TRUE(streaks->r->Enabled());
         ASSERT_TRUE(RunUntil(40.0f, [&] { return State() != ActionName::SlideDown; })) << "y " << Pos().y;
+        EXPECT_FALSE(water->IsPlaying());
+        EXPECT_FALSE(streaks->r->Enabled());
         const int before = money->money;
         world->RunFor(Slides::MoneyWhenClimb::kPayDelay + 0.1f);
         EXPECT_EQ(money->money, before + expectedPay);
