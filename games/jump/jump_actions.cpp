@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/transform.h"
 #include "engine/types.h"
+#include "engine/world.h"
+#include "shell/scenes/game_scene_manager.h"
 
 namespace Jumps {
 
@@ -248,6 +250,34 @@ void AutoJumpSL::Load(const JumpSaveData& data) {
     }
 }
 
+// ---- JumpRestart -------------------------------------------------------------------
+
+void JumpRestart::Restart() {
+    if (restarting_) return;
+    restarting_ = true;
+    if (GetEntity() && GetEntity()->ActiveInHierarchy()) {
+        StartRoutine(Wait());
+    } else {
+        engine::LogWarning("JumpRestart: inactive, the scene is not restarted");
+        restarting_ = false;
+    }
+}
+
+engine::Routine JumpRestart::Wait() {
+    co_await engine::WaitSeconds(delay);
+    engine::World* w = GetWorld();
+    if (!w) co_return;
+    // Run from the menu, the scene manager owns every change (fades, the event bus
+    // clean-up); a scene started on its own (tools, tests) reloads directly.
+    auto* scenes = w->FindObjectOfType<Managers::GameSceneManager>();
+    if (scenes && scenes->sceneDictionary.count(sceneName)) {
+        scenes->LoadScene(sceneName, 0.3f, 0.5f);
+    } else if (!w->LoadScene(sceneName)) {
+        engine::LogError("JumpRestart: the scene \"" + sceneName + "\" could not be loaded");
+        restarting_ = false;
+    }
+}
+
 }  // namespace Jumps
 
 ENGINE_TYPE(Jumps::AnimalJump, "Jumps.AnimalJump") {
@@ -303,4 +333,11 @@ ENGINE_TYPE(Jumps::AutoJumpSL, "Jumps.AutoJumpSL") {
     type.Base<engine::Component>()
         .Field("autoJumpData", &Jumps::AutoJumpSL::autoJumpData)
         .Field("onAutoJumpCollected", &Jumps::AutoJumpSL::onAutoJumpCollected);
+}
+
+ENGINE_TYPE(Jumps::JumpRestart, "Jumps.JumpRestart") {
+    type.Base<engine::Component>()
+        .Field("sceneName", &Jumps::JumpRestart::sceneName)
+        .Field("delay", &Jumps::JumpRestart::delay)
+        .Method("Restart", &Jumps::JumpRestart::Restart);
 }

@@ -4,6 +4,7 @@
 // a pause between jumps), the ladder climb, the footstep loop and the
 // automatic jumping switched on once the auto-jump item is owned.
 
+#include <string>
 #include <vector>
 
 #include "character/actions/basic_actions.h"
@@ -116,6 +117,23 @@ class AutoJumpSL : public engine::Component, public LoadSaveSystem::ILoadable<Ju
     Characters::SceneEvent onAutoJumpCollected;
 
     void Load(const JumpSaveData& data) override;
+};
+
+// What follows the player's death: after `delay` seconds the Jump scene starts
+// again (through the scene manager when the game runs from its menu), which
+// writes the save on the way out and gives the player full health at the start.
+// Wired to the dead state's onDie in the scene.
+class JumpRestart : public engine::Component {
+  public:
+    std::string sceneName = "Jump";
+    float delay = 2.0f;
+
+    void Restart();
+    bool Restarting() const { return restarting_; }
+
+  private:
+    engine::Routine Wait();
+    bool restarting_ = false;
 };
 
 }  // namespace Jumps

@@ -1,8 +1,7 @@
 // The whole road a player takes, headless: splash -> boot -> menu -> a level
 // button -> the level behind the fades -> pause -> resume -> pause -> quit to
-// the menu. The game's own content is used, plus a small level of this test's
-// own (a "Jump" scene that holds the shared pause template), in a temporary
-// copy of the content folder.
+// the menu. The game's own content is used (the level is the Jump scene, which
+// holds the shared pause template), in a temporary copy of the content folder.
 
 #include <gtest/gtest.h>
 
@@ -27,12 +26,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-const char* kLevel = R"({"name": "Jump", "objects": [
-  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -6], "components": [{"type": "Render.Camera"}]},
-  {"name": "FlowLevelGround", "components": [{"type": "Render.MeshFilter", "fields": {"primitive": "Plane"}},
-                                              {"type": "Render.MeshRenderer"}]},
-  {"template": "templates/pause.json"}]})";
-
 class MenuPauseFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -41,9 +34,7 @@ class MenuPauseFlowTest : public ::testing::Test {
         std::filesystem::copy(
             real, content->Dir(),
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        ASSERT_FALSE(std::filesystem::exists(content->Dir() / "scenes/Jump.json"))
-            << "the Jump scene exists now: point this test at it";
-        content->Write("scenes/Jump.json", kLevel);
+        ASSERT_TRUE(std::filesystem::exists(content->Dir() / "scenes/Jump.json"));
         // The missing-scene case below needs a level without a scene file.
         std::filesystem::remove(content->Dir() / "scenes/Slide.json");
         EventSystems::EventBus::Clear();
@@ -109,7 +100,7 @@ TEST_F(MenuPauseFlowTest, MenuLevelPauseResumeQuit) {
     EXPECT_EQ(Scene(), "Jump");
     Run(1.0f);
     EXPECT_EQ(Mask(), 0.0f);
-    ASSERT_NE(world->Find("FlowLevelGround"), nullptr);
+    ASSERT_NE(world->Find("JumpManagers"), nullptr);
 
     // Pause: the game runs for half a second of real time, then stops.
     Tap("PauseButton");

@@ -1,0 +1,242 @@
+// The Jump scene, headless, driven by scripted input: the whole loop of the game
+// (jump, coins, ladder, evolution, pets, online rewards) and its save.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "character/actions/action_model.h"
+#include "core/events/event_bus.h"
+#include "core/save/save_system.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/world.h"
+#include "engine/ui/controls.h"
+#include "games/jump/animals.h"
+#include "games/jump/capsules.h"
+#include "games/jump/course.h"
+#include "games/jump/jump_save.h"
+#include "games/jump/jump_value.h"
+#include "games/jump/multiplier.h"
+#include "games/jump/online.h"
+#include "games/jump/pets.h"
+#include "shell/items/inventory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JumpScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Input::ClearAll();
+        std::string tmpl = (fs::path(testing::TempDir()) / "jumpscene-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root / "data");
+        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        EventSystems::EventBus::Clear();
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Input::ClearAll();
+        engine::Time().timeScale = 1.0f;
+        EventSystems::EventBus::Clear();
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    void Start() {
+        world = std::make_unique<engine::World>();
+        ASSERT_NE(world->LoadSceneNow("Jump"), nullptr);
+        player = world->FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        world->RunFor(0.5f);
+    }
+
+    template <class T>
+    T* Player() const {
+        return player->GetComponent<T>();
+    }
+    Characters::ActionName State() const { return Player<Characters::CStateMachine>()->currentAction(); }
+    glm::vec3 Pos() const { return player->GetTransform().Position(); }
+    std::int64_t Coins() const { return Player<Items::Inventory>()->GetTotalQuantity(1); }
+    float Multiplier() const { return Player<Jumps::JumpMoneyMultiplier>()->AttributeValue(); }
+    void PlaceAt(glm::vec3 feet) {
+        player->GetTransform().SetPosition(feet);
+        world->RunFor(0.3f);
+    }
+    void Tap() {
+        input.Press("Jump");
+        world->Step(1.0f / 60);
+        input.Release("Jump");
+        world->Step(1.0f / 60);
+    }
+    void Press(const char* name) {
+        engine::Entity* e = world->Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        auto* b = e->GetComponent<engine::ui::Button>();
+        ASSERT_NE(b, nullptr) << name;
+        b->Press();
+        world->Step(1.0f / 60);
+    }
+    template <class T>
+    T* Find() const {
+        return world->FindObjectOfType<T>(true);
+    }
+    // Runs until the condition holds (checked every frame) or the time is up.
+    template <class F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            world->Step(1.0f / 60);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    engine::ScriptedInput input;
+    engine::Entity* player = nullptr;
+};
+
+TEST_F(JumpScene, LoadsCleanly) {
+    engine::LogCapture log;
+    Start();
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+}
+
+TEST_F(JumpScene, TheGameLoopAndItsSave) {
+    Start();
+    auto* value = Player<JumpValue>();
+    auto* evolution = Player<Jumps::AnimalEvolution>();
+    ASSERT_TRUE(value && evolution);
+    EXPECT_EQ(evolution->CurrentType(), Jumps::AnimalType::Cricket);
+    EXPECT_FLOAT_EQ(value->maxValue, 200.0f);
+    EXPECT_FLOAT_EQ(Multiplier(), 1.0f);
+
+    // Jumping raises the jump value, one gain per jump.
+    for (int i = 0; i < 3; ++i) {
+        Tap();
+        EXPECT_EQ(State(), Characters::ActionName::Jump);
+        ASSERT_TRUE(RunUntil(3.0f, [&] { return State() != Characters::ActionName::Jump; }));
+        world->RunFor(0.5f);
+    }
+    EXPECT_FLOAT_EQ(value->value, 3.0f);
+
+    // A coin cube overhead pays at every bump.
+    PlaceAt({0, 0.05f, 5});
+    Tap();
+    world->RunFor(1.5f);
+    EXPECT_EQ(Coins(), 5);
+
+    // A ladder bought at its switch, then climbed to its landing.
+    Player<Items::Inventory>()->AddItem(1, 995);  // a long session's coins
+    PlaceAt({4, 0.05f, 6});
+    auto* ladderPanel = Find<Jumps::LadderUnlockPanel>();
+    ASSERT_NE(ladderPanel, nullptr);
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return ladderPanel->GetEntity()->ActiveInHierarchy(); }));
+    ladderPanel->button->Press();
+    world->RunFor(0.5f);
+    EXPECT_EQ(Coins(), 900);
+    engine::Entity* ladder = world->Find("Ladder");
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_TRUE(ladder->ActiveInHierarchy());
+    PlaceAt({4.6f, 0.05f, 6});
+    EXPECT_EQ(State(), Characters::ActionName::Ladder);
+    ASSERT_TRUE(RunUntil(6.0f, [&] { return State() == Characters::ActionName::Loco && Pos().y > 6.0f; }));
+    world->RunFor(1.0f);
+    EXPECT_NEAR(Pos().y, 6.5f, 0.2f) << "standing on the landing";
+
+    // Evolving at a full jump value: the frog.
+    value->value = value->maxValue;
+    Press("EvolveOpen");
+    Press("EvolveButton");
+    EXPECT_EQ(evolution->CurrentType(), Jumps::AnimalType::Frog);
+    EXPECT_EQ(Coins(), 800);
+    EXPECT_FLOAT_EQ(value->value, 0.0f);
+    EXPECT_FLOAT_EQ(value->maxValue, 500.0f);
+
+    // A pet from the third capsule machine (every pet there is worth more than x1),
+    // equipped at once: the coin multiplier rises.
+    Player<Items::Inventory>()->AddItem(1, 50000);
+    Press("CapsuleButton");
+    Jumps::JumpCapsuleToyPanel* machine = nullptr;
+    for (auto* m : world->FindObjectsOfType<Jumps::JumpCapsuleToyPanel>(true))
+        if (m->index == 3) machine = m;
+    ASSERT_NE(machine, nullptr);
+    ASSERT_EQ(machine->price, 50000);
+    machine->hatch->Press();
+    world->RunFor(6.0f);
+    EXPECT_EQ(Coins(), 800);
+    auto* backpack = Find<Jumps::JumpPetBackpack>();
+    ASSERT_NE(backpack, nullptr);
+    ASSERT_EQ(backpack->equippedPets.size(), 1u);
+    EXPECT_EQ(backpack->petList.size(), 1u);
+    EXPECT_GT(Multiplier(), 1.0f);
+    const float multiplier = Multiplier();
+    const auto pet = backpack->equippedPets[0];
+
+    // An online reward after a minute of play.
+    Jumps::JumpOnLineManager::Instance()->Advance(61.0f);
+    auto* online = Find<Jumps::JumpOnlinePanel>();
+    ASSERT_NE(online, nullptr);
+    ASSERT_FALSE(online->onlineSlots().empty());
+    Press("OnlineButton");
+    world->RunFor(0.5f);
+    online->onlineSlots()[0]->button->Press();
+    world->RunFor(0.5f);
+    EXPECT_EQ(Coins(), 900);
+    EXPECT_FALSE(online->onlineSlots()[0]->button->interactable);
+
+    // The scene starts again (as after a death): everything comes back.
+    ASSERT_TRUE(world->LoadScene("Jump"));
+    world->Step(1.0f / 60);
+    player = world->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    world->RunFor(0.5f);
+    EXPECT_EQ(Player<Jumps::AnimalEvolution>()->CurrentType(), Jumps::AnimalType::Frog);
+    EXPECT_FLOAT_EQ(Player<JumpValue>()->maxValue, 500.0f);
+    EXPECT_EQ(Coins(), 900);
+    EXPECT_TRUE(world->Find("Ladder")->ActiveInHierarchy());
+    backpack = Find<Jumps::JumpPetBackpack>();
+    ASSERT_EQ(backpack->equippedPets.size(), 1u);
+    EXPECT_EQ(backpack->equippedPets[0], pet);
+    EXPECT_FLOAT_EQ(Multiplier(), multiplier);
+    online = Find<Jumps::JumpOnlinePanel>();
+    Press("OnlineButton");
+    world->RunFor(0.5f);
+    ASSERT_FALSE(online->onlineSlots().empty());
+    EXPECT_FALSE(online->onlineSlots()[0]->button->interactable) << "the claim is remembered";
+    EXPECT_GE(Jumps::JumpOnLineManager::Instance()->onlineTime, 61);
+}
+
+TEST_F(JumpScene, DeathInADamageZoneLeadsToAFreshStartWithTheProgressKept) {
+    Start();
+    Player<Items::Inventory>()->AddItem(1, 42);
+    PlaceAt({3, 0.05f, 16});  // the damage zone: 10 health a second
+    auto* health = Player<Jumps::Health>();
+    ASSERT_NE(health, nullptr);
+    ASSERT_TRUE(RunUntil(12.0f, [&] { return State() == Characters::ActionName::Dead; }));
+    EXPECT_LE(health->currentHealth, 0.0f);
+    // The dead state leads back into the scene after a short wait.
+    engine::Entity* dead = player;
+    ASSERT_TRUE(RunUntil(4.0f, [&] {
+        engine::Entity* p = world->FindWithTag("Player");
+        return p && p != dead;
+    }));
+    player = world->FindWithTag("Player");
+    world->RunFor(0.5f);
+    EXPECT_EQ(State(), Characters::ActionName::Loco);
+    EXPECT_FLOAT_EQ(Player<Jumps::Health>()->currentHealth, 100.0f);
+    EXPECT_EQ(Coins(), 42) << "the scene saved on its way out";
+}
+
+}  // namespace
