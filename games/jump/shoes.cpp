@@ -152,6 +152,8 @@ void ShooseSlot::OnToggleValueChanged(bool isOn) {
 // ---- ShoosePanel ---------------------------------------------------------------------------
 
 void ShoosePanel::InitUI() {
+    // Under two UI roots the start-up comes twice: the grid is built once.
+    if (!slotList.empty()) return;
     dataList.clear();
     if (Items::ItemFactory* f = itemFactory.Get())
         for (const auto& item : f->itemSOList)
@@ -237,6 +239,9 @@ void ShooseDisplay::Refresh(UI::GridPanel::ISlot<ShooseSO>* slot) {
 // ---- ShooseDisplayButton -------------------------------------------------------------------
 
 void ShooseDisplayButton::InitUI() {
+    // Bound once: a second start-up (two UI roots) must not buy or toggle twice per press.
+    if (bound_) return;
+    bound_ = true;
     engine::Ref<ShooseDisplayButton> self(this);
     if (engine::ui::Button* b = purchaseButton.Get())
         b->onClick.AddListener([self] {

@@ -154,6 +154,7 @@ class ShooseDisplayButton : public engine::Component, public UI::IUIInit {
 
   private:
     void OnEquipped(const ShooseSO*) { RefreshEquipButton(); }
+    bool bound_ = false;
     engine::Ref<EquipShoose> subscribedEquip_;
     engine::Ref<ShooseDisplay> subscribedDisplay_;
 };

@@ -338,12 +338,14 @@ TEST_F(ShoeTest, TooFewCoinsChangeNothing) {
 
 TEST_F(ShoeTest, TheEquipButtonOnTheWornShoeTakesItOff) {
     Build();
+    UI::InitChildUI::InitAll(*panel->GetEntity());  // a second UI root above the shop: wired once all the same
+    ASSERT_EQ(panel->slotList.size(), 4u);
     inventory->AddItem(kCoinId, 10);
     Select(0);
     buttons->OnPurchase();
     Frame();
     ASSERT_EQ(Worn(), 4);
-    buttons->OnEquip();  // the displayed shoe is the worn one
+    equipButton->Press();  // the displayed shoe is the worn one
     EXPECT_EQ(equip->currentShoose, nullptr);
     EXPECT_FLOAT_EQ(value->shooseMultiply, 1.0f);
     EXPECT_EQ(equipLabel->text, "装备");
