@@ -239,4 +239,36 @@ TEST_F(JumpScene, DeathInADamageZoneLeadsToAFreshStartWithTheProgressKept) {
     EXPECT_EQ(Coins(), 42) << "the scene saved on its way out";
 }
 
+TEST_F(JumpScene, EveryStageOfTheStaircaseIsReachedByTheAnimalThatUnlocksIt) {
+    Start();
+    auto* evolution = Player<Jumps::AnimalEvolution>();
+    auto* value = Player<JumpValue>();
+    engine::Entity* staircase = world->Find("Staircase");
+    ASSERT_NE(staircase, nullptr);
+    using A = Jumps::AnimalType;
+    // The animal that first reaches each stage, at its full jump value, jumping once.
+    const A animals[] = {A::Cricket, A::Frog, A::Frog, A::Rabbit, A::Rabbit, A::Rooster, A::Cat, A::Penguin, A::Kangaroo};
+    float lower = 0.0f;  // the ground in front of the first stage
+    for (int k = 1; k <= 9; ++k) {
+        engine::Entity* block = staircase->FindChild("Stage" + std::to_string(k) + "/Block");
+        ASSERT_NE(block, nullptr) << k;
+        const glm::vec3 centre = block->GetTransform().Position();
+        const float top = block->GetTransform().LossyScale().y;
+        const float front = centre.z - block->GetTransform().LossyScale().z / 2;
+        evolution->SetAnimalStage(animals[k - 1]);
+        value->value = value->maxValue;
+        input.SetAxis("Vertical", 0.0f);
+        PlaceAt({0, lower + 0.05f, front - 1.2f});
+        ASSERT_LT(Pos().z, front) << k;
+        input.SetAxis("Vertical", 1.0f);
+        Tap();
+        world->RunFor(1.5f);  // against the wall until the rise is cleared, then onto the stage
+        input.SetAxis("Vertical", 0.0f);
+        world->RunFor(2.0f);
+        EXPECT_NEAR(Pos().y, top, 0.15f) << "stage " << k;
+        EXPECT_GT(Pos().z, front) << "stage " << k;
+        lower = top;
+    }
+}
+
 }  // namespace
