@@ -123,6 +123,7 @@ void JumpCapsuleToyPanel::OnCreate() {
     slots.clear();
     CollectSlots(slotRoot.Get(), slots);
     unlockStates.index = index;
+    Refresh();  // the authored record until a load replaces it
     appear.Reset(AppearanceOf(panel));
     if (panel.Get() && !appear.Get())
         engine::LogWarning("JumpCapsuleToyPanel: the panel '" + panel.Get()->Name() +
