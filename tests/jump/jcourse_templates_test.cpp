@@ -119,7 +119,12 @@ TEST_F(CourseTemplateTest, AStageSwitchOpensTheLadderPanelAndSellsItsLadder) {
     });
     engine::Entity* stage = Load("jump_course_stage");
     LadderSwitch* first = stage->GetComponentInChildren<LadderSwitchManager>(true)->ladderSwitches[0].Get();
-    first->OnTriggerEnter(*player->GetComponent<engine::Collider>());
+    RunFor(0.2f);
+    EXPECT_FALSE(panel->ActiveSelf());
+    // The player steps onto the switch.
+    auto* controller = player->GetComponent<engine::CharacterController>();
+    const glm::vec3 onSwitch = first->GetEntity()->GetTransform().Position();
+    controller->Move(onSwitch - player->GetTransform().Position());
     RunFor(0.3f);
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(panel->FindChild("Buy/Price")->GetComponent<engine::ui::Text>()->text, "100");
