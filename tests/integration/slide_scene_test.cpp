@@ -252,6 +252,11 @@ TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
     world->RunFor(1.0f);
     EXPECT_FLOAT_EQ(action->climbSpeed, Strength() + 10.0f);
     EXPECT_GT(action->climbSpeed, 20.0f);
+    // The double-speed reward (the video rewards at once here) lasts for the visit.
+    Tap("DoubleSpeed");
+    world->Step(kFrame);
+    EXPECT_FLOAT_EQ(action->climbSpeed, 2.0f * (Strength() + 10.0f));
+    EXPECT_TRUE(world->Find("DoubleSpeed")->FindChild("Used")->ActiveInHierarchy());
     Tap("AutoToggle");
     auto* autoMode = world->FindObjectOfType<Slides::OutoButton>();
     ASSERT_NE(autoMode, nullptr);
