@@ -4,11 +4,26 @@
 
 #include "engine/log.h"
 #include "engine/types.h"
+#include "games/jump/capsules.h"
+#include "games/jump/pets.h"
 #include "online_fixture.h"
 
 using namespace Jumps;
 using jonlinetest::JumpOnlineFixture;
 using jonlinetest::SlotSpec;
+
+namespace {
+
+// An appearance that records its calls.
+class JumpOnlineLook : public engine::Component, public ::UI::IAppearance {
+  public:
+    int disappeared = 0;
+    float GetAppearDuration() const override { return 0.0f; }
+    void Appear() override {}
+    void Disappear() override { ++disappeared; }
+};
+
+}  // namespace
 
 class JumpOnlineRewardsTest : public JumpOnlineFixture {};
 
@@ -163,4 +178,34 @@ TEST_F(JumpOnlineRewardsTest, PassTimeRecordsOnceAfterTheLoad) {
     label->SetActive(true);
     Frame(0.0f);
     EXPECT_EQ(pass->text->text, "20:34");
+}
+
+TEST_F(JumpOnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedShowsItAndSaves) {
+    auto cat = std::make_shared<JumpPetSO>();
+    cat->itemType = JumpPetEnum::Cat;
+    cat->itemName = "猫咪";
+    Make("PetFactory",
+         [&](engine::Entity& e) { e.AddComponent<JumpPetFactory>()->itemDatas.push_back(cat); });
+    JumpPetBackpack* backpack = nullptr;
+    engine::Entity* backpackObject =
+        Make("Backpack", [&](engine::Entity& e) { backpack = e.AddComponent<JumpPetBackpack>(); });
+    JumpDisplayPet* reveal = nullptr;
+    Make("Reveal", [&](engine::Entity& e) {
+        reveal = e.AddComponent<JumpDisplayPet>();
+        reveal->petName = e.AddComponent<engine::ui::Text>();
+    });
+    MakeBasics();
+    MakePanel({{0}});
+    slots[0]->petReward = JumpPetEnum::Cat;
+    auto* look = panelObject->AddComponent<JumpOnlineLook>();
+    Manager({clockObject, backpackObject, panelObject});
+    Frame(0.0f);
+    backpack->petList = {JumpPetEnum::Cat};
+    slots[0]->button->Press();
+    EXPECT_EQ(backpack->petList, (PetList{JumpPetEnum::Cat, JumpPetEnum::Cat}));
+    EXPECT_EQ(backpack->equippedPets, (PetList{JumpPetEnum::Cat}));
+    EXPECT_EQ(reveal->petName->text, "猫咪");
+    EXPECT_EQ(look->disappeared, 1) << "the panel, the slot's nearest ancestor with an appearance, leaves";
+    EXPECT_EQ((*Stored())["petList"], engine::Json::array({12, 12}));
+    EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0}));
 }
