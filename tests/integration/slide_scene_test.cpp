@@ -19,6 +19,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/json.h"
 #include "engine/log.h"
 #include "engine/physics/free_look_camera.h"
 #include "engine/storage/data_folder.h"
@@ -270,6 +271,11 @@ TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
     SlideToTheWaterAndGetPaid(pay2);
     EXPECT_EQ(money->money, moneyBefore + pay2);
     const int saved = money->money;
+    auto stored = LoadSaveSystem::SaveSystem::ReadStored(Slides::kSlideSaveName);
+    ASSERT_TRUE(stored.has_value()) << "every payout writes the save";
+    EXPECT_EQ((*stored)["money"], saved);
+    EXPECT_EQ((*stored)["playerItems"], engine::Json::array({1}));
+    EXPECT_EQ((*stored)["currentArmIndex"], 0);
 
     // 6. The scene again: money and tool come back from the save.
     Load();
