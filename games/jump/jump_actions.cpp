@@ -244,10 +244,14 @@ void AutoJumpSL::Load(const JumpSaveData& data) {
     }
     for (const auto& stack : data.inventoryItems) {
         if (stack.id != autoJumpData->id) continue;
-        if (engine::Entity* e = GetEntity()) e->SetActive(true);
-        onAutoJumpCollected.Invoke();
+        Show();
         return;
     }
+}
+
+void AutoJumpSL::Show() {
+    if (engine::Entity* e = GetEntity()) e->SetActive(true);
+    onAutoJumpCollected.Invoke();
 }
 
 // ---- JumpRestart -------------------------------------------------------------------
@@ -332,7 +336,8 @@ ENGINE_TYPE(Jumps::AutoJumpButton, "Jumps.AutoJumpButton") {
 ENGINE_TYPE(Jumps::AutoJumpSL, "Jumps.AutoJumpSL") {
     type.Base<engine::Component>()
         .Field("autoJumpData", &Jumps::AutoJumpSL::autoJumpData)
-        .Field("onAutoJumpCollected", &Jumps::AutoJumpSL::onAutoJumpCollected);
+        .Field("onAutoJumpCollected", &Jumps::AutoJumpSL::onAutoJumpCollected)
+        .Method("Show", &Jumps::AutoJumpSL::Show);
 }
 
 ENGINE_TYPE(Jumps::JumpRestart, "Jumps.JumpRestart") {

@@ -117,6 +117,9 @@ class AutoJumpSL : public engine::Component, public LoadSaveSystem::ILoadable<Ju
     Characters::SceneEvent onAutoJumpCollected;
 
     void Load(const JumpSaveData& data) override;
+    // Shows the button (its own object) and raises onAutoJumpCollected: the loaded
+    // save holds the item, or the item's pick-up was just collected.
+    void Show();
 };
 
 // What follows the player's death: after `delay` seconds the Jump scene starts

@@ -19,6 +19,7 @@
 #include "games/jump/animals.h"
 #include "games/jump/capsules.h"
 #include "games/jump/course.h"
+#include "games/jump/jump_actions.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_value.h"
 #include "games/jump/multiplier.h"
@@ -137,6 +138,24 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
     world->RunFor(1.5f);
     EXPECT_EQ(Coins(), 5);
 
+    // The auto-jump item on the first stage shows its button; switched on, the
+    // player jumps by itself once three seconds have passed without a jump by hand.
+    ASSERT_NE(Find<Jumps::AutoJumpButton>(), nullptr);
+    engine::Entity* autoButton = Find<Jumps::AutoJumpButton>()->GetEntity();
+    EXPECT_FALSE(autoButton->ActiveSelf());
+    PlaceAt({0, 2.05f, 31});
+    EXPECT_TRUE(autoButton->ActiveSelf());
+    EXPECT_TRUE(Player<Items::Inventory>()->HasItem(201));
+    int jumps = 0;
+    Player<Characters::CStateMachine>()->GetEntity()->GetComponentInChildren<Jumps::AnimalJump>()->OnJump.Add(
+        events::ListenerId::Keyed(this, &jumps), [&jumps] { ++jumps; });
+    const float before = value->value;
+    Press("AutoJumpButton");
+    world->RunFor(3.6f);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_FLOAT_EQ(value->value - before, 1.0f);  // an automatic jump gains like any other
+    Press("AutoJumpButton");  // off again
+
     // A ladder bought at its switch, then climbed to its landing.
     Player<Items::Inventory>()->AddItem(1, 995);  // a long session's coins
     PlaceAt({4, 0.05f, 6});
@@ -206,6 +225,7 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
     EXPECT_FLOAT_EQ(Player<JumpValue>()->maxValue, 500.0f);
     EXPECT_EQ(Coins(), 900);
     EXPECT_TRUE(world->Find("Ladder")->ActiveInHierarchy());
+    EXPECT_TRUE(Find<Jumps::AutoJumpButton>()->GetEntity()->ActiveSelf()) << "the saved item shows the button";
     backpack = Find<Jumps::JumpPetBackpack>();
     ASSERT_EQ(backpack->equippedPets.size(), 1u);
     EXPECT_EQ(backpack->equippedPets[0], pet);
