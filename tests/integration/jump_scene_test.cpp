@@ -25,6 +25,7 @@
 #include "games/jump/multiplier.h"
 #include "games/jump/online.h"
 #include "games/jump/pets.h"
+#include "games/jump/shoes.h"
 #include "shell/items/inventory.h"
 
 namespace {
@@ -115,6 +116,7 @@ TEST_F(JumpScene, LoadsCleanly) {
 }
 
 TEST_F(JumpScene, TheGameLoopAndItsSave) {
+    engine::LogCapture log;
     Start();
     auto* value = Player<JumpValue>();
     auto* evolution = Player<Jumps::AnimalEvolution>();
@@ -183,6 +185,28 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
     EXPECT_FLOAT_EQ(value->value, 0.0f);
     EXPECT_FLOAT_EQ(value->maxValue, 500.0f);
 
+    // The first shoe of the shop, bought and put on: every jump gains 1.2 times as much.
+    Player<Items::Inventory>()->AddItem(1, 200);
+    Press("ShoeOpen");
+    Jumps::ShooseSlot* first = nullptr;
+    for (auto* slot : world->FindObjectsOfType<Jumps::ShooseSlot>())
+        if (slot->data && slot->data->id == 101) first = slot;
+    ASSERT_NE(first, nullptr);
+    first->toggle->SetIsOn(true);
+    auto* shop = Find<Jumps::ShooseDisplayButton>();
+    ASSERT_NE(shop, nullptr);
+    shop->purchaseButton->Press();
+    world->Step(1.0f / 60);
+    EXPECT_EQ(Coins(), 800);
+    EXPECT_TRUE(Player<Items::Inventory>()->HasItem(101));
+    if (shop->equipButton->GetEntity()->ActiveInHierarchy() && !Player<Jumps::EquipShoose>()->currentShoose)
+        shop->equipButton->Press();
+    world->Step(1.0f / 60);
+    ASSERT_TRUE(Player<Jumps::EquipShoose>()->currentShoose);
+    EXPECT_EQ(Player<Jumps::EquipShoose>()->currentShoose->id, 101);
+    EXPECT_FLOAT_EQ(value->shooseMultiply, 1.2f);
+    Press("Close");
+
     // A pet from the third capsule machine (every pet there is worth more than x1),
     // equipped at once: the coin multiplier rises.
     Player<Items::Inventory>()->AddItem(1, 50000);
@@ -226,6 +250,9 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
     EXPECT_EQ(Coins(), 900);
     EXPECT_TRUE(world->Find("Ladder")->ActiveInHierarchy());
     EXPECT_TRUE(Find<Jumps::AutoJumpButton>()->GetEntity()->ActiveSelf()) << "the saved item shows the button";
+    ASSERT_TRUE(Player<Jumps::EquipShoose>()->currentShoose);
+    EXPECT_EQ(Player<Jumps::EquipShoose>()->currentShoose->id, 101);
+    EXPECT_FLOAT_EQ(Player<JumpValue>()->shooseMultiply, 1.2f);
     backpack = Find<Jumps::JumpPetBackpack>();
     ASSERT_EQ(backpack->equippedPets.size(), 1u);
     EXPECT_EQ(backpack->equippedPets[0], pet);
@@ -236,6 +263,8 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
     ASSERT_FALSE(online->onlineSlots().empty());
     EXPECT_FALSE(online->onlineSlots()[0]->button->interactable) << "the claim is remembered";
     EXPECT_GE(Jumps::JumpOnLineManager::Instance()->onlineTime, 61);
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }
 
 TEST_F(JumpScene, DeathInADamageZoneLeadsToAFreshStartWithTheProgressKept) {
