@@ -172,6 +172,12 @@ void JumpOnlineSlot::GrantCoins() {
 }
 
 void JumpOnlineSlot::GrantPet() {
+    const int value = static_cast<int>(petReward);
+    if (value < 1 || value > static_cast<int>(JumpPetEnum::Robox)) {
+        engine::LogWarningF("JumpOnlineSlot: slot {} on '{}' names an unknown pet ({}); no pet given", index,
+                            Name(), value);
+        return;
+    }
     // The pet joins whether or not it is owned already (a duplicate is a second copy).
     if (JumpPetBackpack* backpack = JumpPetBackpack::Instance()) backpack->AddPetToEquipped(petReward);
     engine::Entity* e = GetEntity();

@@ -165,6 +165,12 @@ void OnlineSlot::GetReward() {
 }
 
 void OnlineSlot::GrantPet() {
+    const int value = static_cast<int>(petReward);
+    if (value < 1 || value > static_cast<int>(PetEnum::Robox)) {
+        engine::LogWarningF("OnlineSlot: slot {} on '{}' names an unknown pet ({}); no pet given", index,
+                            Name(), value);
+        return;
+    }
     // The pet joins whether or not it is owned already (a duplicate is a second copy).
     if (PetBackpackManager* backpack = PetBackpackManager::Instance()) backpack->AddPetToEquipped(petReward);
     engine::Entity* e = GetEntity();

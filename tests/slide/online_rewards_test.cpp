@@ -254,8 +254,9 @@ TEST_F(OnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedAndShowsItOnTheReveal) {
         reveal->petName = e.AddComponent<engine::ui::Text>();
     });
     MakeClock();
-    MakePanel({{0}});
+    MakePanel({{0}, {0, 5}});
     slots[0]->petReward = PetEnum::Parrot;
+    slots[1]->petReward = static_cast<PetEnum>(99);  // damaged design data
     auto* look = panelObject->AddComponent<OnlineLook>();
     Manager({clockObject, collectionObject, panelObject});
     Frame(0.0f);
@@ -267,4 +268,10 @@ TEST_F(OnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedAndShowsItOnTheReveal) {
     EXPECT_EQ(look->disappeared, 1) << "the panel, the slot's nearest ancestor with an appearance, leaves";
     EXPECT_EQ((*Stored())["petList"], engine::Json::array({9, 9}));
     EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0}));
+
+    engine::LogCapture log;
+    slots[1]->button->Press();
+    EXPECT_TRUE(log.Contains("OnlineSlot: slot 1 on 'Slot1' names an unknown pet (99); no pet given"));
+    EXPECT_EQ(collection->petList.size(), 2u);
+    EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0, 1})) << "the slot is claimed all the same";
 }
