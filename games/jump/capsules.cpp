@@ -281,6 +281,9 @@ void JumpDisplayPet::OnDestroy() {
 
 void JumpDisplayPet::Show(engine::AssetRef<JumpPetSO> pet, UI::IAppearance* callerAppear, bool reopen) {
     if (!pet) return;
+    // A reveal started while the last one is closing: that close must not end this one.
+    if (maskRoutine_) StopRoutine(maskRoutine_);
+    maskRoutine_ = {};
     isClosing = false;
     revealing_ = true;
     if (auto* m = panelMask.Get()) m->SetColor({0.0f, 0.0f, 0.0f, 0.0f});

@@ -300,6 +300,15 @@ TEST_F(Capsules, ARevealWithoutReturnSwitchesTheMaskOff) {
     display->Show(pets[P::Duck], onlineAppear, false);
     RunFor(0.3f);
     EXPECT_TRUE(display->panel.Get()->ActiveSelf());
+    // A new reveal while this one closes: the close doesn't end the new one.
+    Click();
+    RunFor(0.1f);
+    display->Show(pets[P::Cat], onlineAppear, false);
+    RunFor(0.5f);
+    EXPECT_TRUE(display->IsRevealing());
+    EXPECT_EQ(display->panelMask.Get()->color.a, 0.0f);
+    EXPECT_EQ(display->petName.Get()->GetText(), "猫");
+    EXPECT_TRUE(display->panel.Get()->ActiveSelf());
     Click();
     RunFor(0.5f);
     EXPECT_FALSE(online->ActiveSelf());
