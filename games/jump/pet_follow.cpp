@@ -52,6 +52,12 @@ void JumpPetPoint::RefreshPet(JumpPetEnum petEnum) {
     onRefreshed.Invoke(petEnum);
 }
 
+void JumpPetPoint::OnDestroy() {
+    if (engine::Entity* model = currentSpawned.Get())
+        if (engine::World* world = GetWorld()) world->Destroy(model);
+    currentSpawned.Reset();
+}
+
 void JumpPetOnPlayer::OnCreate() {
     jumpPetBuff = std::make_unique<JumpPetBuff>(onEquippedPetsChanged);
     if (auto* m = moneyMultiplier.Get()) {

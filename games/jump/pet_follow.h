@@ -36,6 +36,8 @@ class JumpPetPoint : public engine::Component {
     // Destroys the old model and the point's children and shows the pet's model
     // (nothing for None or a pet without asset or template); raises onRefreshed.
     void RefreshPet(JumpPetEnum petEnum);
+    // The model is an object of its own: it goes with its point.
+    void OnDestroy() override;
 };
 
 // The holder on the player ("Jumps.JumpPetOnPlayer").

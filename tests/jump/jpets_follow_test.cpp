@@ -108,8 +108,11 @@ TEST_F(PetsBeside, TheHolderPutsThePetBonusOnTheCoinMultiplierAndTakesItOff) {
     EXPECT_FLOAT_EQ(money->AttributeValue(), 1.0f);
     Raise({P::Boke, P::Duck});
     EXPECT_FLOAT_EQ(money->AttributeValue(), 3.5f);
+    engine::Ref<engine::Entity> model(points[0]->currentSpawned.Get());
+    ASSERT_NE(model.Get(), nullptr);
     world->Destroy(holder->GetEntity());
     Frame();
+    EXPECT_EQ(model.Get(), nullptr);  // the models go with their points
     // The multiplier outlives the holder: no buff of a freed holder is left in its chain.
     EXPECT_TRUE(money->buffs.empty());
     EXPECT_FLOAT_EQ(money->AttributeValue(), 1.0f);
