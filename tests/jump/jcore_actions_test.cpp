@@ -5,6 +5,7 @@
 #include "character/actions/action_model.h"
 #include "character/input/character_input.h"
 #include "character/motion/motion.h"
+#include "engine/audio/audio_source.h"
 #include "engine/clock.h"
 #include "engine/ui/controls.h"
 #include "games/jump/jump_actions.h"
@@ -206,6 +207,26 @@ TEST_F(JumpRigTest, AutoJumpStartsThreeSecondsAfterTheLastManualJumpThenEverySec
     EXPECT_FALSE(autoJump->isAutoJumpActive);
     EXPECT_EQ(label->GetText(), "自动跳跃");
     EXPECT_FALSE(mask->ActiveSelf());
+}
+
+TEST_F(JumpRigTest, FootstepsLoopWhileWalkingAndStopInTheAirOrAtRest) {
+    Build({AnimalType::Cricket}, {{0, 6, ""}});
+    auto* steps = player->FindChild("FootStep")->GetComponent<engine::AudioSource>();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FALSE(steps->IsPlaying());
+    input.SetAxis("Vertical", 1.0f);
+    RunFor(0.3f);
+    EXPECT_TRUE(steps->IsPlaying());
+    Tap();
+    RunFor(0.2f);
+    EXPECT_EQ(State(), ActionName::Jump);
+    EXPECT_FALSE(steps->IsPlaying()) << "no steps in the air";
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return State() == ActionName::Loco; }));
+    RunFor(0.2f);
+    EXPECT_TRUE(steps->IsPlaying());
+    input.SetAxis("Vertical", 0.0f);
+    RunFor(0.3f);
+    EXPECT_FALSE(steps->IsPlaying());
 }
 
 TEST_F(JumpCoreFixture, TheAutoJumpButtonShowsWhenTheLoadedInventoryHoldsTheItem) {

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "character/actions/basic_actions.h"
+#include "engine/ui/graphic.h"
+#include "games/jump/hud.h"
 #include "jcore_fixture.h"
 
 using namespace Jumps;
@@ -132,6 +134,36 @@ TEST_F(JumpValueTest, LoadingPutsTheStoredValueBackAndRefreshesTheDisplays) {
     d.currentJumpValue = std::numeric_limits<float>::infinity();  // a damaged save
     value->Load(d);
     EXPECT_FLOAT_EQ(value->value, 0.0f);
+}
+
+TEST_F(JumpValueTest, GainPromptsTakeTurnsAndTheLoadZeroStaysSilent) {
+    Build({{AnimalType::Cricket, 1.5f, 200.0f}}, {{0, 5, ""}});
+    std::vector<engine::ui::Text*> texts;
+    JumpValueUIGroup* group = nullptr;
+    Make("Prompts", [&](engine::Entity& e) {
+        for (int i = 0; i < 3; ++i) {
+            engine::Entity* p = world->CreateEntity("Prompt" + std::to_string(i), &e);
+            if (i == 2) p->SetActive(false);  // hidden prompts take part too
+            auto* t = p->AddComponent<engine::ui::Text>();
+            p->AddComponent<Jumps::JumpValuePrompt>()->text = t;
+            texts.push_back(t);
+        }
+        group = e.AddComponent<JumpValueUIGroup>();
+        group->promptRoot = &e;
+        group->jumpValue = value;
+    });
+    ASSERT_EQ(group->jumpValuePromptList.size(), 3u);
+    value->Load(JumpSaveData{});  // raises 0: nothing shown
+    EXPECT_EQ(group->promptIndex, 0);
+    for (int i = 0; i < 4; ++i) jump->OnJumpInvoke();
+    EXPECT_EQ(texts[0]->GetText(), "+1.5");
+    EXPECT_EQ(texts[1]->GetText(), "+1.5");
+    EXPECT_EQ(texts[2]->GetText(), "+1.5");
+    EXPECT_EQ(group->promptIndex, 1);  // the fourth went to the first again
+    group->promptIndex = 7;            // out of the list: starts over
+    value->Get50PercentJumpValue();
+    EXPECT_EQ(texts[0]->GetText(), "+100");
+    EXPECT_EQ(group->promptIndex, 1);
 }
 
 }  // namespace
