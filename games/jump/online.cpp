@@ -25,6 +25,7 @@ const char* const kClaimed = "已领取";
 const char* const kTooEarly = "在线时间不足";
 const char* const kPotionText = "获得跳跃力药水\n跳跃力翻倍咯！";
 constexpr float kPromptSeconds = 2.0f;
+const char* const kPotionLabel = "药水10分钟";
 
 LoadSaveSystem::SaveManager<JumpSaveData>* SceneSaveManager() {
     // Instance() never creates a manager of an abstract type: nullptr means none in the scene.
@@ -107,7 +108,24 @@ void JumpOnlineSlot::OnStart() {
             if (JumpOnlineSlot* s = self.Get()) s->GetReward();
         });
     }
+    ShowRewardPicture();
     if (engine::Entity* e = coinAnimObject.Get()) coinAnim = e->GetComponent<Slides::IAnimation>();
+}
+
+void JumpOnlineSlot::ShowRewardPicture() {
+    engine::ui::Image* picture = rewardIcon.Get();
+    if (!picture || coin > 0) return;
+    if (petReward != JumpPetEnum::None) {
+        if (auto pet = FindPetSO(petReward)) {
+            picture->sprite = pet->icon;
+            picture->color = glm::vec4(1.0f);
+            if (engine::ui::Text* t = rewardText.Get()) t->text = pet->itemName;
+        }
+    } else if (potion && potionIcon) {
+        picture->sprite = potionIcon;
+        picture->color = glm::vec4(1.0f);
+        if (engine::ui::Text* t = rewardText.Get()) t->text = kPotionLabel;
+    }
 }
 
 bool JumpOnlineSlot::IsClaimed() const {
@@ -392,6 +410,7 @@ ENGINE_TYPE(Jumps::JumpOnlineSlot, "Jumps.JumpOnlineSlot") {
         .Field("potionIcon", &T::potionIcon)
         .Field("displayAnimation", &T::displayAnimation)
         .Field("onReward", &T::onReward)
+        .Field("rewardIcon", &T::rewardIcon)
         .Field("inventory", &T::inventory)
         .Field("itemData", &T::itemData)
         .Method("UpdateButtonText", &T::UpdateButtonText)

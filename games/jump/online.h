@@ -81,6 +81,9 @@ class JumpOnlineSlot : public engine::Component {
     bool potion = false;
     engine::Ref<engine::Entity> coinAnimObject;
     engine::AssetRef<engine::ui::Sprite> potionIcon;
+    // Optional: the slot's picture, showing the pet or the potion when the slot
+    // gives no coins (coins keep the picture the scene gave it).
+    engine::Ref<engine::ui::Image> rewardIcon;
     engine::Ref<DisplayAnimation> displayAnimation;
     engine::ui::UiEvent<> onReward;
     engine::Ref<Items::Inventory> inventory;
@@ -98,6 +101,7 @@ class JumpOnlineSlot : public engine::Component {
 
   private:
     JumpOnLineManager* Manager();
+    void ShowRewardPicture();
     void GrantCoins();
     void GrantPet();
     void GrantPotion();

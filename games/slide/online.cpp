@@ -25,6 +25,7 @@ const char* const kClaimed = "已领取";
 const char* const kTooEarly = "在线时间不足";
 const char* const kPotionText = "获得加速药水\n+20%";
 constexpr float kPromptSeconds = 2.0f;
+const char* const kPotionLabel = "药水10分钟";
 
 LoadSaveSystem::SaveManager<SlideSaveData>* SceneSaveManager() {
     // Instance() never creates a manager of an abstract type: nullptr means none in the scene.
@@ -107,7 +108,24 @@ void OnlineSlot::OnStart() {
             if (OnlineSlot* s = self.Get()) s->GetReward();
         });
     }
+    ShowRewardPicture();
     if (engine::Entity* e = coinAnimObject.Get()) coinAnim = e->GetComponent<IAnimation>();
+}
+
+void OnlineSlot::ShowRewardPicture() {
+    engine::ui::Image* picture = rewardIcon.Get();
+    if (!picture || coin > 0) return;
+    if (petReward != PetEnum::None) {
+        if (auto pet = FindPet(petReward)) {
+            picture->sprite = pet->icon;
+            picture->color = glm::vec4(1.0f);
+            if (engine::ui::Text* t = rewardText.Get()) t->text = pet->itemName;
+        }
+    } else if (potion && potionIcon) {
+        picture->sprite = potionIcon;
+        picture->color = glm::vec4(1.0f);
+        if (engine::ui::Text* t = rewardText.Get()) t->text = kPotionLabel;
+    }
 }
 
 bool OnlineSlot::IsClaimed() const {
@@ -379,6 +397,7 @@ ENGINE_TYPE(Slides::OnlineSlot, "Slides.OnlineSlot") {
         .Field("potionIcon", &T::potionIcon)
         .Field("displayAnimation", &T::displayAnimation)
         .Field("onReward", &T::onReward)
+        .Field("rewardIcon", &T::rewardIcon)
         .Method("UpdateButtonText", &T::UpdateButtonText)
         .Method("GetReward", &T::GetReward);
 }

@@ -83,6 +83,9 @@ class OnlineSlot : public engine::Component {
     bool potion = false;
     engine::Ref<engine::Entity> coinAnimObject;
     engine::AssetRef<engine::ui::Sprite> potionIcon;
+    // Optional: the slot's picture, showing the pet or the potion when the slot
+    // gives no coins (coins keep the picture the scene gave it).
+    engine::Ref<engine::ui::Image> rewardIcon;
     engine::Ref<DisplayAnimation> displayAnimation;
     engine::ui::UiEvent<> onReward;
     engine::Ref<IAnimation> coinAnim;
@@ -98,6 +101,7 @@ class OnlineSlot : public engine::Component {
 
   private:
     OnlineTimeManager* Manager();
+    void ShowRewardPicture();
     void GrantPet();
     void GrantPotion();
     bool clickHooked_ = false;

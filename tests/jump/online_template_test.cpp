@@ -42,6 +42,8 @@ TEST_F(JumpOnlineTemplateTest, TemplatePanelPaysCoinItemsAndRunsTheJumpPotion) {
     online->FindChild("OnlineUI/OnlineButton")->GetComponent<engine::ui::Button>()->Press();
     Frame();
     EXPECT_EQ(slots[0]->rewardText->text, "x100");
+    EXPECT_EQ(slots[1]->rewardText->text, "药水10分钟");
+    EXPECT_NE(slots[1]->rewardIcon->sprite, nullptr) << "a potion slot shows the potion";
     slots[0]->button->Press();
     slots[1]->button->Press();
     EXPECT_EQ(inventory->GetTotalQuantity(1), 100);

@@ -44,6 +44,8 @@ TEST_F(OnlineTemplateTest, TemplatePanelPaysPotionsAndRedPointWork) {
               "03:00");
     EXPECT_EQ(slots[0]->rewardText->text, "x200");
 
+    EXPECT_EQ(slots[1]->rewardText->text, "药水10分钟");
+    EXPECT_NE(slots[1]->rewardIcon->sprite, nullptr) << "a potion slot shows the potion";
     slots[0]->button->Press();
     slots[1]->button->Press();  // the speed potion
     EXPECT_EQ(money->money, 200);
