@@ -81,9 +81,9 @@ TEST_F(JumpSaveTest, InventoryIsStoredAtSavePointsSceneEndAndRestored) {
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["inventoryItems"], engine::Json::parse(R"([{"id": 1, "quantity": 25}])"));
 
-    // Coins gained after the last save point reach the save when the scene ends.
+    // Coins gained after the last save point reach the save when the scene ends
+    // (here: with the world).
     inv->AddItem(1, 5);
-    world->LoadScene("Jump");  // no such scene file: the world still unloads the current one
     NewWorld();
     inv = Inventory(&player);
     Manager({player});
