@@ -9,6 +9,7 @@
 #include "character/actions/action_model.h"
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
+#include "engine/anim/animator.h"
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -184,6 +185,11 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
     EXPECT_EQ(Coins(), 800);
     EXPECT_FLOAT_EQ(value->value, 0.0f);
     EXPECT_FLOAT_EQ(value->maxValue, 500.0f);
+    auto* animator = player->FindChild("Model")->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(player->FindChild("Model/Frog")->ActiveSelf());
+    EXPECT_FALSE(player->FindChild("Model/Cricket")->ActiveSelf());
+    EXPECT_EQ(animator->BoundPart("Body"), player->FindChild("Model/Frog/Body")) << "the frog's avatar moves the frog";
 
     // The first shoe of the shop, bought and put on: every jump gains 1.2 times as much.
     Player<Items::Inventory>()->AddItem(1, 200);
