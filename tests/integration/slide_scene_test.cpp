@@ -2,6 +2,8 @@
 // zone, climb until tired, slide down, get paid at the water, buy the first
 // tool, climb again faster (this time the auto mode ends the climb), then load
 // the scene again and find the money and the tool restored from the save.
+// A second visit wins a pet at a capsule machine, equips it, claims online
+// rewards, drinks both potions and finds all of it again after a restart.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -29,9 +31,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "games/slide/capsules.h"
 #include "games/slide/climb.h"
 #include "games/slide/economy.h"
 #include "games/slide/hud.h"
+#include "games/slide/online.h"
+#include "games/slide/pets.h"
+#include "games/slide/potions.h"
 #include "games/slide/slide_down.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/tools.h"
@@ -61,6 +67,7 @@ class SlideScene : public ::testing::Test {
         engine::Input::ClearAll();
         AdManager::ResetStatics();
         AdManager::TestMode = false;
+        Slides::PetRandom::SetSources({}, {});
         engine::Preferences::SetDefaultPath({});
         LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
         engine::SetDataDirOverride({});
@@ -222,7 +229,7 @@ TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
     EXPECT_NEAR(player->GetTransform().Forward().y, 0.0f, 1e-4f) << "standing upright again";
 
     // 4. The tool shop: the first tool is the only one to buy.
-    Tap("ShopButton");
+    Tap(world->Find("SlideHUD")->FindChild("ShopButton"));
     world->RunFor(0.5f);
     engine::Entity* slots = world->Find("Slots");
     ASSERT_NE(slots, nullptr);
@@ -290,6 +297,173 @@ TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
               Tools::NumberType::Format(saved));
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count("CliffVelocity: Applied fall increase"), 0) << "no cliff push on the track";
+}
+
+// Pets, online rewards and potions, played through the scene's own buttons.
+TEST_F(SlideScene, WinAPetClaimOnlineRewardsDrinkPotionsAndComeBack) {
+    // Every roll lands in the first slot of a machine's list.
+    Slides::PetRandom::SetSources([] { return 0.1f; }, [](int lo, int) { return lo; });
+    engine::LogCapture log;
+    Load();
+    world->RunFor(0.5f);
+    auto multiplier = [&] { return attributes->GetAttributeValue(Slides::SlideAttribute::MoneyMultiplier); };
+    auto text = [&](engine::Entity* e) { return e->GetComponent<engine::ui::Text>()->text; };
+    auto* backpack = Slides::PetBackpackManager::Existing();
+    auto* clock = world->FindObjectOfType<Slides::OnlineTimeManager>();
+    auto* moneyPotion = world->FindObjectOfType<Slides::MoneyPotion>();
+    auto* speedPotion = world->FindObjectOfType<Slides::SpeedPotion>();
+    auto* online = world->FindObjectOfType<Slides::OnlinePanel>();
+    ASSERT_TRUE(backpack && clock && moneyPotion && speedPotion && online);
+    EXPECT_FLOAT_EQ(multiplier(), 1.0f);
+    EXPECT_FLOAT_EQ(Strength(), 10.0f);
+
+    // 1. The first machine with exactly its price: a Boke (x0.4), equipped at once.
+    money->AddMoney(500);
+    Tap("CapsuleButton");
+    world->RunFor(0.5f);
+    ASSERT_TRUE(Shown("CapsulePanel"));
+    Tap(world->Find("Machine1Card")->FindChild("Hatch"));
+    EXPECT_EQ(money->money, 0);
+    EXPECT_EQ(backpack->petList, std::vector<Slides::PetEnum>{Slides::PetEnum::Boke});
+    EXPECT_EQ(backpack->equippedPets, std::vector<Slides::PetEnum>{Slides::PetEnum::Boke});
+    EXPECT_FLOAT_EQ(multiplier(), 1.4f);
+    ASSERT_TRUE(RunUntil(8.0f, [&] { return Shown("RevealPanel"); })) << "the egg hatches into the reveal";
+    world->RunFor(1.0f);
+    EXPECT_EQ(text(world->Find("RevealPanel")->FindChild("Name")),
+              world->FindObjectOfType<Slides::PetFactory>()->GetItemSOFromType(1)->itemName);
+    Tap("RevealPanel");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return !Shown("RevealPanel") && Shown("CapsulePanel"); }))
+        << "the machine's panel comes back";
+    world->RunFor(0.6f);
+    Tap(world->Find("CapsulePanel")->FindChild("Window/CloseButton"));
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("CapsulePanel"));
+
+    // 2. The pet panel: a tap takes the pet off, another puts it back on.
+    Tap("PetButton");
+    world->RunFor(0.5f);
+    ASSERT_TRUE(Shown("PetPanel"));
+    engine::Entity* window = world->Find("PetPanel")->FindChild("Window");
+    engine::Entity* content = window->FindChild("Content");
+    ASSERT_EQ(content->Children().size(), 1u);
+    engine::Entity* slot = content->Children()[0].get();
+    Tap(slot);
+    EXPECT_TRUE(backpack->equippedPets.empty());
+    EXPECT_FLOAT_EQ(multiplier(), 1.0f);
+    EXPECT_EQ(text(window->FindChild("Bonus")), "x0");
+    Tap(slot);
+    EXPECT_EQ(backpack->equippedPets, std::vector<Slides::PetEnum>{Slides::PetEnum::Boke});
+    EXPECT_FLOAT_EQ(multiplier(), 1.4f);
+    EXPECT_EQ(text(window->FindChild("Bonus")), "x0.4");
+    EXPECT_EQ(text(window->FindChild("Count")), "1/3");
+    auto* point = world->Find("PetPoint0")->GetComponent<Slides::PetPoint>();
+    EXPECT_EQ(point->currentPet, Slides::PetEnum::Boke);
+    EXPECT_TRUE(point->currentSpawned.Get()) << "the pet stands beside the player";
+    Tap(window->FindChild("CloseButton"));
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("PetPanel"));
+
+    // 3. Three minutes online: the money and the speed potion slots are ready.
+    auto* redPoint = world->Find("OnlineButton")->FindChild("RedPoint")->GetComponent<engine::ui::Image>();
+    EXPECT_FALSE(redPoint->Enabled());
+    for (int i = 0; i < 3; ++i) clock->Spend1Minute();
+    world->RunFor(0.6f);
+    EXPECT_TRUE(redPoint->Enabled()) << "a reward is ready";
+    Tap("OnlineButton");
+    world->RunFor(0.6f);
+    ASSERT_TRUE(Shown("OnlinePanel"));
+    const auto& slots = online->onlineSlots();
+    ASSERT_GE(slots.size(), 3u);
+    EXPECT_EQ(slots[0]->buttonText->text, "领取");
+    EXPECT_EQ(slots[2]->buttonText->text, Tools::NumberType::FormatTime(300 - clock->onlineTime));
+    Tap(slots[2]->button->GetEntity());
+    EXPECT_TRUE(slots[2]->button->interactable) << "too early";
+    EXPECT_EQ(money->money, 0);
+    Tap(slots[0]->button->GetEntity());
+    EXPECT_EQ(money->money, 200);
+    world->RunFor(2.5f);
+    Tap(slots[1]->button->GetEntity());
+    EXPECT_EQ(speedPotion->potionRemainTime, 600);
+    const std::int64_t speedGranted = clock->onlineTime;
+    EXPECT_FALSE(slots[0]->button->interactable);
+    EXPECT_FALSE(slots[1]->button->interactable);
+    world->RunFor(0.6f);
+    EXPECT_EQ(slots[0]->buttonText->text, "已领取");
+    EXPECT_FALSE(redPoint->Enabled()) << "nothing left to claim";
+    // The potion's pop-up closes with a tap.
+    engine::Entity* popUp = world->Find("RewardDisplay")->FindChild("Mask");
+    if (popUp->ActiveInHierarchy()) Tap(popUp);
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return !popUp->ActiveInHierarchy(); }));
+    Tap(world->Find("OnlinePanel")->FindChild("CloseButton"));
+    world->RunFor(0.5f);
+
+    // 4. The money potion for a video (rewarded at once here).
+    Tap("MoneyPotionButton");
+    world->RunFor(0.5f);
+    ASSERT_TRUE(Shown("MoneyPotionOffer"));
+    Tap("WatchVideo");
+    EXPECT_EQ(moneyPotion->potionRemainTime, 600);
+    const std::int64_t moneyGranted = clock->onlineTime;
+
+    // 5. Both run from the next counted second and run down with online time.
+    const std::int64_t t0 = clock->onlineTime;
+    ASSERT_TRUE(RunUntil(1.5f, [&] { return clock->onlineTime > t0; }));
+    world->Step(kFrame);
+    EXPECT_NEAR(multiplier(), 1.4f * 1.5f, 1e-4f);
+    EXPECT_NEAR(Strength(), 10.0f * 1.2f, 1e-4f);
+    EXPECT_TRUE(world->Find("MoneyPotionButton")->FindChild("Running")->ActiveInHierarchy());
+    EXPECT_EQ(speedPotion->potionRemainTime, 600 - (clock->onlineTime - speedGranted));
+    EXPECT_EQ(moneyPotion->potionRemainTime, 600 - (clock->onlineTime - moneyGranted));
+    const std::int64_t t1 = clock->onlineTime;
+    const std::int64_t speedLeft = speedPotion->potionRemainTime;
+    clock->Spend1Minute();
+    world->Step(kFrame);
+    EXPECT_EQ(speedPotion->potionRemainTime, speedLeft - (clock->onlineTime - t1));
+    EXPECT_LE(speedPotion->potionRemainTime, speedLeft - 60);
+    EXPECT_EQ(text(world->Find("SpeedPotionUI")->FindChild("Time")),
+              Tools::NumberType::FormatTime(speedPotion->potionRemainTime));
+    EXPECT_TRUE(Shown("SpeedPotionUI"));
+
+    auto stored = LoadSaveSystem::SaveSystem::ReadStored(Slides::kSlideSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["petList"], engine::Json::array({1}));
+    EXPECT_EQ((*stored)["equippedPets"], engine::Json::array({1}));
+    EXPECT_EQ((*stored)["onlineRewardClaimed"], engine::Json::array({0, 1}));
+    const int savedMoney = money->money;
+    const std::int64_t moneyLeft = moneyPotion->potionRemainTime;
+    const std::int64_t speedLeftAtExit = speedPotion->potionRemainTime;
+    const std::int64_t onlineAtExit = clock->onlineTime;
+
+    // 6. The scene again: pet, claims, potions and online time come back.
+    Load();
+    world->RunFor(0.2f);
+    backpack = Slides::PetBackpackManager::Existing();
+    clock = world->FindObjectOfType<Slides::OnlineTimeManager>();
+    moneyPotion = world->FindObjectOfType<Slides::MoneyPotion>();
+    speedPotion = world->FindObjectOfType<Slides::SpeedPotion>();
+    online = world->FindObjectOfType<Slides::OnlinePanel>();
+    ASSERT_TRUE(backpack && clock && moneyPotion && speedPotion && online);
+    EXPECT_EQ(money->money, savedMoney);
+    EXPECT_EQ(backpack->petList, std::vector<Slides::PetEnum>{Slides::PetEnum::Boke});
+    EXPECT_EQ(backpack->equippedPets, std::vector<Slides::PetEnum>{Slides::PetEnum::Boke});
+    EXPECT_EQ(world->Find("PetPoint0")->GetComponent<Slides::PetPoint>()->currentPet, Slides::PetEnum::Boke);
+    EXPECT_GE(clock->onlineTime, onlineAtExit);
+    EXPECT_EQ(moneyPotion->potionRemainTime, moneyLeft - (clock->onlineTime - onlineAtExit));
+    EXPECT_EQ(speedPotion->potionRemainTime, speedLeftAtExit - (clock->onlineTime - onlineAtExit));
+    const std::int64_t t2 = clock->onlineTime;
+    ASSERT_TRUE(RunUntil(1.5f, [&] { return clock->onlineTime > t2; }));
+    world->Step(kFrame);
+    EXPECT_NEAR(multiplier(), 1.4f * 1.5f, 1e-4f) << "pet and money potion again";
+    EXPECT_NEAR(Strength(), 10.0f * 1.2f, 1e-4f);
+    Tap("OnlineButton");
+    world->RunFor(0.6f);
+    ASSERT_GE(online->onlineSlots().size(), 2u);
+    EXPECT_FALSE(online->onlineSlots()[0]->button->interactable) << "the claims are remembered";
+    EXPECT_FALSE(online->onlineSlots()[1]->button->interactable);
+    EXPECT_EQ(online->onlineSlots()[0]->buttonText->text, "已领取");
+    EXPECT_TRUE(online->onlineSlots()[2]->button->interactable);
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }
 
 TEST_F(SlideScene, PlayableFromTheMenu) {
