@@ -2,8 +2,9 @@
 // scripted input file (walk into the start zone; for the slide, also tap the
 // end-climb button) and writes the last frame. Checks that the climb shows its
 // HUD and the climbing track, and the slide the water slide and the payout
-// prompt. Copies of the pictures go to the build folder (slide_climb.png,
-// slide_slide.png) for a look by eye.
+// prompt; the pet panel opened from its HUD button covers the other buttons.
+// Copies of the pictures go to the build folder (slide_climb.png,
+// slide_slide.png, slide_pets.png) for a look by eye.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -125,6 +126,23 @@ TEST_F(SlideScreenshotTest, ClimbAndSlide) {
     glm::ivec3 prompt = slide.At(450, 600);
     EXPECT_LT(prompt.r, 90) << prompt.r << "," << prompt.g << "," << prompt.b;
     EXPECT_GT(prompt.b, prompt.r);
+}
+
+TEST_F(SlideScreenshotTest, PetPanelOverTheHud) {
+    Picture pets = Shoot("pets", R"({"frame": 10, "tap": "PetButton"})", 90);
+    ASSERT_EQ(pets.width, 1280);
+    ASSERT_EQ(pets.height, 720);
+    // The panel's red close button (top right, left of the pause button) and its dark window.
+    glm::ivec3 close = pets.At(1020, 650);
+    EXPECT_GT(close.r, 170) << close.r << "," << close.g << "," << close.b;
+    EXPECT_LT(close.g, 120);
+    glm::ivec3 window = pets.At(640, 300);
+    EXPECT_LT(window.r, 70) << window.r << "," << window.g << "," << window.b;
+    EXPECT_LT(window.g, 80);
+    EXPECT_GE(window.b, window.r);
+    // The online button (left edge, orange) lies under the panel's dimming mask.
+    glm::ivec3 online = pets.At(46, 470);
+    EXPECT_LT(online.r, 190) << online.r << "," << online.g << "," << online.b;
 }
 
 }  // namespace
