@@ -83,16 +83,16 @@ TEST_F(PetTemplates, ADrawAtTheFirstMachineShowsThePetBesideThePlayerAndSurvives
     auto* point = holder->FindChild("PetPoint1")->GetComponent<Jumps::JumpPetPoint>();
     EXPECT_EQ(point->currentPet, P::Boke);
     ASSERT_NE(point->currentSpawned.Get(), nullptr);
-    EXPECT_FLOAT_EQ(money->AttributeValue(), 1.0f);  // 0.4 alone gives no bonus
+    EXPECT_FLOAT_EQ(money->AttributeValue(), 1.1f);  // even the first pet raises the coin bonus
     auto* panel = ui->GetComponent<Jumps::JumpPetPanel>();
     ASSERT_EQ(panel->backpackSlots.size(), 1u);
     auto* slot = panel->backpackSlots[0].Get();
     EXPECT_EQ(slot->GetEntity()->Parent(), ui->FindChild("Mask/PetPanel/Window/Content"));
     EXPECT_EQ(slot->petName.Get()->GetText(), "波克");
-    EXPECT_EQ(slot->multiplierText.Get()->GetText(), "x0.4");
+    EXPECT_EQ(slot->multiplierText.Get()->GetText(), "x1.1");
     EXPECT_TRUE(slot->checkImage.Get()->ActiveSelf());
     EXPECT_EQ(ui->FindChild("Mask/PetPanel/Window/Bonus")->GetComponent<engine::ui::Text>()->GetText(),
-              "x0.4");
+              "x1.1");
 
     // The reveal plays and closes on a tap.
     RunFor(4.0f);
