@@ -27,17 +27,6 @@ const char* const kPotionText = "获得跳跃力药水\n跳跃力翻倍咯！";
 constexpr float kPromptSeconds = 2.0f;
 const char* const kPotionLabel = "药水10分钟";
 
-LoadSaveSystem::SaveManager<JumpSaveData>* SceneSaveManager() {
-    // Instance() never creates a manager of an abstract type: nullptr means none in the scene.
-    return core::SingletonMono<LoadSaveSystem::SaveManager<JumpSaveData>>::Instance();
-}
-
-std::int64_t NotNegative(std::int64_t value, const char* who, const char* field) {
-    if (value >= 0) return value;
-    engine::LogWarningF("{}: the saved {} was negative ({}); read as 0", who, field, value);
-    return 0;
-}
-
 // The slots below `root` in hierarchy order (root first, then children depth-first),
 // leaving out switched-off objects below the root: the slots that show when the
 // root does, even while the root itself is still inactive.
@@ -51,43 +40,7 @@ void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<J
 }  // namespace
 
 void SaveJumpIfSceneHasManager(const char* who) {
-    if (SceneSaveManager()) WriteJumpSave(who);
-}
-
-// ---- JumpOnLineManager ------------------------------------------------------------------
-
-void JumpOnLineManager::OnUpdate() {
-    Advance(engine::Time().deltaTime);
-}
-
-void JumpOnLineManager::Advance(float dt) {
-    if (!(dt > 0.0f)) return;
-    _accumulator += dt;
-    if (_accumulator >= 1.0f) {
-        const float whole = std::floor(_accumulator);
-        onlineTime += static_cast<std::int64_t>(whole);
-        _accumulator -= whole;
-    }
-    _saveAccumulator += dt;
-    if (_saveAccumulator >= kSaveInterval) {
-        _saveAccumulator -= kSaveInterval;
-        SaveJumpIfSceneHasManager("JumpOnLineManager");
-    }
-}
-
-void JumpOnLineManager::Spend1Minute() {
-    onlineTime += 60;
-    engine::LogInfoF("[Test] Added 60 seconds. Current Online Time: {} seconds.", onlineTime);
-    SaveJumpIfSceneHasManager("JumpOnLineManager");
-}
-
-JumpSaveData JumpOnLineManager::Save(JumpSaveData data) {
-    data.onlineTime = onlineTime;
-    return data;
-}
-
-void JumpOnLineManager::Load(const JumpSaveData& data) {
-    onlineTime = NotNegative(data.onlineTime, "JumpOnLineManager", "online time");
+    if (Online::SceneSaveManager<JumpSaveData>()) WriteJumpSave(who);
 }
 
 // ---- JumpOnlineSlot -------------------------------------------------------------------------
@@ -312,75 +265,6 @@ void JumpOnlinePanel::Load(const JumpSaveData& data) {
             if (auto* more = slot->GetEntity()->GetComponentInChildren<JumpMorePotionSlot>(true))
                 more->GetEntity()->SetActive(true);
     }
-}
-
-// ---- JumpRedPointTrigger --------------------------------------------------------------
-
-void JumpRedPointTrigger::OnStart() {
-    CheckRedPoint();
-    if (JumpOnlinePanel* p = onlinePanel.Get()) {
-        p->onLinePanelUpdated.Add(this, &JumpRedPointTrigger::CheckRedPoint);
-        listened_ = p;
-    }
-}
-
-void JumpRedPointTrigger::OnDestroy() {
-    if (JumpOnlinePanel* p = listened_.Get())
-        p->onLinePanelUpdated.Remove(this, &JumpRedPointTrigger::CheckRedPoint);
-    listened_ = {};
-}
-
-bool JumpRedPointTrigger::AnyClaimable() {
-    JumpOnlinePanel* p = onlinePanel.Get();
-    if (!p || !p->SlotsGathered()) return false;
-    for (auto& ref : p->onlineSlots()) {
-        JumpOnlineSlot* s = ref.Get();
-        if (!s || !s->button.Get()) continue;
-        if (engine::ui::Text* t = s->buttonText.Get(); t && t->text == kClaim) return true;
-    }
-    return false;
-}
-
-void JumpRedPointTrigger::CheckRedPoint() {
-    const bool on = AnyClaimable();
-    if (redPointEvent) redPointEvent->Invoke(on);
-}
-
-// ---- JumpPassTime ---------------------------------------------------------------------------
-
-void JumpPassTime::OnStart() {
-    onlineTimeManager = JumpOnLineManager::Instance();
-}
-
-void JumpPassTime::OnEnable() {
-    // Recorded at the next frame, once the scene's save has loaded: recording now could
-    // read and write the progress before it is in place.
-    waitingForLoad_ = true;
-}
-
-void JumpPassTime::OnUpdate() {
-    if (!waitingForLoad_) return;
-    if (auto* manager = SceneSaveManager(); manager && manager->SavesDeferred()) return;
-    Record();
-}
-
-void JumpPassTime::Record() {
-    waitingForLoad_ = false;
-    if (passTime <= kUnrecorded) {
-        if (!onlineTimeManager.Get()) onlineTimeManager = JumpOnLineManager::Instance();
-        if (JumpOnLineManager* m = onlineTimeManager.Get()) passTime = m->onlineTime;
-    }
-    if (engine::ui::Text* t = text.Get()) t->text = Tools::NumberType::FormatTime(passTime);
-    SaveJumpIfSceneHasManager("JumpPassTime");
-}
-
-JumpSaveData JumpPassTime::Save(JumpSaveData data) {
-    data.passTime = passTime;
-    return data;
-}
-
-void JumpPassTime::Load(const JumpSaveData& data) {
-    passTime = data.passTime;
 }
 
 }  // namespace Jumps

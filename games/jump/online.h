@@ -41,6 +41,8 @@
 #include "games/jump/jump_types.h"
 #include "shell/items/inventory.h"
 #include "shell/items/item_so.h"
+#include "shell/online/online_clock.h"
+#include "shell/online/online_red_point.h"
 #include "ui/widgets/reward_display.h"
 
 namespace Jumps {
@@ -48,22 +50,10 @@ namespace Jumps {
 // Runs the scene save manager's Save() when the scene has one; silent otherwise.
 void SaveJumpIfSceneHasManager(const char* who);
 
-class JumpOnLineManager : public core::SingletonMono<JumpOnLineManager>,
-                          public LoadSaveSystem::ISaveable<JumpSaveData>,
-                          public LoadSaveSystem::ILoadable<JumpSaveData> {
+class JumpOnLineManager
+    : public Online::OnlineClock<JumpOnLineManager, JumpSaveData, &SaveJumpIfSceneHasManager> {
   public:
-    static constexpr float kSaveInterval = 20.0f;
-
-    std::int64_t onlineTime = 0;
-    float _accumulator = 0.0f;
-    float _saveAccumulator = 0.0f;
-
-    void OnUpdate() override;
-    void Advance(float dt);
-    void Spend1Minute();
-
-    JumpSaveData Save(JumpSaveData data) override;
-    void Load(const JumpSaveData& data) override;
+    static constexpr const char* kLogName = "JumpOnLineManager";
 };
 
 class JumpOnlineSlot : public engine::Component {
@@ -156,41 +146,12 @@ class JumpOnlinePanel : public engine::Component,
     bool gathered_ = false;
 };
 
-class JumpRedPointTrigger : public engine::Component {
+class JumpRedPointTrigger : public Online::RedPointTriggerBase<JumpOnlinePanel> {};
+
+class JumpPassTime
+    : public Online::PassTimeBase<JumpPassTime, JumpSaveData, JumpOnLineManager, &SaveJumpIfSceneHasManager> {
   public:
-    engine::AssetRef<EventSystems::EventSO> redPointEvent;  // typed: bool
-    engine::Ref<JumpOnlinePanel> onlinePanel;
-
-    void OnStart() override;
-    void OnDestroy() override;
-    void CheckRedPoint();
-    bool AnyClaimable();
-
-  private:
-    engine::Ref<JumpOnlinePanel> listened_;
-};
-
-class JumpPassTime : public engine::Component,
-                     public LoadSaveSystem::ISaveable<JumpSaveData>,
-                     public LoadSaveSystem::ILoadable<JumpSaveData> {
-  public:
-    static constexpr std::int64_t kUnrecorded = 9;
-
-    engine::Ref<JumpOnLineManager> onlineTimeManager;
-    engine::Ref<engine::ui::Text> text;
-    std::int64_t passTime = 0;
-
-    void OnStart() override;
-    void OnEnable() override;
-    void OnUpdate() override;
-    bool WaitingForLoad() const { return waitingForLoad_; }
-
-    JumpSaveData Save(JumpSaveData data) override;
-    void Load(const JumpSaveData& data) override;
-
-  private:
-    void Record();
-    bool waitingForLoad_ = false;
+    static constexpr const char* kLogName = "JumpPassTime";
 };
 
 }  // namespace Jumps

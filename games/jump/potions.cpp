@@ -28,60 +28,13 @@ void ShowReward(DisplayAnimation* d, const char* message, const engine::AssetRef
 
 // ---- JumpPotionBase -----------------------------------------------------------------------
 
-void JumpPotionBase::TakeManager() {
-    if (!onlineTimeManager.Get()) onlineTimeManager = JumpOnLineManager::Instance();
-}
-
 void JumpPotionBase::OnCreate() {
-    TakeManager();
-    if (JumpOnLineManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    MarkNow();
     PublishRemaining();
-}
-
-void JumpPotionBase::OnUpdate() {
-    CountDown();
-}
-
-void JumpPotionBase::CountDown() {
-    JumpOnLineManager* m = onlineTimeManager.Get();
-    if (!m) return;
-    const std::int64_t d = m->onlineTime - _lastOnlineTime;
-    if (d < 0) {
-        // The clock stands behind the mark (a clock that was set back): follow it, charge nothing.
-        _lastOnlineTime = m->onlineTime;
-    } else if (d > 0) {
-        _lastOnlineTime = m->onlineTime;
-        potionRemainTime = potionRemainTime > d ? potionRemainTime - d : 0;
-        PublishRemaining();
-        RefreshPotionBuff();
-    }
-}
-
-void JumpPotionBase::PublishRemaining() {
-    if (onPotionRemainingChanged) onPotionRemainingChanged->Invoke<std::int64_t>(GetRemainingSeconds());
-}
-
-void JumpPotionBase::GetPotion(int potionDuration) {
-    if (potionDuration <= 0) {
-        engine::LogWarningF("{}: a potion of {} s was refused", ClassName(), potionDuration);
-        return;
-    }
-    const std::int64_t room = std::numeric_limits<std::int64_t>::max() - GetRemainingSeconds();
-    potionRemainTime = GetRemainingSeconds() + (potionDuration < room ? potionDuration : room);
-    TakeManager();
-    if (JumpOnLineManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
-    PublishRemaining();
-    RefreshPotionBuff();
-    SaveJumpIfSceneHasManager(ClassName().c_str());
 }
 
 void JumpPotionBase::LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime) {
-    if (saved < 0)
-        engine::LogWarningF("{}: the saved remaining time was negative ({}); read as 0", ClassName(), saved);
-    potionRemainTime = saved > 0 ? saved : 0;
-    TakeManager();
-    // The record's own online time: the clock component may load after this one.
-    _lastOnlineTime = savedOnlineTime > 0 ? savedOnlineTime : 0;
+    PotionTimer::LoadRemaining(saved, savedOnlineTime);
     PublishRemaining();
 }
 

@@ -26,6 +26,7 @@
 #include "engine/ui/graphic.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/online.h"
+#include "shell/online/potion_timer.h"
 #include "ui/widgets/panel_appear.h"
 #include "ui/widgets/reward_display.h"
 
@@ -36,24 +37,14 @@ namespace Jumps {
 class JumpMoneyMultiplier;
 
 // What both potions share: the remaining time and its countdown in online seconds.
-class JumpPotionBase : public engine::Component {
+// The Jump potions switch their effect at a grant already and publish a loaded time at once.
+class JumpPotionBase : public Online::PotionTimer<JumpOnLineManager, &SaveJumpIfSceneHasManager> {
   public:
-    std::int64_t potionRemainTime = 0;
-    engine::AssetRef<EventSystems::EventSO> onPotionRemainingChanged;  // typed: std::int64_t
-    std::int64_t _lastOnlineTime = 0;
-    engine::Ref<JumpOnLineManager> onlineTimeManager;
-
     void OnCreate() override;
-    void OnUpdate() override;
-    void PublishRemaining();
-    std::int64_t GetRemainingSeconds() const { return potionRemainTime > 0 ? potionRemainTime : 0; }
-    void GetPotion(int potionDuration);
-    virtual void RefreshPotionBuff() = 0;
-    void CountDown();
 
   protected:
     JumpPotionBase() = default;
-    void TakeManager();
+    void OnGranted() override { RefreshPotionBuff(); }
     void LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime);
 };
 

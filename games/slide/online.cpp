@@ -27,17 +27,6 @@ const char* const kPotionText = "获得加速药水\n+20%";
 constexpr float kPromptSeconds = 2.0f;
 const char* const kPotionLabel = "药水10分钟";
 
-LoadSaveSystem::SaveManager<SlideSaveData>* SceneSaveManager() {
-    // Instance() never creates a manager of an abstract type: nullptr means none in the scene.
-    return core::SingletonMono<LoadSaveSystem::SaveManager<SlideSaveData>>::Instance();
-}
-
-std::int64_t NotNegative(std::int64_t value, const char* who, const char* field) {
-    if (value >= 0) return value;
-    engine::LogWarningF("{}: the saved {} was negative ({}); read as 0", who, field, value);
-    return 0;
-}
-
 // The slots below `root` in hierarchy order (root first, then children depth-first),
 // leaving out switched-off objects below the root: the slots that show when the
 // root does, even while the root itself is still inactive.
@@ -51,43 +40,7 @@ void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<O
 }  // namespace
 
 void SaveIfSceneHasManager(const char* who) {
-    if (SceneSaveManager()) WriteSlideSave(who);
-}
-
-// ---- OnlineTimeManager ------------------------------------------------------------------
-
-void OnlineTimeManager::OnUpdate() {
-    Advance(engine::Time().deltaTime);
-}
-
-void OnlineTimeManager::Advance(float dt) {
-    if (!(dt > 0.0f)) return;
-    _accumulator += dt;
-    if (_accumulator >= 1.0f) {
-        const float whole = std::floor(_accumulator);
-        onlineTime += static_cast<std::int64_t>(whole);
-        _accumulator -= whole;
-    }
-    _saveAccumulator += dt;
-    if (_saveAccumulator >= kSaveInterval) {
-        _saveAccumulator -= kSaveInterval;
-        SaveIfSceneHasManager("OnlineTimeManager");
-    }
-}
-
-void OnlineTimeManager::Spend1Minute() {
-    onlineTime += 60;
-    engine::LogInfoF("[Test] Added 60 seconds. Current Online Time: {} seconds.", onlineTime);
-    SaveIfSceneHasManager("OnlineTimeManager");
-}
-
-SlideSaveData OnlineTimeManager::Save(SlideSaveData data) {
-    data.onlineTime = onlineTime;
-    return data;
-}
-
-void OnlineTimeManager::Load(const SlideSaveData& data) {
-    onlineTime = NotNegative(data.onlineTime, "OnlineTimeManager", "online time");
+    if (Online::SceneSaveManager<SlideSaveData>()) WriteSlideSave(who);
 }
 
 // ---- OnlineSlot -------------------------------------------------------------------------
@@ -299,75 +252,6 @@ void OnlinePanel::Load(const SlideSaveData& data) {
             if (auto* more = slot->GetEntity()->GetComponentInChildren<MorePotionSlot>(true))
                 more->GetEntity()->SetActive(true);
     }
-}
-
-// ---- OnlineRedPointTrigger --------------------------------------------------------------
-
-void OnlineRedPointTrigger::OnStart() {
-    CheckRedPoint();
-    if (OnlinePanel* p = onlinePanel.Get()) {
-        p->onLinePanelUpdated.Add(this, &OnlineRedPointTrigger::CheckRedPoint);
-        listened_ = p;
-    }
-}
-
-void OnlineRedPointTrigger::OnDestroy() {
-    if (OnlinePanel* p = listened_.Get())
-        p->onLinePanelUpdated.Remove(this, &OnlineRedPointTrigger::CheckRedPoint);
-    listened_ = {};
-}
-
-bool OnlineRedPointTrigger::AnyClaimable() {
-    OnlinePanel* p = onlinePanel.Get();
-    if (!p || !p->SlotsGathered()) return false;
-    for (auto& ref : p->onlineSlots()) {
-        OnlineSlot* s = ref.Get();
-        if (!s || !s->button.Get()) continue;
-        if (engine::ui::Text* t = s->buttonText.Get(); t && t->text == kClaim) return true;
-    }
-    return false;
-}
-
-void OnlineRedPointTrigger::CheckRedPoint() {
-    const bool on = AnyClaimable();
-    if (redPointEvent) redPointEvent->Invoke(on);
-}
-
-// ---- PassTime ---------------------------------------------------------------------------
-
-void PassTime::OnStart() {
-    onlineTimeManager = OnlineTimeManager::Instance();
-}
-
-void PassTime::OnEnable() {
-    // Recorded at the next frame, once the scene's save has loaded: recording now could
-    // read and write the progress before it is in place.
-    waitingForLoad_ = true;
-}
-
-void PassTime::OnUpdate() {
-    if (!waitingForLoad_) return;
-    if (auto* manager = SceneSaveManager(); manager && manager->SavesDeferred()) return;
-    Record();
-}
-
-void PassTime::Record() {
-    waitingForLoad_ = false;
-    if (passTime <= kUnrecorded) {
-        if (!onlineTimeManager.Get()) onlineTimeManager = OnlineTimeManager::Instance();
-        if (OnlineTimeManager* m = onlineTimeManager.Get()) passTime = m->onlineTime;
-    }
-    if (engine::ui::Text* t = text.Get()) t->text = Tools::NumberType::FormatTime(passTime);
-    SaveIfSceneHasManager("PassTime");
-}
-
-SlideSaveData PassTime::Save(SlideSaveData data) {
-    data.passTime = passTime;
-    return data;
-}
-
-void PassTime::Load(const SlideSaveData& data) {
-    passTime = data.passTime;
 }
 
 }  // namespace Slides

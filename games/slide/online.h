@@ -41,6 +41,8 @@
 #include "engine/ui/graphic.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/slide_types.h"
+#include "shell/online/online_clock.h"
+#include "shell/online/online_red_point.h"
 #include "ui/widgets/reward_display.h"
 
 namespace Slides {
@@ -48,24 +50,10 @@ namespace Slides {
 // Writes the Slide save when the scene has a save manager; silent otherwise.
 void SaveIfSceneHasManager(const char* who);
 
-class OnlineTimeManager : public core::SingletonMono<OnlineTimeManager>,
-                          public LoadSaveSystem::ISaveable<SlideSaveData>,
-                          public LoadSaveSystem::ILoadable<SlideSaveData> {
+class OnlineTimeManager
+    : public Online::OnlineClock<OnlineTimeManager, SlideSaveData, &SaveIfSceneHasManager> {
   public:
-    static constexpr float kSaveInterval = 20.0f;
-
-    std::int64_t onlineTime = 0;  // whole seconds
-    float _accumulator = 0.0f;    // the fraction of a second not yet counted
-    float _saveAccumulator = 0.0f;
-
-    void OnUpdate() override;
-    // One frame of `dt` seconds of game time.
-    void Advance(float dt);
-    // Test operation: +60 s, logged, saved.
-    void Spend1Minute();
-
-    SlideSaveData Save(SlideSaveData data) override;
-    void Load(const SlideSaveData& data) override;
+    static constexpr const char* kLogName = "OnlineTimeManager";
 };
 
 class OnlineSlot : public engine::Component {
@@ -155,42 +143,12 @@ class OnlinePanel : public engine::Component,
     bool gathered_ = false;
 };
 
-class OnlineRedPointTrigger : public engine::Component {
+class OnlineRedPointTrigger : public Online::RedPointTriggerBase<OnlinePanel> {};
+
+class PassTime
+    : public Online::PassTimeBase<PassTime, SlideSaveData, OnlineTimeManager, &SaveIfSceneHasManager> {
   public:
-    engine::AssetRef<EventSystems::EventSO> redPointEvent;  // typed: bool
-    engine::Ref<OnlinePanel> onlinePanel;
-
-    void OnStart() override;
-    void OnDestroy() override;
-    void CheckRedPoint();
-    // True when some slot's button exists and its label reads "领取".
-    bool AnyClaimable();
-
-  private:
-    engine::Ref<OnlinePanel> listened_;
-};
-
-class PassTime : public engine::Component,
-                 public LoadSaveSystem::ISaveable<SlideSaveData>,
-                 public LoadSaveSystem::ILoadable<SlideSaveData> {
-  public:
-    static constexpr std::int64_t kUnrecorded = 9;  // values up to this are replaced
-
-    engine::Ref<OnlineTimeManager> onlineTimeManager;
-    engine::Ref<engine::ui::Text> text;
-    std::int64_t passTime = 0;
-
-    void OnStart() override;
-    void OnEnable() override;
-    void OnUpdate() override;
-    bool WaitingForLoad() const { return waitingForLoad_; }
-
-    SlideSaveData Save(SlideSaveData data) override;
-    void Load(const SlideSaveData& data) override;
-
-  private:
-    void Record();
-    bool waitingForLoad_ = false;
+    static constexpr const char* kLogName = "PassTime";
 };
 
 }  // namespace Slides

@@ -46,69 +46,12 @@ void ShowReward(DisplayAnimation* d, const char* message, const engine::AssetRef
     d->PlayAnimation();
 }
 
-std::int64_t SavedNotNegative(std::int64_t value, const char* who) {
-    if (value >= 0) return value;
-    engine::LogWarningF("{}: the saved remaining time was negative ({}); read as 0", who, value);
-    return 0;
-}
-
 }  // namespace
-
-// ---- PotionBase ---------------------------------------------------------------------------
-
-void PotionBase::TakeManager() {
-    if (!onlineTimeManager.Get()) onlineTimeManager = OnlineTimeManager::Instance();
-}
-
-void PotionBase::OnUpdate() {
-    CountDown();
-}
-
-void PotionBase::CountDown() {
-    OnlineTimeManager* m = onlineTimeManager.Get();
-    if (!m) return;
-    const std::int64_t d = m->onlineTime - _lastOnlineTime;
-    if (d < 0) {
-        // The clock stands behind the mark (a clock that was set back): follow it, charge nothing.
-        _lastOnlineTime = m->onlineTime;
-        return;
-    }
-    if (d == 0) return;
-    _lastOnlineTime = m->onlineTime;
-    potionRemainTime = potionRemainTime > d ? potionRemainTime - d : 0;
-    PublishRemaining();
-    RefreshPotionBuff();
-}
-
-void PotionBase::PublishRemaining() {
-    if (onPotionRemainingChanged) onPotionRemainingChanged->Invoke<std::int64_t>(GetRemainingSeconds());
-}
-
-void PotionBase::GetPotion(int potionDuration) {
-    if (potionDuration <= 0) {
-        engine::LogWarningF("{}: a potion of {} s was refused", ClassName(), potionDuration);
-        return;
-    }
-    const std::int64_t room = std::numeric_limits<std::int64_t>::max() - GetRemainingSeconds();
-    potionRemainTime = GetRemainingSeconds() + (potionDuration < room ? potionDuration : room);
-    TakeManager();
-    if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
-    PublishRemaining();
-    SaveIfSceneHasManager(ClassName().c_str());
-}
-
-void PotionBase::LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime) {
-    potionRemainTime = SavedNotNegative(saved, ClassName().c_str());
-    TakeManager();
-    // The record's own online time: the clock component may load after this one.
-    _lastOnlineTime = savedOnlineTime > 0 ? savedOnlineTime : 0;
-}
 
 // ---- MoneyPotion, SpeedPotion -------------------------------------------------------------
 
 void MoneyPotion::OnCreate() {
-    TakeManager();
-    if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    MarkNow();
     PublishRemaining();
     created_ = true;
     RefreshPotionBuff();
@@ -138,8 +81,7 @@ void MoneyPotion::Load(const SlideSaveData& data) {
 }
 
 void SpeedPotion::OnCreate() {
-    TakeManager();
-    if (OnlineTimeManager* m = onlineTimeManager.Get()) _lastOnlineTime = m->onlineTime;
+    MarkNow();
     PublishRemaining();
     created_ = true;
     RefreshPotionBuff();

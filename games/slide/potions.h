@@ -36,6 +36,7 @@
 #include "games/slide/online.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/slide_types.h"
+#include "shell/online/potion_timer.h"
 #include "ui/widgets/panel_appear.h"
 #include "ui/widgets/reward_display.h"
 
@@ -54,27 +55,10 @@ using MoneyPotionBuff = PotionBuff<SlideAttribute::MoneyMultiplier>;
 using SpeedPotionBuff = PotionBuff<SlideAttribute::AddSpeed>;
 
 // What both potions share: the remaining time and its countdown in online seconds.
-class PotionBase : public engine::Component {
-  public:
-    std::int64_t potionRemainTime = 0;
-    engine::AssetRef<EventSystems::EventSO> onPotionRemainingChanged;  // typed: std::int64_t
-    std::int64_t _lastOnlineTime = 0;
-    engine::Ref<OnlineTimeManager> onlineTimeManager;
-
-    void OnUpdate() override;
-    void PublishRemaining();
-    std::int64_t GetRemainingSeconds() const { return potionRemainTime > 0 ? potionRemainTime : 0; }
-    void GetPotion(int potionDuration);
-    // The buff's strength from the remaining time.
-    virtual void RefreshPotionBuff() = 0;
-    // One countdown step against the manager's clock.
-    void CountDown();
-
+class PotionBase : public Online::PotionTimer<OnlineTimeManager, &SaveIfSceneHasManager> {
   protected:
     PotionBase() = default;
     bool created_ = false;
-    void TakeManager();
-    void LoadRemaining(std::int64_t saved, std::int64_t savedOnlineTime);
 };
 
 class MoneyPotion : public PotionBase,
