@@ -27,16 +27,6 @@ const char* const kPotionText = "获得跳跃力药水\n跳跃力翻倍咯！";
 constexpr float kPromptSeconds = 2.0f;
 const char* const kPotionLabel = "药水10分钟";
 
-// The slots below `root` in hierarchy order (root first, then children depth-first),
-// leaving out switched-off objects below the root: the slots that show when the
-// root does, even while the root itself is still inactive.
-void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<JumpOnlineSlot>>& out) {
-    if (!e || (!isRoot && !e->ActiveSelf())) return;
-    for (JumpOnlineSlot* s : e->GetComponents<JumpOnlineSlot>())
-        if (s->Enabled()) out.emplace_back(s);
-    for (const auto& child : e->Children()) CollectShownSlots(child.get(), false, out);
-}
-
 }  // namespace
 
 void SaveJumpIfSceneHasManager(const char* who) {
@@ -172,99 +162,19 @@ void JumpOnlineSlot::GrantPotion() {
 
 // ---- JumpOnlinePanel ------------------------------------------------------------------------
 
-void JumpOnlinePanel::BuildSlots() {
-    const JumpOnlineRewardList* list = rewardList.get();
-    engine::Entity* parent = slotsParent.Get();
-    engine::World* world = GetWorld();
-    if (!list || !parent || !world) return;
-    if (slotTemplate.Empty()) {
-        engine::LogWarning("JumpOnlinePanel: a reward list is set but no slot template; no slots built");
-        return;
-    }
-    for (const JumpOnlineReward& r : list->rewards) {
-        engine::Entity* e = world->Instantiate(slotTemplate, parent);
-        JumpOnlineSlot* slot = e ? e->GetComponentInChildren<JumpOnlineSlot>(true) : nullptr;
-        if (!slot) {
-            engine::LogWarning(
-                "JumpOnlinePanel: the slot template carries no JumpOnlineSlot; no slots built");
-            if (e) world->Destroy(e);
-            return;
-        }
-        slot->requiredOnlineTime = r.requiredOnlineTime;
-        slot->coin = r.coin;
-        slot->petReward = r.petReward;
-        slot->potion = r.potion;
-        if (!slot->displayAnimation.Get()) slot->displayAnimation = displayAnimation;
-        if (!slot->potionIcon) slot->potionIcon = potionIcon;
-        if (!slot->inventory.Get()) slot->inventory = inventory;
-        if (!slot->itemData) slot->itemData = itemData;
-        for (JumpMorePotionSlot* more : e->GetComponentsInChildren<JumpMorePotionSlot>(true)) {
-            if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
-            if (!more->potionIcon) more->potionIcon = potionIcon;
-        }
+void JumpOnlinePanel::OnSlotBuilt(JumpOnlineSlot* slot, engine::Entity* built) {
+    if (!slot->inventory.Get()) slot->inventory = inventory;
+    if (!slot->itemData) slot->itemData = itemData;
+    for (JumpMorePotionSlot* more : built->GetComponentsInChildren<JumpMorePotionSlot>(true)) {
+        if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
+        if (!more->potionIcon) more->potionIcon = potionIcon;
     }
 }
 
-void JumpOnlinePanel::GatherSlots() {
-    gathered_ = true;
-    BuildSlots();
-    slots_.clear();
-    CollectShownSlots(slotsParent.Get(), true, slots_);
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (JumpOnlineSlot* s = slots_[i].Get()) s->index = static_cast<int>(i);
-}
-
-const std::vector<engine::Ref<JumpOnlineSlot>>& JumpOnlinePanel::onlineSlots() {
-    if (!gathered_) GatherSlots();
-    return slots_;
-}
-
-void JumpOnlinePanel::OnStart() {
-    if (!gathered_) GatherSlots();
-    UpdateButtonText();
-    StartRoutine(Refresh());
-}
-
-engine::Routine JumpOnlinePanel::Refresh() {
-    for (;;) {
-        UpdateButtonText();
-        co_await engine::WaitSeconds(kRefreshInterval);
-    }
-}
-
-void JumpOnlinePanel::UpdateButtonText() {
-    for (auto& ref : onlineSlots())
-        if (JumpOnlineSlot* s = ref.Get()) s->UpdateButtonText();
-    onLinePanelUpdated.Invoke();
-}
-
-JumpSaveData JumpOnlinePanel::Save(JumpSaveData data) {
-    data.onlineRewardClaimed.clear();
-    for (auto& ref : onlineSlots())
-        if (JumpOnlineSlot* s = ref.Get(); s && s->IsClaimed()) data.onlineRewardClaimed.push_back(s->index);
-    for (int i : unknownClaims_) data.onlineRewardClaimed.push_back(i);
-    return data;
-}
-
-void JumpOnlinePanel::Load(const JumpSaveData& data) {
-    const auto& slots = onlineSlots();
-    unknownClaims_.clear();
-    for (int claimed : data.onlineRewardClaimed) {
-        JumpOnlineSlot* slot = nullptr;
-        for (auto& ref : slots)
-            if (JumpOnlineSlot* s = ref.Get(); s && s->index == claimed) slot = s;
-        if (!slot) {
-            engine::LogWarningF(
-                "JumpOnlinePanel: the saved claim {} matches no reward slot; kept in the save", claimed);
-            unknownClaims_.push_back(claimed);
-            continue;
-        }
-        slot->MarkClaimed();
-        slot->UpdateButtonText();
-        if (slot->potion)
-            if (auto* more = slot->GetEntity()->GetComponentInChildren<JumpMorePotionSlot>(true))
-                more->GetEntity()->SetActive(true);
-    }
+void JumpOnlinePanel::OnClaimLoaded(JumpOnlineSlot* slot) {
+    if (slot->potion)
+        if (auto* more = slot->GetEntity()->GetComponentInChildren<JumpMorePotionSlot>(true))
+            more->GetEntity()->SetActive(true);
 }
 
 }  // namespace Jumps

@@ -43,6 +43,7 @@
 #include "shell/items/item_so.h"
 #include "shell/online/online_clock.h"
 #include "shell/online/online_red_point.h"
+#include "shell/online/reward_panel.h"
 #include "ui/widgets/reward_display.h"
 
 namespace Jumps {
@@ -111,39 +112,18 @@ class JumpOnlineRewardList : public engine::Asset {
     std::vector<JumpOnlineReward> rewards;
 };
 
-class JumpOnlinePanel : public engine::Component,
-                        public LoadSaveSystem::ISaveable<JumpSaveData>,
-                        public LoadSaveSystem::ILoadable<JumpSaveData> {
+class JumpOnlinePanel
+    : public Online::RewardPanelBase<JumpOnlinePanel, JumpSaveData, JumpOnlineSlot, JumpOnlineRewardList> {
   public:
-    static constexpr float kRefreshInterval = 0.5f;
+    static constexpr const char* kLogName = "JumpOnlinePanel";
+    static constexpr const char* kSlotName = "JumpOnlineSlot";
 
-    engine::Ref<engine::Entity> slotsParent;
-    events::Multicast<void()> onLinePanelUpdated;
-    // Optional: one copy of slotTemplate per reward of the list is added under
-    // slotsParent when the slots are first needed; the references below are given
-    // to every built slot (a template can't refer to them).
-    engine::AssetRef<JumpOnlineRewardList> rewardList;
-    engine::TemplateRef slotTemplate;
+    // Given to every slot built from the list, with the references of the base.
     engine::Ref<Items::Inventory> inventory;
     engine::AssetRef<Items::ItemSO> itemData;
-    engine::Ref<DisplayAnimation> displayAnimation;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
 
-    void OnStart() override;
-    void UpdateButtonText();
-    const std::vector<engine::Ref<JumpOnlineSlot>>& onlineSlots();
-    bool SlotsGathered() const { return gathered_; }
-
-    JumpSaveData Save(JumpSaveData data) override;
-    void Load(const JumpSaveData& data) override;
-
-  private:
-    void BuildSlots();
-    void GatherSlots();
-    engine::Routine Refresh();
-    std::vector<engine::Ref<JumpOnlineSlot>> slots_;
-    std::vector<int> unknownClaims_;
-    bool gathered_ = false;
+    void OnSlotBuilt(JumpOnlineSlot* slot, engine::Entity* built);
+    void OnClaimLoaded(JumpOnlineSlot* slot);
 };
 
 class JumpRedPointTrigger : public Online::RedPointTriggerBase<JumpOnlinePanel> {};

@@ -27,16 +27,6 @@ const char* const kPotionText = "获得加速药水\n+20%";
 constexpr float kPromptSeconds = 2.0f;
 const char* const kPotionLabel = "药水10分钟";
 
-// The slots below `root` in hierarchy order (root first, then children depth-first),
-// leaving out switched-off objects below the root: the slots that show when the
-// root does, even while the root itself is still inactive.
-void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<OnlineSlot>>& out) {
-    if (!e || (!isRoot && !e->ActiveSelf())) return;
-    for (OnlineSlot* s : e->GetComponents<OnlineSlot>())
-        if (s->Enabled()) out.emplace_back(s);
-    for (const auto& child : e->Children()) CollectShownSlots(child.get(), false, out);
-}
-
 }  // namespace
 
 void SaveIfSceneHasManager(const char* who) {
@@ -162,96 +152,17 @@ void OnlineSlot::GrantPotion() {
 
 // ---- OnlinePanel ------------------------------------------------------------------------
 
-void OnlinePanel::BuildSlots() {
-    const OnlineRewardList* list = rewardList.get();
-    engine::Entity* parent = slotsParent.Get();
-    engine::World* world = GetWorld();
-    if (!list || !parent || !world) return;
-    if (slotTemplate.Empty()) {
-        engine::LogWarning("OnlinePanel: a reward list is set but no slot template; no slots built");
-        return;
-    }
-    for (const OnlineReward& r : list->rewards) {
-        engine::Entity* e = world->Instantiate(slotTemplate, parent);
-        OnlineSlot* slot = e ? e->GetComponentInChildren<OnlineSlot>(true) : nullptr;
-        if (!slot) {
-            engine::LogWarning("OnlinePanel: the slot template carries no OnlineSlot; no slots built");
-            if (e) world->Destroy(e);
-            return;
-        }
-        slot->requiredOnlineTime = r.requiredOnlineTime;
-        slot->coin = r.coin;
-        slot->petReward = r.petReward;
-        slot->potion = r.potion;
-        if (!slot->displayAnimation.Get()) slot->displayAnimation = displayAnimation;
-        if (!slot->potionIcon) slot->potionIcon = potionIcon;
-        for (MorePotionSlot* more : e->GetComponentsInChildren<MorePotionSlot>(true)) {
-            if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
-            if (!more->potionIcon) more->potionIcon = potionIcon;
-        }
+void OnlinePanel::OnSlotBuilt(OnlineSlot* slot, engine::Entity* built) {
+    for (MorePotionSlot* more : built->GetComponentsInChildren<MorePotionSlot>(true)) {
+        if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
+        if (!more->potionIcon) more->potionIcon = potionIcon;
     }
 }
 
-void OnlinePanel::GatherSlots() {
-    gathered_ = true;
-    BuildSlots();
-    slots_.clear();
-    CollectShownSlots(slotsParent.Get(), true, slots_);
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (OnlineSlot* s = slots_[i].Get()) s->index = static_cast<int>(i);
-}
-
-const std::vector<engine::Ref<OnlineSlot>>& OnlinePanel::onlineSlots() {
-    if (!gathered_) GatherSlots();
-    return slots_;
-}
-
-void OnlinePanel::OnStart() {
-    if (!gathered_) GatherSlots();
-    UpdateButtonText();
-    StartRoutine(Refresh());
-}
-
-engine::Routine OnlinePanel::Refresh() {
-    for (;;) {
-        UpdateButtonText();
-        co_await engine::WaitSeconds(kRefreshInterval);
-    }
-}
-
-void OnlinePanel::UpdateButtonText() {
-    for (auto& ref : onlineSlots())
-        if (OnlineSlot* s = ref.Get()) s->UpdateButtonText();
-    onLinePanelUpdated.Invoke();
-}
-
-SlideSaveData OnlinePanel::Save(SlideSaveData data) {
-    data.onlineRewardClaimed.clear();
-    for (auto& ref : onlineSlots())
-        if (OnlineSlot* s = ref.Get(); s && s->IsClaimed()) data.onlineRewardClaimed.push_back(s->index);
-    for (int i : unknownClaims_) data.onlineRewardClaimed.push_back(i);
-    return data;
-}
-
-void OnlinePanel::Load(const SlideSaveData& data) {
-    const auto& slots = onlineSlots();
-    unknownClaims_.clear();
-    for (int claimed : data.onlineRewardClaimed) {
-        OnlineSlot* slot = nullptr;
-        for (auto& ref : slots)
-            if (OnlineSlot* s = ref.Get(); s && s->index == claimed) slot = s;
-        if (!slot) {
-            engine::LogWarningF("OnlinePanel: the saved claim {} matches no reward slot; kept in the save",
-                                claimed);
-            unknownClaims_.push_back(claimed);
-            continue;
-        }
-        slot->MarkClaimed();
-        slot->UpdateButtonText();
-        if (slot->potion)
-            if (auto* more = slot->GetEntity()->GetComponentInChildren<MorePotionSlot>(true))
-                more->GetEntity()->SetActive(true);
-    }
+void OnlinePanel::OnClaimLoaded(OnlineSlot* slot) {
+    if (slot->potion)
+        if (auto* more = slot->GetEntity()->GetComponentInChildren<MorePotionSlot>(true))
+            more->GetEntity()->SetActive(true);
 }
 
 }  // namespace Slides

@@ -43,6 +43,7 @@
 #include "games/slide/slide_types.h"
 #include "shell/online/online_clock.h"
 #include "shell/online/online_red_point.h"
+#include "shell/online/reward_panel.h"
 #include "ui/widgets/reward_display.h"
 
 namespace Slides {
@@ -109,38 +110,13 @@ class OnlineRewardList : public engine::Asset {
     std::vector<OnlineReward> rewards;
 };
 
-class OnlinePanel : public engine::Component,
-                    public LoadSaveSystem::ISaveable<SlideSaveData>,
-                    public LoadSaveSystem::ILoadable<SlideSaveData> {
+class OnlinePanel : public Online::RewardPanelBase<OnlinePanel, SlideSaveData, OnlineSlot, OnlineRewardList> {
   public:
-    static constexpr float kRefreshInterval = 0.5f;
+    static constexpr const char* kLogName = "OnlinePanel";
+    static constexpr const char* kSlotName = "OnlineSlot";
 
-    engine::Ref<engine::Entity> slotsParent;
-    events::Multicast<void()> onLinePanelUpdated;
-    // Optional: one copy of slotTemplate (carrying an OnlineSlot) per reward of the
-    // list is added under slotsParent when the slots are first needed.
-    engine::AssetRef<OnlineRewardList> rewardList;
-    engine::TemplateRef slotTemplate;
-    // Given to every slot built from the list (a template can't refer to them).
-    engine::Ref<DisplayAnimation> displayAnimation;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-
-    void OnStart() override;
-    void UpdateButtonText();
-    // The slots in hierarchy order (gathered on first use).
-    const std::vector<engine::Ref<OnlineSlot>>& onlineSlots();
-    bool SlotsGathered() const { return gathered_; }
-
-    SlideSaveData Save(SlideSaveData data) override;
-    void Load(const SlideSaveData& data) override;
-
-  private:
-    void BuildSlots();
-    void GatherSlots();
-    engine::Routine Refresh();
-    std::vector<engine::Ref<OnlineSlot>> slots_;
-    std::vector<int> unknownClaims_;  // loaded indices that match no slot
-    bool gathered_ = false;
+    void OnSlotBuilt(OnlineSlot* slot, engine::Entity* built);
+    void OnClaimLoaded(OnlineSlot* slot);
 };
 
 class OnlineRedPointTrigger : public Online::RedPointTriggerBase<OnlinePanel> {};
