@@ -4,89 +4,23 @@
 // and that the pet panel opens from its button. Copies of the pictures go to the
 // build folder (jump_course.png, jump_evolution.png, jump_pets.png) for a look by eye.
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <glm/glm.hpp>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+#include "render/game_shot.h"
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    // y counts from the bottom, as screen points do.
-    glm::ivec3 At(int x, int yFromBottom) const {
-        int y = height - 1 - yFromBottom;
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    // Share of the pixels (every 4th in each direction) that pass the test.
-    double Share(const std::function<bool(glm::ivec3)>& test) const {
-        int hits = 0, all = 0;
-        for (int y = 0; y < height; y += 4)
-            for (int x = 0; x < width; x += 4, ++all)
-                if (test(At(x, y))) ++hits;
-        return all ? static_cast<double>(hits) / all : 0.0;
-    }
-};
+using game_shot::Picture;
 
 bool Grass(glm::ivec3 p) { return p.g > 150 && p.g > p.r + 30 && p.g > p.b + 60; }
 // The lowest stages' salmon and orange.
 bool Salmon(glm::ivec3 p) { return p.r > 180 && p.g > 90 && p.g < p.r - 40 && p.b < p.g; }
 
-class JumpScreenshotTest : public ::testing::Test {
+class JumpScreenshotTest : public game_shot::GameShotTest {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("jump-shot-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    JumpScreenshotTest() : GameShotTest("jump-shot-") {}
     // Draws `frames` frames of the Jump scene with the given input steps.
     Picture Shoot(const std::string& name, const std::string& steps, int frames) {
-        const fs::path input = dir / (name + ".json");
-        std::ofstream(input) << R"({"steps": [)" << steps << "]}";
-        const fs::path shot = dir / (name + ".png");
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                          std::string(GAME_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() +
-                          "' --scene Jump --frames " + std::to_string(frames) + " --input '" + input.string() +
-                          "' --screenshot '" + shot.string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
-        Picture pic;
-        int channels = 0;
-        stbi_set_flip_vertically_on_load(0);
-        unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 4);
-        EXPECT_NE(data, nullptr) << "no PNG written\n" << Log();
-        if (!data) return pic;
-        pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
-        stbi_image_free(data);
-        std::error_code ec;
-        fs::copy_file(shot, fs::path(GAME_TEST_BINARY_DIR) / ("jump_" + name + ".png"),
-                      fs::copy_options::overwrite_existing, ec);
-        return pic;
+        return ShootScene("Jump", name, steps, frames, "jump_");
     }
-    std::string Log() const {
-        std::ifstream in(dir / "log.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir;
 };
 
 TEST_F(JumpScreenshotTest, CourseEvolutionPanelAndPetPanel) {

@@ -1,17 +1,7 @@
 // Runs the game executable to draw the showcase scene without any display and
 // checks pixels of the picture it writes.
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <string>
+#include "render/game_shot.h"
 
 #include "engine/entity.h"
 #include "engine/render/camera.h"
@@ -22,55 +12,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    glm::ivec3 At(int x, int yFromBottom) const {
-        int y = height - 1 - yFromBottom;
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
+using game_shot::Picture;
 
-class ScreenshotTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("game-shot-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // Runs the game with no display; returns its exit status. The test
-    // environment names the "dummy" video driver, which the game must replace.
-    int RunGame(const std::string& args) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy '" + std::string(GAME_EXECUTABLE) +
-                          "' --data-dir '" + (dir / "data").string() + "' " + args + " > '" + (dir / "log.txt").string() +
-                          "' 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Log() const {
-        std::ifstream in(dir / "log.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir;
-};
+class ScreenshotTest : public game_shot::GameShotTest {};
 
 TEST_F(ScreenshotTest, ShowcaseDrawsTheBoxOverTheBackground) {
     fs::path shot = dir / "out.png";
     ASSERT_EQ(RunGame("--screenshot '" + shot.string() + "' --frames 60 --scene Showcase"), 0) << Log();
     Picture pic;
-    int channels = 0;
-    stbi_set_flip_vertically_on_load(0);
-    unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 4);
-    ASSERT_NE(data, nullptr) << "no PNG written\n" << Log();
-    pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
-    stbi_image_free(data);
+    ASSERT_TRUE(game_shot::LoadPicture(shot, pic)) << "no PNG written\n" << Log();
     ASSERT_EQ(pic.width, 1280);
     ASSERT_EQ(pic.height, 720);
 

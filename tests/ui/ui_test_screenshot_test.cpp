@@ -2,33 +2,13 @@
 // that the grid, its detail display and the stacked pop-ups under their mask
 // are on screen, by the colours at a few widget positions.
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <glm/glm.hpp>
-#include <random>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "render/game_shot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    // y counted from the bottom, as canvas units are (the scene's canvas is 1:1 at 1280x720).
-    glm::ivec3 At(int x, int yFromBottom) const {
-        int y = height - 1 - yFromBottom;
-        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
+using game_shot::Picture;
 
 ::testing::AssertionResult Near(glm::ivec3 got, glm::ivec3 want, int tolerance = 12) {
     glm::ivec3 d = glm::abs(got - want);
@@ -42,40 +22,18 @@ glm::ivec3 Rgb(float r, float g, float b) {
             static_cast<int>(b * 255 + 0.5f)};
 }
 
-class UiTestScreenshot : public ::testing::Test {
+class UiTestScreenshot : public game_shot::GameShotTest {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("game-uitest-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    UiTestScreenshot() : GameShotTest("game-uitest-", (fs::path(GAME_TEST_BINARY_DIR) / "app" / "game").string()) {}
 };
 
 TEST_F(UiTestScreenshot, GridDisplayAndStackedPopupsAreOnScreen) {
     const fs::path game = fs::path(GAME_TEST_BINARY_DIR) / "app" / "game";
     if (!fs::exists(game)) GTEST_SKIP() << "the game executable is not built: " << game;
-    const fs::path shot = dir / "out.png", log = dir / "log.txt";
-    const std::string cmd =
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-        game.string() + "' --data-dir '" + (dir / "data").string() + "' --screenshot '" + shot.string() +
-        "' --frames 60 --scene UiTest > '" + log.string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::stringstream logText;
-    logText << std::ifstream(log).rdbuf();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logText.str();
-
+    const fs::path shot = dir / "out.png";
+    ASSERT_EQ(RunGame("--screenshot '" + shot.string() + "' --frames 60 --scene UiTest"), 0) << Log();
     Picture pic;
-    int channels = 0;
-    stbi_set_flip_vertically_on_load(0);
-    unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 4);
-    ASSERT_NE(data, nullptr) << "no PNG written\n" << logText.str();
-    pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
-    stbi_image_free(data);
+    ASSERT_TRUE(game_shot::LoadPicture(shot, pic)) << "no PNG written\n" << Log();
     ASSERT_EQ(pic.width, 1280);
     ASSERT_EQ(pic.height, 720);
 

@@ -1,0 +1,124 @@
+#pragma once
+// Support for tests that run the game executable without any display and check
+// pixels of the picture it writes: the picture with bottom-up pixel access, and
+// a fixture with a private folder, the game's run and its log.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <glm/glm.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace game_shot {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    // y counts from the bottom, as screen points do.
+    glm::ivec3 At(int x, int yFromBottom) const {
+        int y = height - 1 - yFromBottom;
+        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Share of the pixels (every 4th in each direction) that pass the test.
+    double Share(const std::function<bool(glm::ivec3)>& test) const {
+        int hits = 0, all = 0;
+        for (int y = 0; y < height; y += 4)
+            for (int x = 0; x < width; x += 4, ++all)
+                if (test(At(x, y))) ++hits;
+        return all ? static_cast<double>(hits) / all : 0.0;
+    }
+};
+
+// Reads a PNG as RGBA; false (and an empty picture) when it can't be read.
+inline bool LoadPicture(const fs::path& file, Picture& pic) {
+    int channels = 0;
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 4);
+    if (!data) {
+        pic = Picture{};
+        return false;
+    }
+    pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+// A private folder per test (the game's data folder is <dir>/data) and the
+// game run with no display. The test environment names the "dummy" video
+// driver, which the game must replace by its offscreen one.
+class GameShotTest : public ::testing::Test {
+  protected:
+    explicit GameShotTest(std::string prefix = "game-shot-", std::string game = "")
+        : prefix_(std::move(prefix)), game_(std::move(game)) {}
+
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / (prefix_ + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the game with `args`; returns its exit status (-1 when it didn't exit).
+    int RunGame(const std::string& args) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                          Game() + "' --data-dir '" + (dir / "data").string() + "' " + args + " > '" +
+                          (dir / "log.txt").string() + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Draws `frames` frames of `scene` with the given input steps and returns
+    // the last one; a copy goes to the build folder as <copyPrefix><name>.png.
+    Picture ShootScene(const std::string& scene, const std::string& name, const std::string& steps, int frames,
+                       const std::string& copyPrefix) {
+        const fs::path input = dir / (name + ".json");
+        std::ofstream(input) << R"({"steps": [)" << steps << "]}";
+        const fs::path shot = dir / (name + ".png");
+        EXPECT_EQ(RunGame("--scene " + scene + " --frames " + std::to_string(frames) + " --input '" +
+                          input.string() + "' --screenshot '" + shot.string() + "'"),
+                  0)
+            << Log();
+        Picture pic;
+        EXPECT_TRUE(LoadPicture(shot, pic)) << "no PNG written\n" << Log();
+        if (pic.rgba.empty()) return pic;
+        std::error_code ec;
+        fs::copy_file(shot, fs::path(GAME_TEST_BINARY_DIR) / (copyPrefix + name + ".png"),
+                      fs::copy_options::overwrite_existing, ec);
+        return pic;
+    }
+
+    std::string Log() const {
+        std::ifstream in(dir / "log.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+
+  private:
+    std::string Game() const {
+#ifdef GAME_EXECUTABLE
+        if (game_.empty()) return GAME_EXECUTABLE;
+#endif
+        return game_;
+    }
+    std::string prefix_;
+    std::string game_;
+};
+
+}  // namespace game_shot
