@@ -54,8 +54,8 @@ inline bool LoadPicture(const fs::path& file, Picture& pic) {
     return true;
 }
 
-// A private folder per test (the game's data folder is <dir>/data) and the
-// game run with no display. The test environment names the "dummy" video
+// A private folder per test (the game's data folder is <dir>/data, its desktop
+// copy of saves <dir>/documents) and the game run with no display. The test environment names the "dummy" video
 // driver, which the game must replace by its offscreen one.
 class GameShotTest : public ::testing::Test {
   protected:
@@ -74,7 +74,8 @@ class GameShotTest : public ::testing::Test {
 
     // Runs the game with `args`; returns its exit status (-1 when it didn't exit).
     int RunGame(const std::string& args) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                          "GAME_DOCUMENTS_DIR='" + (dir / "documents").string() + "' '" +
                           Game() + "' --data-dir '" + (dir / "data").string() + "' " + args + " > '" +
                           (dir / "log.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
