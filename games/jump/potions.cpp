@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "bridge/ad_manager.h"
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/types.h"
@@ -15,14 +14,6 @@ namespace Jumps {
 namespace {
 
 const char* const kJumpPotionText = "获得跳跃力翻倍\n10分钟";
-const char* const kMoneyPotionText = "获得金币药水\n金币翻倍咯！";
-
-void ShowReward(DisplayAnimation* d, const char* message, const engine::AssetRef<engine::ui::Sprite>& icon) {
-    if (!d) return;
-    if (engine::ui::Text* t = d->text.Get()) t->text = message;
-    d->currentIcon = icon;
-    d->PlayAnimation();
-}
 
 }  // namespace
 
@@ -67,59 +58,12 @@ void JumpValuePotion::Load(const JumpSaveData& data) {
     LoadRemaining(data.jumpPotionRemain, data.onlineTime);
 }
 
-// ---- JumpMorePotionSlot, JumpCliamMoneyPotion ---------------------------------------------
-
-void JumpMorePotionSlot::OnCreate() {
-    if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<JumpMorePotionSlot> self(this);
-        b->onClick.AddListener([self] {
-            if (JumpMorePotionSlot* s = self.Get()) s->AD();
-        });
-    }
-}
-
-void JumpMorePotionSlot::AD() {
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    engine::Ref<JumpMorePotionSlot> self(this);
-    ads->ShowVideo([self] {
-        if (JumpMorePotionSlot* s = self.Get()) s->GetJumpValuePotion();
-    });
-}
+// ---- JumpMorePotionSlot -------------------------------------------------------------------
 
 void JumpMorePotionSlot::GetJumpValuePotion() {
-    if (!jumpValuePotion.Get())
-        if (engine::World* w = GetWorld()) jumpValuePotion = w->FindObjectOfType<JumpValuePotion>();
-    if (JumpValuePotion* p = jumpValuePotion.Get()) p->GetPotion(kPotionSeconds);
-    ShowReward(displayAnimation.Get(), kJumpPotionText, potionIcon);
+    GrantPotionTime(jumpValuePotion, kPotionSeconds);
+    ShowPotionReward(kJumpPotionText);
     onGetPotion.Invoke();
-}
-
-void JumpCliamMoneyPotion::OnCreate() {
-    if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<JumpCliamMoneyPotion> self(this);
-        b->onClick.AddListener([self] {
-            if (JumpCliamMoneyPotion* s = self.Get()) s->AD();
-        });
-    }
-}
-
-void JumpCliamMoneyPotion::AD() {
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    engine::Ref<JumpCliamMoneyPotion> self(this);
-    ads->ShowVideo([self] {
-        if (JumpCliamMoneyPotion* s = self.Get()) s->GetMonePotion();
-    });
-}
-
-void JumpCliamMoneyPotion::GetMonePotion() {
-    if (!moneyPotion.Get())
-        if (engine::World* w = GetWorld()) moneyPotion = w->FindObjectOfType<JumpMoneyPotion>();
-    if (JumpMoneyPotion* p = moneyPotion.Get()) p->GetPotion(claimTime);
-    if (Panels::PanelAppear* a = panelAppear.Get())
-        if (engine::Entity* p = panel.Get()) a->ClosePanel(p);
-    ShowReward(displayAnimation.Get(), kMoneyPotionText, potionIcon);
 }
 
 }  // namespace Jumps

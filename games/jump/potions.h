@@ -26,6 +26,7 @@
 #include "engine/ui/graphic.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/online.h"
+#include "shell/online/potion_offer.h"
 #include "shell/online/potion_timer.h"
 #include "ui/widgets/panel_appear.h"
 #include "ui/widgets/reward_display.h"
@@ -71,35 +72,21 @@ class JumpValuePotion : public JumpPotionBase,
 };
 
 // The ad offer for more jump-potion time (shown inside a claimed potion slot).
-class JumpMorePotionSlot : public engine::Component {
+class JumpMorePotionSlot : public Online::PotionOfferBase<JumpMorePotionSlot, JumpValuePotion> {
   public:
     static constexpr int kPotionSeconds = 600;
 
-    engine::Ref<engine::ui::Button> button;
     engine::Ref<JumpValuePotion> jumpValuePotion;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-    engine::Ref<DisplayAnimation> displayAnimation;
     engine::ui::UiEvent<> onGetPotion;
 
-    void OnCreate() override;
-    void AD();
     void GetJumpValuePotion();
+    void OnVideoWatched() { GetJumpValuePotion(); }
 };
 
 // The ad offer of the money potion.
-class JumpCliamMoneyPotion : public engine::Component {
+class JumpCliamMoneyPotion : public Online::ClaimPotionOffer<JumpCliamMoneyPotion, JumpMoneyPotion> {
   public:
-    engine::Ref<JumpMoneyPotion> moneyPotion;
-    int claimTime = 600;
-    engine::Ref<Panels::PanelAppear> panelAppear;
-    engine::Ref<engine::Entity> panel;
-    engine::Ref<engine::ui::Button> button;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-    engine::Ref<DisplayAnimation> displayAnimation;
-
-    void OnCreate() override;
-    void AD();
-    void GetMonePotion();
+    static constexpr const char* kPotionText = "获得金币药水\n金币翻倍咯！";
 };
 
 }  // namespace Jumps

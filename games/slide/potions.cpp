@@ -3,7 +3,6 @@
 #include <exception>
 #include <limits>
 
-#include "bridge/ad_manager.h"
 #include "core/tools/number_type.h"
 #include "engine/entity.h"
 #include "engine/log.h"
@@ -15,7 +14,6 @@ namespace Slides {
 namespace {
 
 const char* const kSpeedPotionText = "获得加速药水\n+20%";
-const char* const kMoneyPotionText = "获得金币药水\n+50%";
 
 template <class Attr, class Buff>
 void AttachBuff(Attr* attribute, Buff* buff, engine::Ref<Attr>& buffed) {
@@ -37,13 +35,6 @@ void DetachBuff(engine::Ref<Attr>& buffed, Buff* buff) {
         if (it != a->buffs.end() && it->second == buff) a->buffs.erase(it);
     }
     buffed = {};
-}
-
-void ShowReward(DisplayAnimation* d, const char* message, const engine::AssetRef<engine::ui::Sprite>& icon) {
-    if (!d) return;
-    if (engine::ui::Text* t = d->text.Get()) t->text = message;
-    d->currentIcon = icon;
-    d->PlayAnimation();
 }
 
 }  // namespace
@@ -110,59 +101,12 @@ void SpeedPotion::Load(const SlideSaveData& data) {
     LoadRemaining(data.speedPotionRemain, data.onlineTime);
 }
 
-// ---- MorePotionSlot, CliamMoneyPotion -----------------------------------------------------
-
-void MorePotionSlot::OnCreate() {
-    if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<MorePotionSlot> self(this);
-        b->onClick.AddListener([self] {
-            if (MorePotionSlot* s = self.Get()) s->AD();
-        });
-    }
-}
-
-void MorePotionSlot::AD() {
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    engine::Ref<MorePotionSlot> self(this);
-    ads->ShowVideo([self] {
-        if (MorePotionSlot* s = self.Get()) s->GetSpeedPotion();
-    });
-}
+// ---- MorePotionSlot ----------------------------------------------------------------------
 
 void MorePotionSlot::GetSpeedPotion() {
-    if (!speedPotion.Get())
-        if (engine::World* w = GetWorld()) speedPotion = w->FindObjectOfType<SpeedPotion>();
-    if (SpeedPotion* p = speedPotion.Get()) p->GetPotion(kPotionSeconds);
-    ShowReward(displayAnimation.Get(), kSpeedPotionText, potionIcon);
+    GrantPotionTime(speedPotion, kPotionSeconds);
+    ShowPotionReward(kSpeedPotionText);
     onGetPotion.Invoke();
-}
-
-void CliamMoneyPotion::OnCreate() {
-    if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<CliamMoneyPotion> self(this);
-        b->onClick.AddListener([self] {
-            if (CliamMoneyPotion* s = self.Get()) s->AD();
-        });
-    }
-}
-
-void CliamMoneyPotion::AD() {
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    engine::Ref<CliamMoneyPotion> self(this);
-    ads->ShowVideo([self] {
-        if (CliamMoneyPotion* s = self.Get()) s->GetMonePotion();
-    });
-}
-
-void CliamMoneyPotion::GetMonePotion() {
-    if (!moneyPotion.Get())
-        if (engine::World* w = GetWorld()) moneyPotion = w->FindObjectOfType<MoneyPotion>();
-    if (MoneyPotion* p = moneyPotion.Get()) p->GetPotion(claimTime);
-    if (Panels::PanelAppear* a = panelAppear.Get())
-        if (engine::Entity* p = panel.Get()) a->ClosePanel(p);
-    ShowReward(displayAnimation.Get(), kMoneyPotionText, potionIcon);
 }
 
 // ---- PotionOnOther, PotionUI --------------------------------------------------------------

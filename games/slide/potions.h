@@ -36,6 +36,7 @@
 #include "games/slide/online.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/slide_types.h"
+#include "shell/online/potion_offer.h"
 #include "shell/online/potion_timer.h"
 #include "ui/widgets/panel_appear.h"
 #include "ui/widgets/reward_display.h"
@@ -102,35 +103,21 @@ class SpeedPotion : public PotionBase,
 };
 
 // The ad offer for more speed-potion time (shown inside a claimed potion slot).
-class MorePotionSlot : public engine::Component {
+class MorePotionSlot : public Online::PotionOfferBase<MorePotionSlot, SpeedPotion> {
   public:
     static constexpr int kPotionSeconds = 600;
 
-    engine::Ref<engine::ui::Button> button;
     engine::Ref<SpeedPotion> speedPotion;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-    engine::Ref<DisplayAnimation> displayAnimation;
     engine::ui::UiEvent<> onGetPotion;
 
-    void OnCreate() override;
-    void AD();
     void GetSpeedPotion();
+    void OnVideoWatched() { GetSpeedPotion(); }
 };
 
 // The ad offer of the money potion.
-class CliamMoneyPotion : public engine::Component {
+class CliamMoneyPotion : public Online::ClaimPotionOffer<CliamMoneyPotion, MoneyPotion> {
   public:
-    engine::Ref<MoneyPotion> moneyPotion;
-    int claimTime = 600;
-    engine::Ref<Panels::PanelAppear> panelAppear;
-    engine::Ref<engine::Entity> panel;
-    engine::Ref<engine::ui::Button> button;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-    engine::Ref<DisplayAnimation> displayAnimation;
-
-    void OnCreate() override;
-    void AD();
-    void GetMonePotion();
+    static constexpr const char* kPotionText = "获得金币药水\n+50%";
 };
 
 // Shows `onCoin` exactly while the potion has time left.
