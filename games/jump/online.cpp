@@ -18,108 +18,26 @@
 
 namespace Jumps {
 
-namespace {
-
-const char* const kClaim = "领取";
-const char* const kClaimed = "已领取";
-const char* const kTooEarly = "在线时间不足";
-const char* const kPotionText = "获得跳跃力药水\n跳跃力翻倍咯！";
-constexpr float kPromptSeconds = 2.0f;
-const char* const kPotionLabel = "药水10分钟";
-
-}  // namespace
-
 void SaveJumpIfSceneHasManager(const char* who) {
     if (Online::SceneSaveManager<JumpSaveData>()) WriteJumpSave(who);
 }
 
 // ---- JumpOnlineSlot -------------------------------------------------------------------------
 
-JumpOnLineManager* JumpOnlineSlot::Manager() {
-    if (!onlineTimeManager.Get()) onlineTimeManager = JumpOnLineManager::Instance();
-    return onlineTimeManager.Get();
+void JumpOnlineSlot::ShowPrompt(const char* message, float seconds) {
+    ShowJumpPrompt(*this, message, seconds);
 }
 
-void JumpOnlineSlot::OnStart() {
-    onlineTimeManager = JumpOnLineManager::Instance();
-    if (coin > 0)
-        if (engine::ui::Text* t = rewardText.Get()) t->text = "x" + Tools::NumberType::Format(coin);
-    if (engine::ui::Button* b = button.Get(); b && !clickHooked_) {
-        clickHooked_ = true;
-        engine::Ref<JumpOnlineSlot> self(this);
-        b->onClick.AddListener([self] {
-            if (JumpOnlineSlot* s = self.Get()) s->GetReward();
-        });
-    }
-    ShowRewardPicture();
-    if (engine::Entity* e = coinAnimObject.Get()) coinAnim = e->GetComponent<Slides::IAnimation>();
+bool JumpOnlineSlot::FindPetPicture(JumpPetEnum pet, engine::AssetRef<engine::ui::Sprite>& icon,
+                                    std::string& name) const {
+    auto data = FindPetSO(pet);
+    if (!data) return false;
+    icon = data->icon;
+    name = data->itemName;
+    return true;
 }
 
-void JumpOnlineSlot::ShowRewardPicture() {
-    engine::ui::Image* picture = rewardIcon.Get();
-    if (!picture || coin > 0) return;
-    if (petReward != JumpPetEnum::None) {
-        if (auto pet = FindPetSO(petReward)) {
-            picture->sprite = pet->icon;
-            picture->color = glm::vec4(1.0f);
-            if (engine::ui::Text* t = rewardText.Get()) t->text = pet->itemName;
-        }
-    } else if (potion && potionIcon) {
-        picture->sprite = potionIcon;
-        picture->color = glm::vec4(1.0f);
-        if (engine::ui::Text* t = rewardText.Get()) t->text = kPotionLabel;
-    }
-}
-
-bool JumpOnlineSlot::IsClaimed() const {
-    const engine::ui::Button* b = button.Get();
-    return b && !b->interactable;
-}
-
-void JumpOnlineSlot::MarkClaimed() {
-    if (engine::ui::Button* b = button.Get()) b->SetInteractable(false);
-}
-
-std::int64_t JumpOnlineSlot::RemainingSeconds() const {
-    const JumpOnLineManager* m = onlineTimeManager.Get();
-    const std::int64_t now = m ? m->onlineTime : 0;
-    return now < requiredOnlineTime ? requiredOnlineTime - now : 0;
-}
-
-void JumpOnlineSlot::UpdateButtonText() {
-    JumpOnLineManager* m = Manager();
-    engine::ui::Text* label = buttonText.Get();
-    if (!label) return;
-    const std::int64_t now = m ? m->onlineTime : 0;
-    if (now < requiredOnlineTime)
-        label->text = Tools::NumberType::FormatTime(requiredOnlineTime - now);
-    else
-        label->text = button.Get() && !IsClaimed() ? kClaim : kClaimed;
-}
-
-void JumpOnlineSlot::GetReward() {
-    JumpOnLineManager* m = Manager();
-    if (!m) return;
-    if (m->onlineTime < requiredOnlineTime) {
-        ShowJumpPrompt(*this, kTooEarly, kPromptSeconds);
-        return;
-    }
-    if (!button.Get()) {
-        engine::LogWarningF(
-            "JumpOnlineSlot: slot {} on '{}' has no button to mark it claimed; nothing granted", index,
-            Name());
-        return;
-    }
-    if (IsClaimed()) return;
-    // Claimed first: whatever a grant saves or raises already sees the slot as taken.
-    MarkClaimed();
-    if (coin > 0) GrantCoins();
-    if (petReward != JumpPetEnum::None) GrantPet();
-    if (potion) GrantPotion();
-    UpdateButtonText();
-}
-
-void JumpOnlineSlot::GrantCoins() {
+void JumpOnlineSlot::AddCoins() {
     Items::Inventory* inv = inventory.Get();
     const Items::ItemSO* coinItem = itemData.get();
     if (inv && coinItem)
@@ -127,37 +45,17 @@ void JumpOnlineSlot::GrantCoins() {
     else if (inv)
         engine::LogWarningF("JumpOnlineSlot: slot {} on '{}' has no coin item; no coins added", index,
                             Name());
-    if (Slides::IAnimation* a = coinAnim.Get()) a->PlayAnimation();
-    onReward.Invoke();
-    SaveJumpIfSceneHasManager("JumpOnlineSlot");
 }
 
-void JumpOnlineSlot::GrantPet() {
-    const int value = static_cast<int>(petReward);
-    if (value < 1 || value > static_cast<int>(JumpPetEnum::Robox)) {
-        engine::LogWarningF("JumpOnlineSlot: slot {} on '{}' names an unknown pet ({}); no pet given", index,
-                            Name(), value);
-        return;
-    }
-    // The pet joins whether or not it is owned already (a duplicate is a second copy).
+void JumpOnlineSlot::AddPet(UI::IAppearance* appearance) {
     if (JumpPetBackpack* backpack = JumpPetBackpack::Instance()) backpack->AddPetToEquipped(petReward);
-    engine::Entity* e = GetEntity();
-    UI::IAppearance* appearance = e ? e->GetComponentInParent<UI::IAppearance>(true) : nullptr;
     if (JumpDisplayPet* reveal = JumpDisplayPet::Instance())
         reveal->Show(FindPetSO(petReward), appearance, false);
-    SaveJumpIfSceneHasManager("JumpOnlineSlot");
 }
 
-void JumpOnlineSlot::GrantPotion() {
+void JumpOnlineSlot::AddPotionTime(int seconds) {
     if (engine::World* w = GetWorld())
-        if (JumpValuePotion* p = w->FindObjectOfType<JumpValuePotion>()) p->GetPotion(kPotionSeconds);
-    if (DisplayAnimation* d = displayAnimation.Get()) {
-        if (engine::ui::Text* t = d->text.Get()) t->text = kPotionText;
-        d->currentIcon = potionIcon;
-        d->PlayAnimation();
-    }
-    onReward.Invoke();
-    SaveJumpIfSceneHasManager("JumpOnlineSlot");
+        if (JumpValuePotion* p = w->FindObjectOfType<JumpValuePotion>()) p->GetPotion(seconds);
 }
 
 // ---- JumpOnlinePanel ------------------------------------------------------------------------

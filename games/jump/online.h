@@ -25,6 +25,7 @@
 // - A negative online time from a damaged save is read as 0 (logged).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/events/event_so.h"
@@ -43,6 +44,7 @@
 #include "shell/items/item_so.h"
 #include "shell/online/online_clock.h"
 #include "shell/online/online_red_point.h"
+#include "shell/online/online_slot.h"
 #include "shell/online/reward_panel.h"
 #include "ui/widgets/reward_display.h"
 
@@ -57,46 +59,24 @@ class JumpOnLineManager
     static constexpr const char* kLogName = "JumpOnLineManager";
 };
 
-class JumpOnlineSlot : public engine::Component {
+class JumpOnlineSlot : public Online::OnlineSlotBase<JumpOnlineSlot, JumpOnLineManager, JumpPetEnum,
+                                                     &SaveJumpIfSceneHasManager> {
   public:
-    static constexpr int kPotionSeconds = 600;
+    static constexpr const char* kLogName = "JumpOnlineSlot";
+    static constexpr const char* kPotionText = "获得跳跃力药水\n跳跃力翻倍咯！";
+    static constexpr JumpPetEnum kLastPet = JumpPetEnum::Robox;
+    static constexpr bool kSaveEachGrant = true;  // coin items, pet and potion each saved at once
 
-    int index = 0;
-    engine::Ref<engine::ui::Button> button;
-    engine::Ref<engine::ui::Text> rewardText;
-    engine::Ref<engine::ui::Text> buttonText;
-    engine::Ref<JumpOnLineManager> onlineTimeManager;
-    int coin = 0;
-    JumpPetEnum petReward = JumpPetEnum::None;
-    std::int64_t requiredOnlineTime = 0;
-    bool potion = false;
-    engine::Ref<engine::Entity> coinAnimObject;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-    // Optional: the slot's picture, showing the pet or the potion when the slot
-    // gives no coins (coins keep the picture the scene gave it).
-    engine::Ref<engine::ui::Image> rewardIcon;
-    engine::Ref<DisplayAnimation> displayAnimation;
-    engine::ui::UiEvent<> onReward;
     engine::Ref<Items::Inventory> inventory;
     engine::AssetRef<Items::ItemSO> itemData;
-    engine::Ref<Slides::IAnimation> coinAnim;
-
-    void OnStart() override;
-    void UpdateButtonText();
-    void GetReward();
-
-    bool IsClaimed() const;
-    void MarkClaimed();
-    // The online time still needed (0 once claimable).
-    std::int64_t RemainingSeconds() const;
 
   private:
-    JumpOnLineManager* Manager();
-    void ShowRewardPicture();
-    void GrantCoins();
-    void GrantPet();
-    void GrantPotion();
-    bool clickHooked_ = false;
+    friend OnlineSlotBase;
+    void ShowPrompt(const char* message, float seconds);
+    bool FindPetPicture(JumpPetEnum pet, engine::AssetRef<engine::ui::Sprite>& icon, std::string& name) const;
+    void AddCoins();
+    void AddPet(::UI::IAppearance* appearance);
+    void AddPotionTime(int seconds);
 };
 
 struct JumpOnlineReward {

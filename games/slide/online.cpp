@@ -18,136 +18,38 @@
 
 namespace Slides {
 
-namespace {
-
-const char* const kClaim = "领取";
-const char* const kClaimed = "已领取";
-const char* const kTooEarly = "在线时间不足";
-const char* const kPotionText = "获得加速药水\n+20%";
-constexpr float kPromptSeconds = 2.0f;
-const char* const kPotionLabel = "药水10分钟";
-
-}  // namespace
-
 void SaveIfSceneHasManager(const char* who) {
     if (Online::SceneSaveManager<SlideSaveData>()) WriteSlideSave(who);
 }
 
 // ---- OnlineSlot -------------------------------------------------------------------------
 
-OnlineTimeManager* OnlineSlot::Manager() {
-    if (!onlineTimeManager.Get()) onlineTimeManager = OnlineTimeManager::Instance();
-    return onlineTimeManager.Get();
+void OnlineSlot::ShowPrompt(const char* message, float seconds) {
+    if (engine::World* w = GetWorld())
+        if (auto* prompt = w->FindObjectOfType<UI::TextPrompt>(true)) prompt->Show(message, seconds);
 }
 
-void OnlineSlot::OnStart() {
-    onlineTimeManager = OnlineTimeManager::Instance();
-    if (coin > 0)
-        if (engine::ui::Text* t = rewardText.Get()) t->text = "x" + Tools::NumberType::Format(coin);
-    if (engine::ui::Button* b = button.Get(); b && !clickHooked_) {
-        clickHooked_ = true;
-        engine::Ref<OnlineSlot> self(this);
-        b->onClick.AddListener([self] {
-            if (OnlineSlot* s = self.Get()) s->GetReward();
-        });
-    }
-    ShowRewardPicture();
-    if (engine::Entity* e = coinAnimObject.Get()) coinAnim = e->GetComponent<IAnimation>();
+bool OnlineSlot::FindPetPicture(PetEnum pet, engine::AssetRef<engine::ui::Sprite>& icon,
+                                std::string& name) const {
+    auto data = FindPet(pet);
+    if (!data) return false;
+    icon = data->icon;
+    name = data->itemName;
+    return true;
 }
 
-void OnlineSlot::ShowRewardPicture() {
-    engine::ui::Image* picture = rewardIcon.Get();
-    if (!picture || coin > 0) return;
-    if (petReward != PetEnum::None) {
-        if (auto pet = FindPet(petReward)) {
-            picture->sprite = pet->icon;
-            picture->color = glm::vec4(1.0f);
-            if (engine::ui::Text* t = rewardText.Get()) t->text = pet->itemName;
-        }
-    } else if (potion && potionIcon) {
-        picture->sprite = potionIcon;
-        picture->color = glm::vec4(1.0f);
-        if (engine::ui::Text* t = rewardText.Get()) t->text = kPotionLabel;
-    }
+void OnlineSlot::AddCoins() {
+    if (MoneyManager* money = MoneyManager::Instance()) money->AddMoney(coin);
 }
 
-bool OnlineSlot::IsClaimed() const {
-    const engine::ui::Button* b = button.Get();
-    return b && !b->interactable;
-}
-
-void OnlineSlot::MarkClaimed() {
-    if (engine::ui::Button* b = button.Get()) b->SetInteractable(false);
-}
-
-std::int64_t OnlineSlot::RemainingSeconds() const {
-    const OnlineTimeManager* m = onlineTimeManager.Get();
-    const std::int64_t now = m ? m->onlineTime : 0;
-    return now < requiredOnlineTime ? requiredOnlineTime - now : 0;
-}
-
-void OnlineSlot::UpdateButtonText() {
-    OnlineTimeManager* m = Manager();
-    engine::ui::Text* label = buttonText.Get();
-    if (!label) return;
-    const std::int64_t now = m ? m->onlineTime : 0;
-    if (now < requiredOnlineTime)
-        label->text = Tools::NumberType::FormatTime(requiredOnlineTime - now);
-    else
-        label->text = button.Get() && !IsClaimed() ? kClaim : kClaimed;
-}
-
-void OnlineSlot::GetReward() {
-    OnlineTimeManager* m = Manager();
-    if (!m) return;
-    if (m->onlineTime < requiredOnlineTime) {
-        if (engine::World* w = GetWorld())
-            if (auto* prompt = w->FindObjectOfType<UI::TextPrompt>(true))
-                prompt->Show(kTooEarly, kPromptSeconds);
-        return;
-    }
-    if (!button.Get()) {
-        engine::LogWarningF("OnlineSlot: slot {} on '{}' has no button to mark it claimed; nothing granted",
-                            index, Name());
-        return;
-    }
-    if (IsClaimed()) return;
-    // Claimed first: whatever a grant saves or raises already sees the slot as taken.
-    MarkClaimed();
-    if (coin > 0) {
-        if (MoneyManager* money = MoneyManager::Instance()) money->AddMoney(coin);
-        if (IAnimation* a = coinAnim.Get()) a->PlayAnimation();
-        onReward.Invoke();
-    }
-    if (petReward != PetEnum::None) GrantPet();
-    if (potion) GrantPotion();
-    SaveIfSceneHasManager("OnlineSlot");
-    UpdateButtonText();
-}
-
-void OnlineSlot::GrantPet() {
-    const int value = static_cast<int>(petReward);
-    if (value < 1 || value > static_cast<int>(PetEnum::Robox)) {
-        engine::LogWarningF("OnlineSlot: slot {} on '{}' names an unknown pet ({}); no pet given", index,
-                            Name(), value);
-        return;
-    }
-    // The pet joins whether or not it is owned already (a duplicate is a second copy).
+void OnlineSlot::AddPet(UI::IAppearance* appearance) {
     if (PetBackpackManager* backpack = PetBackpackManager::Instance()) backpack->AddPetToEquipped(petReward);
-    engine::Entity* e = GetEntity();
-    UI::IAppearance* appearance = e ? e->GetComponentInParent<UI::IAppearance>(true) : nullptr;
     if (DisplayPet* reveal = DisplayPet::Instance()) reveal->Show(FindPet(petReward), appearance, false);
 }
 
-void OnlineSlot::GrantPotion() {
+void OnlineSlot::AddPotionTime(int seconds) {
     if (engine::World* w = GetWorld())
-        if (SpeedPotion* p = w->FindObjectOfType<SpeedPotion>()) p->GetPotion(kPotionSeconds);
-    if (DisplayAnimation* d = displayAnimation.Get()) {
-        if (engine::ui::Text* t = d->text.Get()) t->text = kPotionText;
-        d->currentIcon = potionIcon;
-        d->PlayAnimation();
-    }
-    onReward.Invoke();
+        if (SpeedPotion* p = w->FindObjectOfType<SpeedPotion>()) p->GetPotion(seconds);
 }
 
 // ---- OnlinePanel ------------------------------------------------------------------------

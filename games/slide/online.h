@@ -27,6 +27,7 @@
 // - A negative online time from a damaged save is read as 0 (logged).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/events/event_so.h"
@@ -43,6 +44,7 @@
 #include "games/slide/slide_types.h"
 #include "shell/online/online_clock.h"
 #include "shell/online/online_red_point.h"
+#include "shell/online/online_slot.h"
 #include "shell/online/reward_panel.h"
 #include "ui/widgets/reward_display.h"
 
@@ -57,43 +59,21 @@ class OnlineTimeManager
     static constexpr const char* kLogName = "OnlineTimeManager";
 };
 
-class OnlineSlot : public engine::Component {
+class OnlineSlot
+    : public Online::OnlineSlotBase<OnlineSlot, OnlineTimeManager, PetEnum, &SaveIfSceneHasManager> {
   public:
-    static constexpr int kPotionSeconds = 600;
-
-    int index = 0;
-    engine::Ref<engine::ui::Button> button;
-    engine::Ref<engine::ui::Text> rewardText;
-    engine::Ref<engine::ui::Text> buttonText;
-    engine::Ref<OnlineTimeManager> onlineTimeManager;
-    int coin = 0;
-    PetEnum petReward = PetEnum::None;
-    std::int64_t requiredOnlineTime = 0;
-    bool potion = false;
-    engine::Ref<engine::Entity> coinAnimObject;
-    engine::AssetRef<engine::ui::Sprite> potionIcon;
-    // Optional: the slot's picture, showing the pet or the potion when the slot
-    // gives no coins (coins keep the picture the scene gave it).
-    engine::Ref<engine::ui::Image> rewardIcon;
-    engine::Ref<DisplayAnimation> displayAnimation;
-    engine::ui::UiEvent<> onReward;
-    engine::Ref<IAnimation> coinAnim;
-
-    void OnStart() override;
-    void UpdateButtonText();
-    void GetReward();
-
-    bool IsClaimed() const;
-    void MarkClaimed();
-    // The online time still needed (0 once claimable).
-    std::int64_t RemainingSeconds() const;
+    static constexpr const char* kLogName = "OnlineSlot";
+    static constexpr const char* kPotionText = "获得加速药水\n+20%";
+    static constexpr PetEnum kLastPet = PetEnum::Robox;
+    static constexpr bool kSaveEachGrant = false;  // money added, one save per claim
 
   private:
-    OnlineTimeManager* Manager();
-    void ShowRewardPicture();
-    void GrantPet();
-    void GrantPotion();
-    bool clickHooked_ = false;
+    friend OnlineSlotBase;
+    void ShowPrompt(const char* message, float seconds);
+    bool FindPetPicture(PetEnum pet, engine::AssetRef<engine::ui::Sprite>& icon, std::string& name) const;
+    void AddCoins();
+    void AddPet(::UI::IAppearance* appearance);
+    void AddPotionTime(int seconds);
 };
 
 // The design data of one reward slot.
