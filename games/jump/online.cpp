@@ -63,16 +63,11 @@ void JumpOnlineSlot::AddPotionTime(int seconds) {
 void JumpOnlinePanel::OnSlotBuilt(JumpOnlineSlot* slot, engine::Entity* built) {
     if (!slot->inventory.Get()) slot->inventory = inventory;
     if (!slot->itemData) slot->itemData = itemData;
-    for (JumpMorePotionSlot* more : built->GetComponentsInChildren<JumpMorePotionSlot>(true)) {
-        if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
-        if (!more->potionIcon) more->potionIcon = potionIcon;
-    }
+    Online::HandDownToOffers<JumpMorePotionSlot>(built, displayAnimation, potionIcon);
 }
 
 void JumpOnlinePanel::OnClaimLoaded(JumpOnlineSlot* slot) {
-    if (slot->potion)
-        if (auto* more = slot->GetEntity()->GetComponentInChildren<JumpMorePotionSlot>(true))
-            more->GetEntity()->SetActive(true);
+    Online::ShowOfferOfClaimedPotion<JumpMorePotionSlot>(slot);
 }
 
 }  // namespace Jumps

@@ -54,17 +54,12 @@ void OnlineSlot::AddPotionTime(int seconds) {
 
 // ---- OnlinePanel ------------------------------------------------------------------------
 
-void OnlinePanel::OnSlotBuilt(OnlineSlot* slot, engine::Entity* built) {
-    for (MorePotionSlot* more : built->GetComponentsInChildren<MorePotionSlot>(true)) {
-        if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
-        if (!more->potionIcon) more->potionIcon = potionIcon;
-    }
+void OnlinePanel::OnSlotBuilt(OnlineSlot*, engine::Entity* built) {
+    Online::HandDownToOffers<MorePotionSlot>(built, displayAnimation, potionIcon);
 }
 
 void OnlinePanel::OnClaimLoaded(OnlineSlot* slot) {
-    if (slot->potion)
-        if (auto* more = slot->GetEntity()->GetComponentInChildren<MorePotionSlot>(true))
-            more->GetEntity()->SetActive(true);
+    Online::ShowOfferOfClaimedPotion<MorePotionSlot>(slot);
 }
 
 }  // namespace Slides

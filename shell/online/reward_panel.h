@@ -51,6 +51,25 @@ void CollectShownSlots(engine::Entity* e, bool isRoot, std::vector<engine::Ref<S
     for (const auto& child : e->Children()) CollectShownSlots(child.get(), false, out);
 }
 
+// For a game's OnSlotBuilt: hands the panel's reward display and potion picture
+// to the video offers (`Offer`) inside a built slot that have none of their own.
+template <class Offer>
+void HandDownToOffers(engine::Entity* built, const engine::Ref<DisplayAnimation>& displayAnimation,
+                      const engine::AssetRef<engine::ui::Sprite>& potionIcon) {
+    for (Offer* more : built->template GetComponentsInChildren<Offer>(true)) {
+        if (!more->displayAnimation.Get()) more->displayAnimation = displayAnimation;
+        if (!more->potionIcon) more->potionIcon = potionIcon;
+    }
+}
+
+// For a game's OnClaimLoaded: a claimed potion slot shows its extra-potion offer.
+template <class Offer, class Slot>
+void ShowOfferOfClaimedPotion(Slot* slot) {
+    if (slot->potion)
+        if (Offer* more = slot->GetEntity()->template GetComponentInChildren<Offer>(true))
+            more->GetEntity()->SetActive(true);
+}
+
 template <class Derived, class Data, class Slot, class RewardList>
 class RewardPanelBase : public engine::Component,
                         public LoadSaveSystem::ISaveable<Data>,
