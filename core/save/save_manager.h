@@ -21,8 +21,17 @@
 // load has completed, are deferred and collapse into one save after it; a load
 // whose loadable fails drops that deferred save (the stored copy stays) and
 // passes the failure on.
+//
+// Every manager also saves just before its scene is unloaded (a scene switch or
+// the end of the world) and when the game closes, so progress made since the
+// last save point is kept; never before the first load has completed, when the
+// components hold no progress yet and a save would replace the stored copy with
+// an empty game. A failure there is logged and the game goes on.
 
+#include <exception>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -34,6 +43,21 @@
 #include "engine/types.h"
 
 namespace LoadSaveSystem {
+
+template <class T>
+class SaveManager;
+
+namespace detail {
+// Saves the scene's manager of T just before the loaded scenes are replaced,
+// while every saveable component still lives.
+template <class T>
+class SaveOnSceneUnload : public engine::System {
+public:
+    void SceneUnloading(engine::World&) override {
+        if (SaveManager<T>* manager = core::SingletonMono<SaveManager<T>>::Instance()) manager->SaveOnSceneEnd();
+    }
+};
+}  // namespace detail
 
 template <class T>
 class SaveManager : public core::SingletonMono<SaveManager<T>>, public ISave {
@@ -59,7 +83,14 @@ public:
         saver.Init(saveList);
         loader.Init(saveList);
         loadCompleted_ = !loadOnStart;
+        if (this->IsDuplicate()) return;
+        if (engine::World* w = this->GetWorld())
+            if (!w->template GetSystem<detail::SaveOnSceneUnload<T>>())
+                w->AddSystem(std::make_unique<detail::SaveOnSceneUnload<T>>());
     }
+    void OnQuit() override { SaveOnExit("the game closes"); }
+    // Run by the world just before the loaded scenes are replaced.
+    void SaveOnSceneEnd() { SaveOnExit("the scene ends"); }
     void OnStart() override {
         if (loadOnStart && !this->IsDuplicate()) SaveSystem::Load<T>(SaveFileName());
     }
@@ -105,6 +136,15 @@ public:
     }
 
 private:
+    void SaveOnExit(const char* when) {
+        if (this->IsDuplicate() || !loadCompleted_ || isLoading_) return;
+        try {
+            Save();
+        } catch (const std::exception& e) {
+            engine::LogErrorF("{}: the save when {} failed: {}", core::detail::ShortTypeName(typeid(*this)), when,
+                              e.what());
+        }
+    }
     bool isLoading_ = false;
     bool loadCompleted_ = false;
 };

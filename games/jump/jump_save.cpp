@@ -9,46 +9,6 @@
 
 namespace Jumps {
 
-namespace {
-
-// Saves the Jump scene just before the loaded scenes are replaced (a scene
-// change or the end of the world), while every saveable component still lives.
-class JumpSaveOnUnload : public engine::System {
-  public:
-    void SceneUnloading(engine::World&) override {
-        auto* manager = core::SingletonMono<LoadSaveSystem::SaveManager<JumpSaveData>>::Instance();
-        if (auto* jump = dynamic_cast<JumpSaveManager*>(manager)) jump->SaveOnSceneEnd();
-    }
-};
-
-}  // namespace
-
-void JumpSaveManager::OnCreate() {
-    SaveManager<JumpSaveData>::OnCreate();
-    if (IsDuplicate()) return;
-    if (engine::World* w = GetWorld())
-        if (!w->GetSystem<JumpSaveOnUnload>()) w->AddSystem(std::make_unique<JumpSaveOnUnload>());
-}
-
-void JumpSaveManager::OnQuit() {
-    SaveOnExit("the game closes");
-}
-
-void JumpSaveManager::SaveOnSceneEnd() {
-    SaveOnExit("the scene ends");
-}
-
-void JumpSaveManager::SaveOnExit(const char* when) {
-    // Before the first load the components hold no progress yet: writing them would
-    // replace the stored copy with an empty game.
-    if (IsDuplicate() || !FirstLoadCompleted() || IsLoading()) return;
-    try {
-        Save();
-    } catch (const std::exception& e) {
-        engine::LogErrorF("JumpSaveManager: the save when {} failed: {}", when, e.what());
-    }
-}
-
 void WriteJumpSave(const char* who) {
     try {
         LoadSaveSystem::SaveSystem::Save<JumpSaveData>(kJumpSaveName);

@@ -9,46 +9,6 @@
 
 namespace Slides {
 
-namespace {
-
-// Saves the Slide scene just before the loaded scenes are replaced (a scene
-// change or the end of the world), while every saveable component still lives.
-class SlideSaveOnUnload : public engine::System {
-  public:
-    void SceneUnloading(engine::World&) override {
-        auto* manager = core::SingletonMono<LoadSaveSystem::SaveManager<SlideSaveData>>::Instance();
-        if (auto* slide = dynamic_cast<SlideSaveManager*>(manager)) slide->SaveOnSceneEnd();
-    }
-};
-
-}  // namespace
-
-void SlideSaveManager::OnCreate() {
-    SaveManager<SlideSaveData>::OnCreate();
-    if (IsDuplicate()) return;
-    if (engine::World* w = GetWorld())
-        if (!w->GetSystem<SlideSaveOnUnload>()) w->AddSystem(std::make_unique<SlideSaveOnUnload>());
-}
-
-void SlideSaveManager::OnQuit() {
-    SaveOnExit("the game closes");
-}
-
-void SlideSaveManager::SaveOnSceneEnd() {
-    SaveOnExit("the scene ends");
-}
-
-void SlideSaveManager::SaveOnExit(const char* when) {
-    // Before the first load the components hold no progress yet: writing them would
-    // replace the stored copy with an empty game.
-    if (IsDuplicate() || !FirstLoadCompleted() || IsLoading()) return;
-    try {
-        Save();
-    } catch (const std::exception& e) {
-        engine::LogErrorF("SlideSaveManager: the save when {} failed: {}", when, e.what());
-    }
-}
-
 void WriteSlideSave(const char* who) {
     try {
         LoadSaveSystem::SaveSystem::Save<SlideSaveData>(kSlideSaveName);

@@ -39,16 +39,6 @@ inline constexpr const char* kSlideSaveName = "SlideSceneSave";
 class SlideSaveManager : public LoadSaveSystem::SaveManager<SlideSaveData> {
   public:
     std::string SaveFileName() const override { return kSlideSaveName; }
-
-    // The scene also writes its save when it ends and when the game is closed,
-    // so nothing changed since the last save point is lost.
-    void OnCreate() override;
-    void OnQuit() override;
-    // Run by the world just before the loaded scenes are replaced.
-    void SaveOnSceneEnd();
-
-  private:
-    void SaveOnExit(const char* when);
 };
 
 // Writes the Slide save: a fresh save object built from every saveable

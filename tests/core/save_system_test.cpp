@@ -40,6 +40,7 @@ TEST_F(SaveSystemTest, SourceOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.prefs << c.file << c.shared << c.legacy);
+        world.reset();  // its scene-end save would write the last case's record
         Prefs().DeleteAll();
         fs::remove_all(data / "SaveData");
         fs::remove_all(docs);
@@ -75,6 +76,9 @@ TEST_F(SaveSystemTest, NothingStoredLoadsInitialDataAndLogsTheExactLine) {
     EXPECT_FALSE(fs::exists(FilePath()));
 
     // Without shared copies (the phone) the shared folder reads as empty text.
+    world.reset();  // its scene-end save writes the initial record
+    Prefs().DeleteAll();
+    fs::remove_all(data / "SaveData");
     SaveSystem::SetSharedCopyAllowed(false);
     engine::LogCapture log2;
     MakeScene();
@@ -196,6 +200,7 @@ TEST_F(SaveSystemTest, CorruptFileFallsBackToTheSharedCopyAndIsRenamedAside) {
 TEST_F(SaveSystemTest, NonObjectJsonCountsAsUnreadable) {
     for (const char* text : {"[1,2,3]", "42", "\"text\"", "null", ""}) {
         SCOPED_TRACE(text);
+        world.reset();  // its scene-end save would write the last case's record
         Prefs().DeleteAll();
         fs::remove_all(data / "SaveData");
         Prefs().SetString("SaveData_TestSave", text);
@@ -312,3 +317,27 @@ TEST_F(SaveSystemTest, SaveThisSceneFindsTheManagerOrWarns) {
 }
 
 }  // namespace
+
+TEST_F(SaveSystemTest, SceneEndAndGameCloseSaveTheProgressButNeverBeforeTheFirstLoad) {
+    Prefs().SetString("SaveData_TestSave", Record(7));
+    // Unloaded before its first frame: nothing was loaded, the stored copy stays.
+    MakeScene();
+    world.reset();
+    EXPECT_EQ(Prefs().GetString("SaveData_TestSave"), Record(7));
+
+    // Progress made after the last save point is written when the scene goes away.
+    MakeScene();
+    Frame();
+    H().money = 9;
+    WriteText(content / "scenes" / "Other.json", R"({"objects": []})");
+    ASSERT_TRUE(world->LoadScene("Other"));
+    Frame();  // the switch replaces the loaded scene
+    EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":9"), std::string::npos);
+
+    // And when the game closes.
+    MakeScene();
+    Frame();
+    H().money = 11;
+    world->NotifyQuit();
+    EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":11"), std::string::npos);
+}
