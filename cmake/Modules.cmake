@@ -48,3 +48,22 @@ function(game_all_modules out)
   get_property(mods GLOBAL PROPERTY GAME_MODULES)
   set(${out} ${mods} PARENT_SCOPE)
 endfunction()
+
+# game_link_all(target): links every module through one shared library. The
+# test and benchmark executables use it instead of each carrying a copy of
+# every object file (a shared library keeps all of its objects, so the
+# self-registered types are all there too).
+function(game_link_all target)
+  if(NOT TARGET game_modules)
+    game_all_modules(mods)
+    set(stub "${CMAKE_BINARY_DIR}/game_modules_stub.cpp")
+    if(NOT EXISTS "${stub}")
+      file(WRITE "${stub}" "// Every module's objects are linked into this library.\n")
+    endif()
+    add_library(game_modules SHARED "${stub}")
+    foreach(m ${mods})
+      target_link_libraries(game_modules PUBLIC ${m})
+    endforeach()
+  endif()
+  target_link_libraries(${target} PRIVATE game_modules)
+endfunction()
