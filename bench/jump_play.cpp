@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/idle_copies.h"
 #include "core/save/save_system.h"
 #include "engine/entity.h"
 #include "engine/input.h"
@@ -64,7 +65,7 @@ class Bot {
     Jumps::AnimalJump* jump_ = nullptr;
 };
 
-void JumpPlayMinute(benchmark::State& state) {
+void PlayMinute(benchmark::State& state, int copies) {
     engine::SetStderrLevel(engine::LogLevel::Error);
     std::string tmpl = (fs::temp_directory_path() / "bench-jump-XXXXXX").string();
     const fs::path root = mkdtemp(tmpl.data());
@@ -73,6 +74,7 @@ void JumpPlayMinute(benchmark::State& state) {
     LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
 
     std::vector<double> ms;
+    std::size_t idle = 0;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     int jumps = 0;
     std::int64_t coins = 0;
@@ -84,6 +86,8 @@ void JumpPlayMinute(benchmark::State& state) {
             state.SkipWithError("no Jump scene");
             break;
         }
+        w->Step(kFrame);
+        idle = bench::AddIdleCopies(*w, {"Staircase", "Landing0", "Landing1"}, copies);
         w->Step(kFrame);
         Bot bot(*w);
         if (!bot.Ready()) {
@@ -117,6 +121,7 @@ void JumpPlayMinute(benchmark::State& state) {
         state.counters["frame_mean_ms"] = mean;
         state.counters["frame_p99_ms"] = sorted[k];
         state.counters["frame_max_ms"] = sorted.back();
+        if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
         state.counters["jumps_per_minute"] = static_cast<double>(jumps) / runs;
         state.counters["coins_per_minute"] = static_cast<double>(coins) / runs;
     }
@@ -129,6 +134,12 @@ void JumpPlayMinute(benchmark::State& state) {
     fs::remove_all(root, ec);
 }
 
+void JumpPlayMinute(benchmark::State& state) { PlayMinute(state, 1); }
 BENCHMARK(JumpPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same minute with the still course copied: 1x, 4x and 16x its objects.
+// The frame should grow by well under 0.1 us per idle object.
+void JumpPlayMinuteIdleCopies(benchmark::State& state) { PlayMinute(state, static_cast<int>(state.range(0))); }
+BENCHMARK(JumpPlayMinuteIdleCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/idle_copies.h"
 #include "character/actions/action_model.h"
 #include "core/save/save_system.h"
 #include "engine/entity.h"
@@ -68,7 +69,7 @@ class Bot {
     engine::FreeLookCamera* rig_ = nullptr;
 };
 
-void SlidePlayMinute(benchmark::State& state) {
+void PlayMinute(benchmark::State& state, int copies) {
     engine::SetStderrLevel(engine::LogLevel::Error);
     std::string tmpl = (fs::temp_directory_path() / "bench-slide-XXXXXX").string();
     const fs::path root = mkdtemp(tmpl.data());
@@ -77,6 +78,7 @@ void SlidePlayMinute(benchmark::State& state) {
     LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
 
     std::vector<double> ms;
+    std::size_t idle = 0;
     ms.reserve(static_cast<std::size_t>(kFrames) * 2);
     int climbs = 0;
     for (auto _ : state) {
@@ -87,6 +89,8 @@ void SlidePlayMinute(benchmark::State& state) {
             state.SkipWithError("no Slide scene");
             break;
         }
+        w->Step(kFrame);
+        idle = bench::AddIdleCopies(*w, {"Trees", "EndPlatform"}, copies);
         w->Step(kFrame);
         Bot bot(*w);
         if (!bot.Ready()) {
@@ -118,6 +122,7 @@ void SlidePlayMinute(benchmark::State& state) {
         state.counters["frame_mean_ms"] = mean;
         state.counters["frame_p99_ms"] = sorted[k];
         state.counters["frame_max_ms"] = sorted.back();
+        if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
         state.counters["climbs_per_minute"] =
             static_cast<double>(climbs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     }
@@ -130,6 +135,12 @@ void SlidePlayMinute(benchmark::State& state) {
     fs::remove_all(root, ec);
 }
 
+void SlidePlayMinute(benchmark::State& state) { PlayMinute(state, 1); }
 BENCHMARK(SlidePlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same minute with the still course copied: 1x, 4x and 16x its objects.
+// The frame should grow by well under 0.1 us per idle object.
+void SlidePlayMinuteIdleCopies(benchmark::State& state) { PlayMinute(state, static_cast<int>(state.range(0))); }
+BENCHMARK(SlidePlayMinuteIdleCopies)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

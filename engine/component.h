@@ -13,6 +13,7 @@
 // guarded: an exception is logged with the class and object, and the others
 // go on.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,9 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool startQueued_ = false;
+    // The world's slot for this component's class (see World::ComponentsOfType).
+    std::uint32_t classWorld_ = 0;
+    std::uint32_t classSlot_ = 0;
 };
 
 }  // namespace engine

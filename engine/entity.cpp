@@ -82,7 +82,7 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
         transform_.SetRotation(rot);
     }
     transform_.SetLocalPosition(transform_.LocalPosition());  // refresh cached world values below
-    if (World* w = GetWorld()) w->HierarchyChanged();
+    if (World* w = GetWorld()) w->StructureChanged();
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
 }
 
@@ -102,7 +102,7 @@ void Entity::SetSiblingIndex(int index) {
     list->erase(it);
     index = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + index, self);
-    if (World* w = GetWorld()) w->HierarchyChanged();
+    if (World* w = GetWorld()) w->StructureChanged();
 }
 
 void Entity::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -204,7 +204,7 @@ Component* Entity::AddComponent(std::shared_ptr<Component> component) {
     World::BusyScope busy(w);
     if (w) {
         w->RegisterObject(*raw);
-        w->HierarchyChanged();
+        w->StructureChanged();
     }
     if (activeInHierarchy_ && w) {
         raw->created_ = true;

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -13,8 +14,22 @@
 
 namespace engine {
 
+namespace detail {
+std::size_t NewComponentQueryId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
 namespace {
 World* currentWorld = nullptr;
+std::atomic<std::uint32_t> worldSerials{0};
+
+// Pre-order, inactive objects included: the order of Entity::Visit.
+void CollectComponents(Entity& e, std::vector<Component*>& out) {
+    for (const auto& c : e.Components()) out.push_back(c.get());
+    for (const auto& child : e.Children()) CollectComponents(*child, out);
+}
 
 // Content paths come from content files: relative, inside the content folder.
 bool IsSafeContentPath(std::string_view path) {
@@ -357,6 +372,7 @@ private:
 
 World::World() {
     if (currentWorld) LogWarning("World: a second world replaces the running one");
+    serial_ = ++worldSerials;
     currentWorld = this;
     SetDefaultValueContext(this);
     Time() = Clock{};
@@ -402,6 +418,7 @@ World::~World() {
     auto roots = persistent_->roots_;
     for (auto& r : roots) DestroyNow(*r);
     persistent_->roots_.clear();
+    StructureChanged();
     routines_.StopEverything();
     systems_.clear();
     assets_.clear();
@@ -487,17 +504,48 @@ void World::ForEachLive(F&& f) {
 }
 
 void World::RebuildOrder() {
+    RefreshComponentLists();
     order_.clear();
-    for (Scene* s : Scenes()) {
-        for (auto& r : s->roots_)
-            r->Visit(
-                [&](Entity& e) {
-                    for (auto& c : e.components_)
-                        if (c->enableCalled_ && !c->IsDestroying()) order_.push_back(c.get());
-                },
-                false);
-    }
+    for (Component* c : hierarchy_)
+        if (c->enableCalled_ && !c->IsDestroying() && c->entity_->activeInHierarchy_) order_.push_back(c);
     orderDirty_ = false;
+}
+
+void World::RefreshComponentLists() const {
+    if (listsVersion_ == structureVersion_) return;
+    hierarchy_.clear();
+    for (Scene* s : Scenes())
+        for (auto& r : s->roots_) CollectComponents(*r, hierarchy_);
+    for (std::size_t id : queried_) typeLists_[id].items.clear();
+    for (Component* c : hierarchy_) {
+        if (c->classWorld_ != serial_) {
+            auto [it, added] = classSlots_.try_emplace(std::type_index(typeid(*c)),
+                                                       static_cast<std::uint32_t>(classes_.size()));
+            if (added) classes_.emplace_back();
+            c->classWorld_ = serial_;
+            c->classSlot_ = it->second;
+        }
+        ClassMatches& m = classes_[c->classSlot_];
+        for (; m.tested < queried_.size(); ++m.tested) {
+            std::size_t id = queried_[m.tested];
+            if (typeLists_[id].test(*c)) m.matches.push_back(id);
+        }
+        for (std::size_t id : m.matches) typeLists_[id].items.push_back(c);
+    }
+    listsVersion_ = structureVersion_;
+}
+
+const std::vector<Component*>& World::ComponentsOfType(std::size_t queryId, ComponentTest test) const {
+    if (queryId >= typeLists_.size()) typeLists_.resize(queryId + 1);
+    TypeList& list = typeLists_[queryId];
+    if (!list.test) {
+        // A type not asked for before: every class gets tested for it once.
+        list.test = test;
+        queried_.push_back(queryId);
+        listsVersion_ = 0;
+    }
+    RefreshComponentLists();
+    return typeLists_[queryId].items;
 }
 
 void World::ComponentAdded(Component& c) {
@@ -655,7 +703,7 @@ Scene* World::CreateEmptyScene(std::string name) {
     scene->world_ = this;
     active_ = scene.get();
     scenes_.push_back(std::move(scene));
-    orderDirty_ = true;
+    StructureChanged();
     return active_;
 }
 
@@ -676,6 +724,7 @@ Scene* World::LoadSceneFromJson(const Json& sceneJson, std::string name) {
             e->SetSceneRecursive(scene);
             scene->roots_.push_back(e);
             roots.push_back(e.get());
+            StructureChanged();
         }
     }
     builder.ApplyFields();
@@ -716,7 +765,7 @@ void World::UnloadScenes() {
         for (auto& r : roots) DestroyNow(*r);
         s->roots_.clear();
     }
-    orderDirty_ = true;
+    StructureChanged();
 }
 
 std::vector<Scene*> World::Scenes() const {
@@ -742,7 +791,7 @@ Entity* World::CreateEntity(std::string name, Entity* parent) {
         s->roots_.push_back(e);
         e->activeInHierarchy_ = true;
     }
-    orderDirty_ = true;
+    StructureChanged();
     return e.get();
 }
 
@@ -758,7 +807,7 @@ void World::MarkPersistent(Entity* entity) {
     }
     persistent_->roots_.push_back(self);
     root->SetSceneRecursive(persistent_.get());
-    orderDirty_ = true;
+    StructureChanged();
 }
 
 void World::Destroy(Entity* entity) {
@@ -812,7 +861,7 @@ void World::DestroyNow(Component& c) {
         list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     }
     objects_.erase(c.RuntimeId());
-    orderDirty_ = true;
+    StructureChanged();
 }
 
 void World::DestroyNow(Entity& e) {
@@ -842,7 +891,7 @@ void World::DestroyNow(Entity& e) {
         auto& list = e.scene_->roots_;
         list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     }
-    orderDirty_ = true;
+    StructureChanged();
 }
 
 namespace {
@@ -912,6 +961,7 @@ Entity* World::InstantiateJson(const Json& object, Entity* parent) {
     } else {
         scene->roots_.push_back(e);
     }
+    StructureChanged();
     builder.ApplyFields();
     e->GetTransform().MarkDirty();
     ActivateTrees({e.get()}, parent ? parent->activeInHierarchy_ : true);

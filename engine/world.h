@@ -36,6 +36,27 @@ namespace engine {
 
 class World;
 
+namespace detail {
+// Every type asked for by FindObjectsOfType gets a small number of its own.
+std::size_t NewComponentQueryId();
+template <class T>
+std::size_t ComponentQueryId() {
+    static const std::size_t id = NewComponentQueryId();
+    return id;
+}
+template <class T>
+bool ComponentIs(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); })
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);  // an interface
+}
+}  // namespace detail
+
 class Scene {
 public:
     const std::string& Name() const { return name_; }
@@ -194,6 +215,17 @@ public:
     };
     void ComponentAdded(Component& c);
     void HierarchyChanged() { orderDirty_ = true; }
+    // Objects or components were added, removed, moved or reordered.
+    void StructureChanged() {
+        ++structureVersion_;
+        orderDirty_ = true;
+    }
+    // Every component of the loaded scenes that is of the asked type, active
+    // or not (destroyed ones excluded once gone), in hierarchy order. The
+    // lists are rebuilt only after the structure changed; activation and
+    // enabling are read from the components when asked.
+    using ComponentTest = bool (*)(const Component&);
+    const std::vector<Component*>& ComponentsOfType(std::size_t queryId, ComponentTest test) const;
     // Runs a lifecycle call inside a guard.
     template <class F>
     void Guard(Component& c, const char* what, F&& f);
@@ -237,7 +269,27 @@ private:
     Scene* active_ = nullptr;
     std::optional<std::string> pendingLoad_;
 
+    void RefreshComponentLists() const;
+
     std::vector<Component*> order_;  // live components in hierarchy order
+    // Every component in hierarchy order and the per-type lists drawn from it.
+    std::uint64_t structureVersion_ = 1;
+    mutable std::uint64_t listsVersion_ = 0;
+    mutable std::vector<Component*> hierarchy_;
+    struct TypeList {
+        ComponentTest test = nullptr;
+        std::vector<Component*> items;
+    };
+    mutable std::vector<TypeList> typeLists_;  // by query id
+    mutable std::vector<std::size_t> queried_;  // query ids asked for in this world
+    // Which queried types a class of component is: tested once per class.
+    struct ClassMatches {
+        std::size_t tested = 0;  // entries of queried_ already tested
+        std::vector<std::size_t> matches;
+    };
+    mutable std::vector<ClassMatches> classes_;
+    mutable std::unordered_map<std::type_index, std::uint32_t> classSlots_;
+    std::uint32_t serial_ = 0;  // tells this world's class slots from another's
     bool orderDirty_ = true;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Entity>> destroyEntities_;
@@ -276,24 +328,20 @@ void World::VisitEntities(F&& f, bool includeInactive) const {
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    T* found = nullptr;
-    for (Scene* s : Scenes()) {
-        for (auto& r : s->roots_) {
-            found = r->GetComponentInChildren<T>(includeInactive);
-            if (found) return found;
-        }
-    }
+    for (Component* c : ComponentsOfType(detail::ComponentQueryId<T>(), &detail::ComponentIs<T>))
+        if (!c->IsDestroying() && (includeInactive || c->GetEntity()->ActiveInHierarchy()))
+            return detail::ComponentAs<T>(c);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    const auto& list = ComponentsOfType(detail::ComponentQueryId<T>(), &detail::ComponentIs<T>);
     std::vector<T*> out;
-    for (Scene* s : Scenes())
-        for (auto& r : s->roots_) {
-            auto v = r->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), v.begin(), v.end());
-        }
+    out.reserve(list.size());
+    for (Component* c : list)
+        if (!c->IsDestroying() && (includeInactive || c->GetEntity()->ActiveInHierarchy()))
+            out.push_back(detail::ComponentAs<T>(c));
     return out;
 }
 
