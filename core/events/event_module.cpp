@@ -21,9 +21,28 @@ void EventModule::ThrowMismatch(int id, const IEventInfo& info, const std::strin
                                            info.SignatureName(), used));
 }
 
-EventModule::IEventInfo* EventModule::Find(int id) const {
-    auto it = eventInfoDic.find(id);
-    return it == eventInfoDic.end() ? nullptr : it->second.get();
+void EventModule::Index(int id, IEventInfo* info) {
+    if ((eventInfoDic.size() + 1) * 2 > slots_.size()) {
+        Reindex();  // eventInfoDic already holds the new entry
+        return;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = SlotOf(id, mask);
+    while (slots_[i].info) i = (i + 1) & mask;
+    slots_[i] = {id, info};
+}
+
+void EventModule::Reindex() {
+    std::size_t size = 16;
+    while (size < eventInfoDic.size() * 4) size *= 2;
+    slots_.assign(eventInfoDic.empty() ? 0 : size, Slot{});
+    if (slots_.empty()) return;
+    const std::size_t mask = size - 1;
+    for (const auto& [id, info] : eventInfoDic) {
+        std::size_t i = SlotOf(id, mask);
+        while (slots_[i].info) i = (i + 1) & mask;
+        slots_[i] = {id, info.get()};
+    }
 }
 
 const EventModule::IEventInfo* EventModule::FindEvent(int id) const {
@@ -35,6 +54,7 @@ void EventModule::RemoveEvent(int eventId) {
     if (it == eventInfoDic.end()) return;
     std::shared_ptr<IEventInfo> info = std::move(it->second);
     eventInfoDic.erase(it);
+    Reindex();
     info->Destory();
 }
 
@@ -75,6 +95,7 @@ void EventModule::ClearAll() {
     // whose captured state may call back into the module.
     auto old = std::move(eventInfoDic);
     eventInfoDic.clear();
+    slots_.clear();
     for (auto& [id, info] : old) info->Destory();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // EventModule: a synchronous publish-and-subscribe table of events by integer id.
 //
-// Each id holds one entry: a multicast callback (core/events/multicast.h: ordered
-// listeners, a raise calls the listeners present when it began) and a set of
+// Each id holds one entry: an ordered listener list (like the multicast callback
+// of core/events/multicast.h: a raise calls the listeners present when it began)
+// and a set of
 // integer tags by which groups of events are removed. The entry's listener
 // signature is fixed by the first listener added under the id; adding, raising
 // or removing under that id with other payload types throws InvalidCastException
@@ -30,6 +31,7 @@
 // The module takes no lock; use it from one thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -71,6 +73,92 @@ using PayloadOf = std::conditional_t<
 template <class... A>
 struct Pack {};
 
+// One address per listener signature: a raise checks its payload types with
+// a pointer compare (the type names are compared only when these differ).
+template <class... A>
+struct SignatureTag {
+    static constexpr char value = 0;
+};
+
+// The listeners of one event, copy-on-write: a raise walks the list it
+// started with while listeners added or removed meanwhile go to a new copy.
+// The count of holders is a plain integer: the module is used from one thread.
+template <class... A>
+class ListenerList {
+  public:
+    using Function = std::function<void(const A&...)>;
+    struct Listener {
+        events::ListenerId id;
+        Function fn;
+    };
+
+    ListenerList() = default;
+    ListenerList(const ListenerList&) = delete;
+    ListenerList& operator=(const ListenerList&) = delete;
+    ~ListenerList() { Release(block_); }
+
+    void Add(events::ListenerId id, Function fn) { Writable().push_back({id, std::move(fn)}); }
+    // Takes out the last equal listener.
+    void Remove(events::ListenerId id) {
+        if (!block_) return;
+        const auto& v = block_->items;
+        for (std::size_t i = v.size(); i-- > 0;)
+            if (v[i].id == id) {
+                auto& w = Writable();
+                w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+    void Clear() {
+        Block* b = block_;
+        block_ = nullptr;
+        Release(b);
+    }
+    std::size_t Count() const { return block_ ? block_->items.size() : 0; }
+    bool Empty() const { return Count() == 0; }
+    bool Contains(events::ListenerId id) const {
+        if (!block_) return false;
+        for (const Listener& l : block_->items)
+            if (l.id == id) return true;
+        return false;
+    }
+
+    // Calls the listeners present now, in order. Touches only the held list
+    // after the first call, so a listener may remove the whole event.
+    void Invoke(const A&... args) const {
+        Block* b = block_;
+        if (!b) return;
+        ++b->holders;
+        Hold hold{b};
+        for (const Listener& l : b->items) l.fn(args...);
+    }
+
+  private:
+    struct Block {
+        std::vector<Listener> items;
+        std::size_t holders = 1;  // the list itself and each raise walking it
+    };
+    struct Hold {
+        Block* b;
+        ~Hold() { Release(b); }
+    };
+    static void Release(Block* b) {
+        if (b && --b->holders == 0) delete b;
+    }
+    std::vector<Listener>& Writable() {
+        if (!block_) {
+            block_ = new Block();
+        } else if (block_->holders > 1) {
+            Block* copy = new Block{block_->items};
+            Release(block_);
+            block_ = copy;
+        }
+        return block_->items;
+    }
+
+    Block* block_ = nullptr;
+};
+
 std::string DemangledName(const std::type_info& type);
 
 }  // namespace detail
@@ -92,14 +180,18 @@ class EventModule {
 
       protected:
         friend class EventModule;
+        explicit IEventInfo(const void* signature) : signature_(signature) {}
         std::set<int> eventTags;
+        const void* signature_;  // detail::SignatureTag of the listener payloads
     };
 
     template <class... A>
     class BasicEventInfo : public IEventInfo {
       public:
-        using Action = events::Multicast<void(const A&...)>;
+        using Action = detail::ListenerList<A...>;
         Action action;
+
+        BasicEventInfo() : IEventInfo(&detail::SignatureTag<A...>::value) {}
 
         void Destory() override { action.Clear(); }
         const std::set<int>& EventTags() const override { return eventTags; }
@@ -208,7 +300,27 @@ class EventModule {
         return s + ")";
     }
 
-    IEventInfo* Find(int id) const;
+    // The table of entries by id, open addressing, at most half full: a raise
+    // looks its entry up in a step or two. eventInfoDic owns the entries.
+    struct Slot {
+        int id = 0;
+        IEventInfo* info = nullptr;  // null: free
+    };
+    static std::size_t SlotOf(int id, std::size_t mask) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) *
+                                         0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+    IEventInfo* Find(int id) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = SlotOf(id, mask);; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (!s.info) return nullptr;
+            if (s.id == id) return s.info;
+        }
+    }
+    void Index(int id, IEventInfo* info);
+    void Reindex();
     template <class Pred>
     void RemoveWhere(Pred pred);
     [[noreturn]] static void ThrowMismatch(int id, const IEventInfo& info, const std::string& used);
@@ -216,7 +328,8 @@ class EventModule {
     template <class... A>
     static BasicEventInfo<A...>& Cast(IEventInfo& info, int id) {
         using Entry = EntryFor<A...>;
-        if (typeid(info) != typeid(Entry)) ThrowMismatch(id, info, SignatureNameOf<A...>());
+        if (info.signature_ != &detail::SignatureTag<A...>::value) [[unlikely]]
+            if (typeid(info) != typeid(Entry)) ThrowMismatch(id, info, SignatureNameOf<A...>());
         return static_cast<Entry&>(info);
     }
 
@@ -249,6 +362,7 @@ class EventModule {
             auto created = std::make_shared<EntryFor<A...>>();
             entry = created.get();
             eventInfoDic.emplace(id, std::move(created));
+            Index(id, entry);
         }
         entry->action.Add(key, std::move(fn));
         entry->eventTags.insert(tags, tags + tagCount);
@@ -256,14 +370,14 @@ class EventModule {
 
     template <class... A>
     void Raise(int id, const std::type_identity_t<A>&... args) {
-        auto it = eventInfoDic.find(id);
-        if (it == eventInfoDic.end()) return;
-        // Held while the listeners run: one of them may remove the event.
-        std::shared_ptr<IEventInfo> keep = it->second;
-        Cast<A...>(*keep, id).action.Invoke(args...);
+        IEventInfo* info = Find(id);
+        if (!info) return;
+        // The list holds itself while its listeners run: one of them may remove the event.
+        Cast<A...>(*info, id).action.Invoke(args...);
     }
 
     std::unordered_map<int, std::shared_ptr<IEventInfo>> eventInfoDic;
+    std::vector<Slot> slots_;
 };
 
 }  // namespace EventSystems

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <latch>
@@ -136,6 +137,36 @@ TEST_F(EventModuleTest, OtherSignatureFailsAndChangesNothing) {
         EXPECT_NE(std::string(e.what()).find("void(int)"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("void(double)"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(EventModuleTest, ManyEventsEachReachOnlyTheirOwnListeners) {
+    // Ids all over the int range, neighbours and ids that share their low bits,
+    // with some removed again and added back: each raise finds its own entry.
+    std::vector<int> ids = {0, 1, -1, INT_MAX, INT_MIN, INT_MIN + 1, 7, 8, 1 << 20, 2 << 20, 3 << 20};
+    for (int i = 0; i < 200; ++i) ids.push_back(StringHash("Event." + std::to_string(i)));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<Recorder> listeners;
+    listeners.reserve(ids.size());
+    for (int id : ids) listeners.push_back({std::to_string(id), &log});
+    for (std::size_t i = 0; i < ids.size(); ++i) module.AddEventListener(ids[i], &listeners[i], &Recorder::Score);
+    for (std::size_t i = 0; i < ids.size(); i += 3) module.RemoveEvent(ids[i]);
+    for (std::size_t i = 0; i < ids.size(); i += 6) module.AddEventListener(ids[i], &listeners[i], &Recorder::Score);
+
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        log.clear();
+        module.EventTrigger(ids[i], 1);
+        const bool present = i % 3 != 0 || i % 6 == 0;
+        expected += present ? 1 : 0;
+        EXPECT_EQ(log, present ? Log{listeners[i].name + ":1"} : Log{}) << "id " << ids[i];
+        EXPECT_EQ(module.FindEvent(ids[i]) != nullptr, present) << "id " << ids[i];
+    }
+    EXPECT_EQ(module.EventCount(), expected);
+    module.ClearAll();
+    log.clear();
+    for (int id : ids) module.EventTrigger(id, 1);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EventModuleTest, EmptiedEntryKeepsItsSignatureAndTags) {
