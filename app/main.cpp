@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
     }
 
     engine::SetLogFile(engine::DataFolder() / "logs" / "game.log");
+    // The sound output opens now, not inside the frame that plays the first sound.
+    engine::AudioDevice::Get().Open();
     if (script)
         engine::AddWorldSetup([steps = *script](engine::World& world) {
             world.AddSystem(std::make_unique<InputScript>(steps));
