@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/entity.h"
+#include "engine/platform/desktop.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -158,5 +159,45 @@ BENCHMARK(BM_RenderFrame)
     ->ArgNames({"objects", "ui", "bloom"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// A frame of each real scene at 1280 x 720, the way the game draws it (the
+// world setups of the desktop run attach the UI overlay). The scene runs 30
+// frames first (loads, uploads, shader builds, opening animations). Same
+// counters as above; `scene` indexes kScenes.
+const char* const kScenes[] = {"Splash", "Menu", "Slide", "Jump", "Showcase"};
+
+void BM_SceneFrame(benchmark::State& state) {
+    engine::Window window;
+    if (!OpenWindow(window)) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const char* name = kScenes[state.range(0)];
+    state.SetLabel(name);
+    {
+        engine::World world;
+        auto* render = world.AddSystem(std::make_unique<engine::RenderSystem>());
+        engine::RunWorldSetups(world);
+        if (!world.LoadScene(name)) {
+            state.SkipWithError("no such scene");
+            return;
+        }
+        for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
+        glFinish();
+        const double cpuStart = ProcessCpuSeconds();
+        for (auto _ : state) {
+            world.Step(1.0f / 60.0f);
+            glFinish();
+            window.Swap();
+        }
+        state.counters["cpuMsPerFrame"] =
+            (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["drawCalls"] = render->Stats().drawCalls;
+    }
+    window.Close();
+}
+
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 4)->ArgName("scene")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -23,6 +26,16 @@ std::vector<Listener>& Listeners() {
     return l;
 }
 int nextListener = 1;
+
+// Software GL (llvmpipe) starts one rasteriser thread per core unless told
+// otherwise; on a busy machine that is slower than a few threads fewer, so
+// the default is at most kRasterThreads. A value the user set stays.
+constexpr unsigned kRasterThreads = 8;
+void DefaultRasterThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kRasterThreads)).c_str(), 0);
+}
 }  // namespace
 
 Window::~Window() { Close(); }
@@ -42,6 +55,7 @@ void Window::RemoveEventListener(int id) {
 
 bool Window::Open(const WindowOptions& options) {
     Close();
+    DefaultRasterThreads();  // read by the driver when the context is made
     gl::PinDriverLibraries();
     gl::DriverAllocations unchecked;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
