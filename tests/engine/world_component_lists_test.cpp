@@ -143,7 +143,8 @@ TEST(WorldComponentLists, EveryChangeKeepsThemInHierarchyOrder) {
         ExpectAllSame(world, name);
     }
     // The end state by name: the persistent root comes after every scene's.
-    EXPECT_EQ(Labels(world.FindObjectsOfType<Part>(true)), (std::vector<std::string>{"scene2"}));
+    EXPECT_EQ(Labels(world.FindObjectsOfType<Part>(true)), (std::vector<std::string>{"scene2", "s2"}));
+    EXPECT_EQ(Labels(world.FindObjectsOfType<Special>(true)), (std::vector<std::string>{"s2"}));
     EXPECT_EQ(Labels(world.FindObjectsOfType<Labelled>(true)), (std::vector<std::string>{"scene2", "s2"}));
 }
 
