@@ -192,9 +192,9 @@ void SaveSystem::Load(const std::string& fileName) {
     SaveManager<T>* manager = core::SingletonMono<SaveManager<T>>::Instance();
     if (!manager)
         throw SaveError("SaveSystem: no save manager for SaveData \"" + fileName + "\" in the loaded scenes.");
-    if (auto stored = ReadStored(fileName)) {
+    if (auto stored = ReadStoredCopy(fileName)) {
         T data{};
-        engine::FromRecord(*stored, data);
+        engine::FromRecord(stored->record, data);
         manager->LoadToLoadSystem(data);
         return;
     }

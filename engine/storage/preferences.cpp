@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/write_queue.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -139,20 +140,40 @@ bool Preferences::Open(const fs::path& file, bool& broken) {
         return false;
     }
 
-    if (!exec("CREATE TABLE IF NOT EXISTS preferences("
-              "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"))
+    if (!Prepare(broken, file)) return false;
+    // Only now that the file is known to be ours is its journal mode changed.
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL");
+}
+
+bool Preferences::Prepare(bool& broken, const fs::path& file) {
+    int rc = sqlite3_exec(db_,
+                          "CREATE TABLE IF NOT EXISTS preferences("
+                          "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        broken = MeansBroken(rc, file);
         return false;
+    }
     auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) broken = MeansBroken(rc, file);
         return rc == SQLITE_OK;
     };
-    if (!prepare("SELECT kind, value FROM preferences WHERE key = ?1", &get_) ||
-        !prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) ||
-        !prepare("DELETE FROM preferences WHERE key = ?1", &delete_))
-        return false;
-    // Only now that the file is known to be ours is its journal mode changed.
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL");
+    return prepare("SELECT kind, value FROM preferences WHERE key = ?1", &get_) &&
+           prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) &&
+           prepare("DELETE FROM preferences WHERE key = ?1", &delete_);
+}
+
+bool Preferences::Pending(std::string_view key, std::string* text) const {
+    if (!processDefault_) return false;
+    auto pending = WriteQueue::PendingPreference(key);
+    if (!pending) return false;
+    if (text) *text = std::move(*pending);
+    return true;
+}
+
+void Preferences::WaitForPending(std::string_view key) const {
+    if (processDefault_ && WriteQueue::PendingPreference(key)) WriteQueue::Flush();
 }
 
 void Preferences::Close() {
@@ -185,6 +206,7 @@ bool Preferences::Find(std::string_view key, const std::function<void(sqlite3_st
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
+    if (Pending(key, nullptr)) return fallback;  // queued jobs store text
     int result = fallback;
     Find(key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Int) ||
@@ -198,6 +220,7 @@ int Preferences::GetInt(std::string_view key, int fallback) const {
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) const {
+    if (Pending(key, nullptr)) return fallback;
     float result = fallback;
     Find(key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Float)) return;
@@ -212,6 +235,7 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
     std::string result(fallback);
+    if (Pending(key, &result)) return result;
     Find(key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Text) ||
             sqlite3_column_type(row, 1) == SQLITE_NULL)
@@ -223,10 +247,12 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
 }
 
 bool Preferences::HasKey(std::string_view key) const {
+    if (Pending(key, nullptr)) return true;
     return Find(key, [](sqlite3_stmt*) {});
 }
 
 bool Preferences::Set(std::string_view key, Kind kind, const void* value) {
+    WaitForPending(key);  // a queued older value must not land on top of this one
     std::lock_guard lock(mutex_);
     if (!set_) return false;
     if (!ValidKey(key)) {
@@ -271,6 +297,7 @@ bool Preferences::SetString(std::string_view key, std::string_view value) {
 }
 
 bool Preferences::DeleteKey(std::string_view key) {
+    WaitForPending(key);
     std::lock_guard lock(mutex_);
     if (!delete_) return false;
     if (!ValidKey(key)) return true;  // such a key can't exist
@@ -282,6 +309,7 @@ bool Preferences::DeleteKey(std::string_view key) {
 }
 
 bool Preferences::DeleteAll() {
+    if (processDefault_ && !WriteQueue::OnWorker() && WriteQueue::Pending() > 0) WriteQueue::Flush();
     std::lock_guard lock(mutex_);
     if (!db_) return false;
     if (sqlite3_exec(db_, "DELETE FROM preferences", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
@@ -310,13 +338,16 @@ fs::path defaultPath;
 
 Preferences& Preferences::Default() {
     std::lock_guard lock(defaultMutex);
-    if (!defaultStore)
+    if (!defaultStore) {
         defaultStore =
             std::make_unique<Preferences>(defaultPath.empty() ? DataFolder() / "prefs.sqlite" : defaultPath);
+        defaultStore->processDefault_ = true;
+    }
     return *defaultStore;
 }
 
 void Preferences::SetDefaultPath(const fs::path& path) {
+    WriteQueue::Flush();  // queued jobs write to the store being closed
     std::lock_guard lock(defaultMutex);
     defaultStore.reset();
     defaultPath = path;

@@ -11,6 +11,10 @@
 // is merely busy or the disk fails), the store keeps its values in memory for
 // this run and says so in the log.
 //
+// The process-wide store (Default()) reads through the write queue
+// (engine/storage/write_queue.h): an entry a queued job is about to store
+// reads as that job's text, and setting or deleting it waits for the job.
+//
 // Keys are any text without a NUL character; values may hold any bytes.
 
 #include <filesystem>
@@ -63,6 +67,10 @@ class Preferences {
   private:
     enum class Kind { Int = 0, Float = 1, Text = 2 };
     bool Open(const std::filesystem::path& file, bool& broken);
+    bool Prepare(bool& broken, const std::filesystem::path& file);
+    // The write queue's text for `key`, when this is the process-wide store.
+    bool Pending(std::string_view key, std::string* text) const;
+    void WaitForPending(std::string_view key) const;
     void Close();
     bool Set(std::string_view key, Kind kind, const void* value);
     bool Step(sqlite3_stmt* stmt, std::string_view what, std::string_view key) const;
@@ -71,6 +79,7 @@ class Preferences {
 
     std::filesystem::path path_;
     bool persistent_ = false;
+    bool processDefault_ = false;
     std::string openError_;  // why the last Open failed, when SQLite's own message doesn't say
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;

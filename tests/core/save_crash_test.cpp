@@ -33,7 +33,10 @@ TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
             for (int i = 1;; ++i) {
                 H().money = i;
                 Manager().Save();
-                if (i == 1 && write(fds[1], "x", 1) != 1) std::_Exit(3);
+                if (i == 1) {
+                    LoadSaveSystem::SaveSystem::Flush();  // the first save is on disk
+                    if (write(fds[1], "x", 1) != 1) std::_Exit(3);
+                }
             }
         }
         close(fds[1]);

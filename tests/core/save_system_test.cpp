@@ -118,6 +118,7 @@ TEST_F(SaveSystemTest, SharedCopyFailureIsAWarningAndTheSaveGoesOn) {
     Frame();
     engine::LogCapture log;
     EXPECT_NO_THROW(Manager().Save());
+    SaveSystem::Flush();  // the worker writes the shared copy
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to save optional SaveData \"TestSave\" to " +
                                                             (docs / "SaveTestCompany" / "SaveTestProduct" /
                                                              "SaveData").string() + ": "));
@@ -125,12 +126,19 @@ TEST_F(SaveSystemTest, SharedCopyFailureIsAWarningAndTheSaveGoesOn) {
     EXPECT_TRUE(fs::exists(FilePath()));
 }
 
-TEST_F(SaveSystemTest, FileErrorReachesTheCallerAfterThePreferencesEntry) {
+// The file is written by the worker, after the caller has gone on: its failure
+// is an error line, and the preferences entry holds the record.
+TEST_F(SaveSystemTest, FileErrorIsAnErrorLineAfterThePreferencesEntry) {
     WriteText(data / "SaveData", "a file where the folder should be");
     MakeScene();
     Frame();
-    EXPECT_THROW(Manager().Save(), LoadSaveSystem::SaveError);
-    EXPECT_TRUE(Prefs().HasKey("SaveData_TestSave"));
+    H().money = 4;
+    engine::LogCapture log;
+    EXPECT_NO_THROW(Manager().Save());
+    SaveSystem::Flush();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveSystem: SaveData \"TestSave\" could not be written to " +
+                                                          (data / "SaveData").string() + ": "));
+    EXPECT_EQ(Prefs().GetString("SaveData_TestSave").find("\"money\":4"), 1u);
 }
 
 TEST_F(SaveSystemTest, LegacyFileIsReadButNeverWritten) {
