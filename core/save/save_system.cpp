@@ -199,8 +199,19 @@ std::optional<SaveSystem::StoredCopy> SaveSystem::ReadStoredCopy(const std::stri
                            ", trying the next copy.");
         return std::nullopt;
     };
-    if (auto c = tryPrefs()) return c;
-    if (auto c = tryFile(path(), "file", Source::File)) return c;
+    // A store asked to live in memory (":memory:") is no fallback.
+    if (!prefs.IsPersistent() && prefs.Path() != ":memory:") {
+        // Saves of this run (and of earlier runs that couldn't write the store)
+        // went to the file: it comes first.
+        engine::LogWarning("SaveSystem: the preferences store " + prefs.Path().string() +
+                           " can't be written in this run; SaveData " + Quoted(fileName) + " is saved to " +
+                           path().string() + " (read first) and the shared copy only.");
+        if (auto c = tryFile(path(), "file", Source::File)) return c;
+        if (auto c = tryPrefs()) return c;
+    } else {
+        if (auto c = tryPrefs()) return c;
+        if (auto c = tryFile(path(), "file", Source::File)) return c;
+    }
     if (CanUseSharedFilePath())
         if (auto c = tryFile(GetSharedPath(), "shared copy", Source::Shared)) return c;
     if (auto c = tryFile(legacyPath(), "legacy file", Source::Legacy)) return c;

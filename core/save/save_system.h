@@ -18,6 +18,8 @@
 // before it exits).
 // Load takes the first readable copy of: the preferences entry, the file, the
 // shared copy, the legacy file <content folder>/SaveData/N.json (read only).
+// When the preferences store can't be written in this run (it is read-only),
+// the file is read before the preferences entry, since saves went there.
 // A copy that isn't a readable JSON object is logged as a warning naming it,
 // kept aside (the preferences entry under "SaveData_N.broken-<time>", a file
 // renamed to "N.json.broken-<time>"; never deleted) and the next copy is tried.

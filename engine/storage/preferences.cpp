@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -50,6 +52,24 @@ std::string AsideName(const fs::path& file) {
     return name;
 }
 
+std::atomic<bool> failWrites{false};
+
+// `file` as an SQLite URI (percent-encoded), with the given query.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "?" + query;
+}
+
 // SQLite text with an embedded NUL compares unreliably, so keys can't hold one.
 bool ValidKey(std::string_view key) {
     return key.find('\0') == std::string_view::npos;
@@ -73,6 +93,19 @@ Preferences::Preferences(fs::path path) : path_(std::move(path)) {
         why = !openError_.empty() ? openError_ : db_ ? sqlite3_errmsg(db_) : "cannot open";
         Close();
         std::error_code ec;
+        if (!broken && fs::is_regular_file(path_, ec)) {
+            // Readable but not writable: the values stay readable for this run.
+            std::string readWhy;
+            if (OpenReadOnlyCopy(path_, readWhy)) {
+                readOnly_ = true;
+                LogErrorF("Preferences: {} can't be written ({}); its values were read, and changes are kept "
+                          "in memory for this run only",
+                          path_.string(), why);
+                return;
+            }
+            why += "; reading it failed too: " + readWhy;
+            Close();
+        }
         if (broken) {
             const std::string aside = AsideName(path_);
             fs::rename(path_, aside, ec);
@@ -109,6 +142,10 @@ Preferences::~Preferences() {
 bool Preferences::Open(const fs::path& file, bool& broken) {
     broken = false;
     openError_.clear();
+    if (failWrites && file != kMemory) {
+        openError_ = "attempt to write a readonly database (simulated)";
+        return false;
+    }
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         broken = MeansBroken(rc, file);
@@ -163,6 +200,54 @@ bool Preferences::Prepare(bool& broken, const fs::path& file) {
            prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) &&
            prepare("DELETE FROM preferences WHERE key = ?1", &delete_);
 }
+
+bool Preferences::OpenReadOnlyCopy(const fs::path& file, std::string& why) {
+    // Plain read-only first; a WAL store in a folder that can't take its index
+    // file opens only as immutable (its last committed state in the main file).
+    sqlite3* src = nullptr;
+    bool ok = false;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (src) sqlite3_close_v2(src);
+        src = nullptr;
+        if (sqlite3_open_v2(FileUri(file, query).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            why = src ? sqlite3_errmsg(src) : "cannot open";
+            continue;
+        }
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(src, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check);
+        const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        ok = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
+        if (!ok) why = verdict ? "integrity check: " + std::string(reinterpret_cast<const char*>(verdict))
+                               : std::string(sqlite3_errmsg(src));
+        sqlite3_finalize(check);
+        if (ok) break;
+    }
+    if (!ok) {
+        if (src) sqlite3_close_v2(src);
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        return false;
+    }
+    if (sqlite3_open_v2(kMemory, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(db_, "main", src, "main");
+        ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        if (sqlite3_backup_finish(copy) != SQLITE_OK) ok = false;
+        if (!ok) why = std::string("copying it: ") + sqlite3_errmsg(db_);
+    } else {
+        ok = false;
+        why = "no memory store";
+    }
+    sqlite3_close_v2(src);
+    bool broken = false;
+    if (ok && !Prepare(broken, kMemory)) {
+        why = std::string("not a store of ours: ") + sqlite3_errmsg(db_);
+        ok = false;
+    }
+    return ok;
+}
+
+void Preferences::FailWritesForTesting(bool fail) { failWrites = fail; }
 
 bool Preferences::Pending(std::string_view key, std::string* text) const {
     if (!processDefault_) return false;

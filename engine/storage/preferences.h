@@ -7,9 +7,12 @@
 //
 // A file that isn't a readable store is renamed aside to
 // "<file>.broken-<time>" (never deleted) with one "Preferences: ..." log line,
-// and a fresh store is opened in its place. When even that fails (or the file
-// is merely busy or the disk fails), the store keeps its values in memory for
-// this run and says so in the log.
+// and a fresh store is opened in its place. A store that can be read but not
+// written (a read-only file or folder, a file of another user, an immutable
+// file) is read into memory: its values are there, and changes are kept in
+// memory for this run, which the log line says; IsReadOnly() tells. When even
+// reading fails (or the file is merely busy or the disk fails), the store
+// keeps its values in memory for this run and says so in the log.
 //
 // The process-wide store (Default()) reads through the write queue
 // (engine/storage/write_queue.h): an entry a queued job is about to store
@@ -63,10 +66,19 @@ class Preferences {
     const std::filesystem::path& Path() const { return path_; }
     // False when the values live only in memory for this run.
     bool IsPersistent() const { return persistent_; }
+    // True when the file could be read but not written: its values were read
+    // into memory, where changes stay for this run.
+    bool IsReadOnly() const { return readOnly_; }
+
+    // Tests: act as if every store file opened from now on could not be
+    // written (a root user can write any file, whatever its mode).
+    static void FailWritesForTesting(bool fail);
 
   private:
     enum class Kind { Int = 0, Float = 1, Text = 2 };
     bool Open(const std::filesystem::path& file, bool& broken);
+    // Reads the store at `file` without writing to it into a store in memory.
+    bool OpenReadOnlyCopy(const std::filesystem::path& file, std::string& why);
     bool Prepare(bool& broken, const std::filesystem::path& file);
     // The write queue's text for `key`, when this is the process-wide store.
     bool Pending(std::string_view key, std::string* text) const;
@@ -79,6 +91,7 @@ class Preferences {
 
     std::filesystem::path path_;
     bool persistent_ = false;
+    bool readOnly_ = false;
     bool processDefault_ = false;
     std::string openError_;  // why the last Open failed, when SQLite's own message doesn't say
     sqlite3* db_ = nullptr;

@@ -349,3 +349,33 @@ TEST_F(SaveSystemTest, SceneEndAndGameCloseSaveTheProgressButNeverBeforeTheFirst
     world->NotifyQuit();
     EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":11"), std::string::npos);
 }
+
+// A preferences store that can't be written is still read; saves of the run go
+// to the files, which the next start reads first.
+TEST_F(SaveSystemTest, UnwritablePreferencesAreReadAndSavesGoToTheFiles) {
+    Prefs().SetString("SaveData_TestSave", Record(5));
+    // Root writes any file whatever its mode, so the failure is injected.
+    engine::Preferences::FailWritesForTesting(true);
+    engine::Preferences::SetDefaultPath(data / "prefs.sqlite");  // reopens it
+    for (int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        engine::LogCapture log;
+        MakeScene();
+        Frame();
+        ASSERT_EQ(H().loads.size(), 1u);
+        EXPECT_EQ(H().loads[0].money, start == 1 ? 5 : 6);
+        EXPECT_TRUE(Prefs().IsReadOnly());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                 "SaveSystem: the preferences store " + (data / "prefs.sqlite").string() +
+                                     " can't be written in this run; SaveData \"TestSave\" is saved to " +
+                                     (data / "SaveData").string()));
+        H().money = 6;
+        Manager().Save();
+        EXPECT_EQ(ReadText(FilePath()).find("\"money\":6"), 1u);
+        world.reset();
+        engine::Preferences::SetDefaultPath(data / "prefs.sqlite");  // the next start
+    }
+    engine::Preferences::FailWritesForTesting(false);
+    engine::Preferences::SetDefaultPath(data / "prefs.sqlite");
+    EXPECT_EQ(Prefs().GetString("SaveData_TestSave"), Record(5));  // the store itself was never changed
+}
