@@ -218,6 +218,41 @@ std::optional<SaveSystem::StoredCopy> SaveSystem::ReadStoredCopy(const std::stri
     return std::nullopt;
 }
 
+void SaveSystem::KeepSkippedCopy(const std::string& fileName, const StoredCopy& copy, int skipped) {
+    using Source = StoredCopy::Source;
+    std::string kept;
+    switch (copy.source) {
+        case Source::Preferences: {
+            engine::Preferences& prefs = engine::Preferences::Default();
+            const std::string key = GetPrefsKey(fileName);
+            std::string aside = key + ".skipped-" + Stamp();
+            for (int n = 2; prefs.HasKey(aside); ++n) aside = key + ".skipped-" + Stamp() + "-" + std::to_string(n);
+            if (prefs.SetString(aside, copy.text)) kept = "the preferences entry " + aside;
+            break;
+        }
+        case Source::File:
+        case Source::Shared: {
+            const fs::path file = GetFilePath(copy.source == Source::File ? path() : GetSharedPath(), fileName);
+            fs::path aside = file;
+            aside += ".skipped-" + Stamp();
+            std::error_code ec;
+            for (int n = 2; fs::exists(aside, ec); ++n) {
+                aside = file;
+                aside += ".skipped-" + Stamp() + "-" + std::to_string(n);
+            }
+            if (engine::WriteFileAtomic(aside, copy.text)) kept = aside.string();
+            break;
+        }
+        case Source::Legacy:  // never written: the original stays
+        case Source::Queued:  // written by this run
+            return;
+    }
+    engine::LogWarning("SaveSystem: SaveData " + Quoted(fileName) + " in " + copy.where + " loaded with " +
+                       std::to_string(skipped) + (skipped == 1 ? " key" : " keys") +
+                       " skipped; the next save replaces it, so " +
+                       (kept.empty() ? std::string("keeping a copy failed") : "a copy is kept as " + kept) + ".");
+}
+
 void SaveSystem::LogNotFound(const std::string& fileName) {
     engine::LogInfo("SaveData " + Quoted(fileName) + " not found in preferences, " + GetSharedPath().string() + " or " +
                     path().string() + ". Use initial save data.");

@@ -23,6 +23,9 @@
 // A copy that isn't a readable JSON object is logged as a warning naming it,
 // kept aside (the preferences entry under "SaveData_N.broken-<time>", a file
 // renamed to "N.json.broken-<time>"; never deleted) and the next copy is tried.
+// A copy that loads with keys skipped for their shape (a text where a number
+// belongs) is loaded, and a copy of it is kept ("SaveData_N.skipped-<time>",
+// "N.json.skipped-<time>") because the next save replaces it.
 // With no copy at all the manager's initial data is loaded and the line
 //   SaveData "N" not found in preferences, <shared folder> or <file folder>. Use initial save data.
 // is logged. A read copy is never written back until the next save.
@@ -103,6 +106,8 @@ public:
         enum class Source { Queued, Preferences, File, Shared, Legacy } source = Source::Queued;
     };
     static std::optional<StoredCopy> ReadStoredCopy(const std::string& fileName);
+    // Keeps a copy of a stored copy that loaded with `skipped` keys skipped.
+    static void KeepSkippedCopy(const std::string& fileName, const StoredCopy& copy, int skipped);
     // Parses a stored copy; nothing (and `error`) when it isn't a JSON object.
     static std::optional<engine::Json> Parse(std::string_view text, std::string& error);
     static void LogNotFound(const std::string& fileName);

@@ -350,6 +350,46 @@ TEST_F(SaveSystemTest, SceneEndAndGameCloseSaveTheProgressButNeverBeforeTheFirst
     EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":11"), std::string::npos);
 }
 
+// A record that loads with a key of the wrong shape loses that field at the
+// next save: the stored original is kept beside it first.
+TEST_F(SaveSystemTest, RecordWithSkippedKeysIsKeptBesideTheNextSave) {
+    const std::string original = R"({"money":"12345","name":"kept","items":[{"id":"x"}]})";
+    struct Case {
+        const char* where;
+        bool inPrefs;
+    };
+    for (const Case c : {Case{"preferences entry", true}, Case{"file", false}}) {
+        SCOPED_TRACE(c.where);
+        world.reset();
+        Prefs().DeleteAll();
+        fs::remove_all(data / "SaveData");
+        if (c.inPrefs)
+            Prefs().SetString("SaveData_TestSave", original);
+        else
+            WriteText(FilePath(), original);
+        engine::LogCapture log;
+        MakeScene();
+        Frame();
+        ASSERT_EQ(H().loads.size(), 1u);
+        EXPECT_EQ(H().loads[0].money, 0);
+        EXPECT_EQ(H().loads[0].name, "kept");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "loaded with 2 keys skipped"));
+        Manager().Save();
+        EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":0"), std::string::npos);
+        std::vector<std::string> kept;
+        if (c.inPrefs) {
+            for (const auto& e : log.Entries())
+                if (auto at = e.message.find("a copy is kept as the preferences entry "); at != std::string::npos)
+                    kept.push_back(Prefs().GetString(e.message.substr(at + 40, e.message.size() - at - 41)));
+        } else {
+            for (const auto& e : fs::directory_iterator(data / "SaveData"))
+                if (e.path().filename().string().rfind("TestSave.json.skipped-", 0) == 0)
+                    kept.push_back(ReadText(e.path()));
+        }
+        EXPECT_EQ(kept, std::vector<std::string>{original});
+    }
+}
+
 // A preferences store that can't be written is still read; saves of the run go
 // to the files, which the next start reads first.
 TEST_F(SaveSystemTest, UnwritablePreferencesAreReadAndSavesGoToTheFiles) {
