@@ -137,10 +137,11 @@ void SaveSystem::WriteStored(const std::string& fileName, std::string_view json)
     job.name = "SaveData " + fileName;
     job.prefsKey = GetPrefsKey(fileName);
     job.text = std::string(json);
-    job.write = [fileName, key = job.prefsKey, file = path(),
+    // The store is the one open now: moving it (SetDefaultPath) waits for the queue.
+    job.write = [fileName, key = job.prefsKey, store = &engine::Preferences::Default(), file = path(),
                  shared = CanUseSharedFilePath() ? GetSharedPath() : fs::path()](const std::string& text) {
         // One committed transaction, synced to the journal: no checkpoint per save.
-        engine::Preferences::Default().SetString(key, text);
+        store->SetString(key, text);
         auto result = engine::WriteFileAtomic(GetFilePath(file, fileName), text);
         if (!result)
             engine::LogError("SaveSystem: SaveData " + Quoted(fileName) + " could not be written to " + file.string() +

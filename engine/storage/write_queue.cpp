@@ -84,6 +84,10 @@ void Shutdown() {
     delete s;
 }
 
+// A fork waits for the jobs in hand: the child must not inherit a lock a job
+// holds (the preferences store's, say) in a thread it doesn't have.
+void BeforeFork() { WriteQueue::Flush(); }
+
 void AfterFork() {
     abandoned = current.exchange(nullptr);
     new (&createMutex) std::mutex();
@@ -94,7 +98,7 @@ State* Get() {
     std::lock_guard lock(createMutex);
     if (State* s = current.load()) return s;
     static const bool hooks = [] {
-        pthread_atfork(nullptr, nullptr, &AfterFork);
+        pthread_atfork(&BeforeFork, nullptr, &AfterFork);
         // Runs before the statics made earlier (the log, the preferences store)
         // are destroyed, so the last writes still find them.
         std::atexit(&Shutdown);

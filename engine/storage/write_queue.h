@@ -11,8 +11,8 @@
 //
 // Flush() waits for every job posted so far: the game calls it before it
 // exits; tests call it before they look at files. The worker also flushes when
-// the process exits normally. A child process made by fork() starts with an
-// empty queue of its own.
+// the process exits normally. fork() waits for the jobs posted before it, and
+// the child starts with an empty queue of its own.
 
 #include <functional>
 #include <optional>

@@ -64,6 +64,8 @@ TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
         EXPECT_GE(H().loads[0].money, 1);
         EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
         world.reset();
+        // A database connection must not cross a fork: the next child opens its own.
+        engine::Preferences::SetDefaultPath(data / "prefs.sqlite");
     }
 }
 
@@ -75,7 +77,7 @@ TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
 TEST_F(SaveCrashTest, RandomKillsNeverLeaveABrokenOrOlderRecord) {
     constexpr int kKills = 200;
     std::mt19937 random(16);
-    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    std::uniform_int_distribution<int> delayMicros(0, 40000);  // a save takes some milliseconds of syncs
     long completed = 0;  // the newest record known to be written in full
     int killedWhileWriting = 0;
     for (int run = 0; run < kKills; ++run) {
@@ -95,7 +97,7 @@ TEST_F(SaveCrashTest, RandomKillsNeverLeaveABrokenOrOlderRecord) {
             for (long i = (run + 1) * 100000L;; ++i) {
                 H().money = static_cast<int>(i);
                 Manager().Save();
-                if (i % 16 == 0) {
+                if (i % 4 == 0) {
                     LoadSaveSystem::SaveSystem::Flush();
                     if (write(fds[1], &i, sizeof i) != sizeof i) std::_Exit(3);
                 }
