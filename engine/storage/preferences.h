@@ -8,11 +8,11 @@
 // A file that isn't a readable store is renamed aside to
 // "<file>.broken-<time>" (never deleted) with one "Preferences: ..." log line,
 // and a fresh store is opened in its place. A store that can be read but not
-// written (a read-only file or folder, a file of another user, an immutable
-// file) is read into memory: its values are there, and changes are kept in
-// memory for this run, which the log line says; IsReadOnly() tells. When even
-// reading fails (or the file is merely busy or the disk fails), the store
-// keeps its values in memory for this run and says so in the log.
+// written (a read-only file or folder, another user's file, an immutable file,
+// one that another process keeps locked) is read into memory: its values are
+// there, changes stay in memory for this run, and the log line says so;
+// IsReadOnly() tells. When even reading fails (a busy or failing disk), the
+// store keeps its values in memory for this run and says so in the log.
 //
 // The process-wide store (Default()) reads through the write queue
 // (engine/storage/write_queue.h): an entry a queued job is about to store
