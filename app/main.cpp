@@ -31,6 +31,7 @@
 #include "engine/render/render_system.h"
 #include "engine/settings.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/write_queue.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
         desktop.seconds = opt.seconds;
         desktop.screenshot = opt.screenshot;
         int code = engine::RunDesktop(desktop);
+        engine::WriteQueue::Flush();  // the last saves reach the disk before the process ends
         engine::AudioDevice::Get().Shutdown();
         engine::SetLogFile({});
         return code;
@@ -243,6 +245,7 @@ int main(int argc, char** argv) {
         }
         world.NotifyQuit();
     }
+    engine::WriteQueue::Flush();  // the saves of the close and of the scene's end
     engine::AudioDevice::Get().Shutdown();
     engine::SetLogFile({});
     return code;

@@ -1,22 +1,37 @@
 // Save and load of a big save record: 50 fields (numbers, flags, texts) and
 // three lists of 1,000 entries (numbers, texts, nested records).
-//   BM_SaveRecord: the saveable pass, JSON text, preferences entry and file.
+//   BM_SaveRecord: what a save costs the main thread: the saveable pass and
+//     the JSON text, handed to the write queue (goal: at most 1 ms).
+//   BM_SaveRecordWritten: the same and waiting until the preferences entry, the
+//     file and the shared copy are on disk; /1 also folds the journal into the
+//     store each time, which every save did on the main thread before.
 //   BM_LoadRecord: reading the stored copy back and handing it to a loadable.
 //   BM_RecordToText / BM_TextToRecord: the conversion alone.
+//   JumpMinuteWithDiskSaves: one minute of Jump play (3,600 frames) writing its
+//     saves to a real disk; counts the frames over 2 ms and those of them that
+//     saved (goal: none). /1 writes each save inside its frame, as before.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/save/save_manager.h"
+#include "engine/entity.h"
+#include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
 #include "engine/settings.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/write_queue.h"
 #include "engine/types.h"
 #include "engine/world.h"
 
@@ -130,13 +145,43 @@ struct Scene {
     }
 };
 
+// The desktop keeps three copies: the shared one goes to a documents folder here.
+struct SharedCopyOn {
+    explicit SharedCopyOn(const std::filesystem::path& docs) {
+        setenv("GAME_DOCUMENTS_DIR", docs.c_str(), 1);
+        engine::Settings::Override("productName", "BenchProduct");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(true);
+    }
+    ~SharedCopyOn() {
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        engine::Settings::ClearOverrides();
+        unsetenv("GAME_DOCUMENTS_DIR");
+    }
+};
+
 void BM_SaveRecord(benchmark::State& state) {
     Scene scene;
+    SharedCopyOn shared(scene.dir / "docs");
     for (auto _ : state) LoadSaveSystem::SaveSystem::Save<BigSave>("BigSave");
+    state.PauseTiming();
+    LoadSaveSystem::SaveSystem::Flush();
+    state.ResumeTiming();
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(engine::Preferences::Default().GetString("SaveData_BigSave").size()));
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRecordWritten(benchmark::State& state) {
+    Scene scene;
+    SharedCopyOn shared(scene.dir / "docs");
+    const bool checkpoint = state.range(0) == 1;
+    for (auto _ : state) {
+        LoadSaveSystem::SaveSystem::Save<BigSave>("BigSave");
+        LoadSaveSystem::SaveSystem::Flush();
+        if (checkpoint) engine::Preferences::Default().Save();
+    }
+}
+BENCHMARK(BM_SaveRecordWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadRecord(benchmark::State& state) {
     Scene scene;
@@ -159,5 +204,109 @@ void BM_TextToRecord(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(LoadSaveSystem::SaveSystem::CreateSaveData<BigSave>(text));
 }
 BENCHMARK(BM_TextToRecord)->Unit(benchmark::kMillisecond);
+
+// ---- one minute of Jump play with its saves on disk ----------------------------
+
+constexpr int kFrames = 3600;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Runs round the coin cubes of the first stage and jumps about every 0.7 s (as
+// bench/jump_play.cpp does), so coins are collected and saved.
+class JumpBot {
+public:
+    explicit JumpBot(engine::World& w) {
+        player_ = w.FindWithTag("Player");
+        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
+    }
+    bool Ready() const { return player_ && rig_; }
+    void Frame(int i) {
+        const float t = static_cast<float>(i) * kFrame;
+        const glm::vec3 p = player_->GetTransform().Position();
+        const glm::vec3 target(2.5f * std::sin(t * 0.8f), 0.0f, 5.0f + 2.5f * std::cos(t * 0.8f));
+        rig_->xAxisValue = 0.0f;
+        input_.SetAxis("Horizontal", std::clamp(target.x - p.x, -1.0f, 1.0f));
+        input_.SetAxis("Vertical", std::clamp(target.z - p.z, -1.0f, 1.0f));
+        if (i % 42 == 0)
+            input_.Press("Jump");
+        else
+            input_.Release("Jump");
+    }
+
+private:
+    engine::ScriptedInput input_;
+    engine::Entity* player_ = nullptr;
+    engine::FreeLookCamera* rig_ = nullptr;
+};
+
+void JumpMinuteWithDiskSaves(benchmark::State& state) {
+    const bool inFrame = state.range(0) == 1;
+    engine::SetStderrLevel(engine::LogLevel::Error);
+    const std::filesystem::path root = Scene::TempDir();
+    engine::SetContentDirOverride({});  // the game's own content
+    engine::SetDataDirOverride(root / "data");
+    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+    auto shared = std::make_unique<SharedCopyOn>(root / "docs");
+    engine::WriteQueue::SetInline(inFrame);
+
+    std::vector<double> ms;
+    std::vector<bool> saved;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Input::ClearAll();
+        auto w = std::make_unique<engine::World>();
+        if (!w->LoadScene("Jump")) {
+            state.SkipWithError("no Jump scene");
+            break;
+        }
+        w->Step(kFrame);
+        JumpBot bot(*w);
+        if (!bot.Ready()) {
+            state.SkipWithError("the Jump scene lacks its player or camera");
+            break;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            bot.Frame(i);
+            const auto before = engine::WriteQueue::Posted();
+            const auto t0 = std::chrono::steady_clock::now();
+            w->Step(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            saved.push_back(engine::WriteQueue::Posted() != before);
+        }
+        state.PauseTiming();
+        w.reset();
+        engine::WriteQueue::Flush();
+        engine::Input::ClearAll();
+        std::error_code ec;
+        std::filesystem::remove_all(root / "data", ec);  // every minute starts from a new game
+        state.ResumeTiming();
+    }
+    if (!ms.empty()) {
+        int over = 0, overSaving = 0, saves = 0;
+        double saveMax = 0.0;
+        for (std::size_t i = 0; i < ms.size(); ++i) {
+            over += ms[i] > 2.0;
+            overSaving += ms[i] > 2.0 && saved[i];
+            saves += saved[i];
+            if (saved[i]) saveMax = std::max(saveMax, ms[i]);
+        }
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const double runs = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        state.counters["frames_over_2ms"] = over / runs;
+        state.counters["frames_over_2ms_saving"] = overSaving / runs;
+        state.counters["saving_frames"] = saves / runs;
+        state.counters["saving_frame_max_ms"] = saveMax;
+        state.counters["frame_p99_ms"] = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99))];
+    }
+    engine::WriteQueue::SetInline(false);
+    shared.reset();
+    engine::Preferences::SetDefaultPath({});
+    engine::SetDataDirOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(JumpMinuteWithDiskSaves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/types.h"
+#include "engine/record_skips.h"
 
 #include <algorithm>
 
@@ -106,6 +107,12 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 
 namespace detail {
 
+namespace {
+thread_local int skippedFields = 0;
+}  // namespace
+
+int SkippedFields() { return skippedFields; }
+
 bool IsRecord(std::type_index type) { return TypeRegistry::Get().Find(type) != nullptr; }
 
 Json RecordToJson(std::type_index type, const void* value) {
@@ -126,6 +133,7 @@ void RecordFromJson(std::type_index type, void* value, const Json& j) {
         try {
             f->set(value, *it);
         } catch (const std::exception& e) {
+            ++skippedFields;
             LogWarning(info->shortName + ": field '" + f->name + "' skipped: " + e.what());
         }
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/storage/write_queue.h"
+
 namespace {
 
 void SetDefault(const char* name, const std::string& value) {
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         SetDefault("GAME_DOCUMENTS_DIR", (own / "documents").string());
     }
     int result = RUN_ALL_TESTS();
+    engine::WriteQueue::Flush();  // saves queued by the last test land before their folder goes
     if (!own.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(own, ec);

@@ -40,6 +40,7 @@
 #include "core/save/saver.h"
 #include "core/singletons/singleton_mono.h"
 #include "engine/log.h"
+#include "engine/record_skips.h"
 #include "engine/types.h"
 
 namespace LoadSaveSystem {
@@ -192,9 +193,9 @@ void SaveSystem::Load(const std::string& fileName) {
     SaveManager<T>* manager = core::SingletonMono<SaveManager<T>>::Instance();
     if (!manager)
         throw SaveError("SaveSystem: no save manager for SaveData \"" + fileName + "\" in the loaded scenes.");
-    if (auto stored = ReadStored(fileName)) {
+    if (auto stored = ReadStoredCopy(fileName)) {
         T data{};
-        engine::FromRecord(*stored, data);
+        if (int skipped = engine::FromRecordCounting(stored->record, data)) KeepSkippedCopy(fileName, *stored, skipped);
         manager->LoadToLoadSystem(data);
         return;
     }

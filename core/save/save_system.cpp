@@ -8,6 +8,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/write_queue.h"
 
 namespace fs = std::filesystem;
 
@@ -130,50 +131,127 @@ std::string SaveSystem::ReadFileText(const fs::path& filePath) {
 }
 
 void SaveSystem::WriteStored(const std::string& fileName, std::string_view json) {
-    engine::Preferences& prefs = engine::Preferences::Default();
-    prefs.SetString(GetPrefsKey(fileName), json);
-    prefs.Save();
-    SaveToFile(path(), fileName, json);
-    if (CanUseSharedFilePath()) TrySaveToFile(GetSharedPath(), fileName, json);
+    // Where the copies go is fixed now, on the calling thread: the folders can
+    // be moved (flags, tests) before the worker gets to them.
+    engine::WriteJob job;
+    job.name = "SaveData " + fileName;
+    job.prefsKey = GetPrefsKey(fileName);
+    job.text = std::string(json);
+    // The store is the one open now: moving it (SetDefaultPath) waits for the queue.
+    job.write = [fileName, key = job.prefsKey, store = &engine::Preferences::Default(), file = path(),
+                 shared = CanUseSharedFilePath() ? GetSharedPath() : fs::path()](const std::string& text) {
+        // One committed transaction, synced to the journal: no checkpoint per save.
+        store->SetString(key, text);
+        auto result = engine::WriteFileAtomic(GetFilePath(file, fileName), text);
+        if (!result)
+            engine::LogError("SaveSystem: SaveData " + Quoted(fileName) + " could not be written to " + file.string() +
+                             ": " + result.error);
+        if (!shared.empty()) TrySaveToFile(shared, fileName, text);
+    };
+    engine::WriteQueue::Post(std::move(job));
 }
 
+void SaveSystem::Flush() { engine::WriteQueue::Flush(); }
+
 std::optional<engine::Json> SaveSystem::ReadStored(const std::string& fileName) {
+    if (auto copy = ReadStoredCopy(fileName)) return std::move(copy->record);
+    return std::nullopt;
+}
+
+std::optional<SaveSystem::StoredCopy> SaveSystem::ReadStoredCopy(const std::string& fileName) {
+    using Source = StoredCopy::Source;
     std::string error;
     engine::Preferences& prefs = engine::Preferences::Default();
     const std::string key = GetPrefsKey(fileName);
-    if (prefs.HasKey(key)) {
+    // A record still on its way to disk is the newest there is.
+    if (auto queued = engine::WriteQueue::PendingPreference(key))
+        if (auto j = Parse(*queued, error)) return StoredCopy{std::move(*j), std::move(*queued), "the queued save", Source::Queued};
+
+    auto tryPrefs = [&]() -> std::optional<StoredCopy> {
+        if (!prefs.HasKey(key)) return std::nullopt;
         std::string text = prefs.GetString(key);
-        if (auto j = Parse(text, error)) return j;
+        if (auto j = Parse(text, error))
+            return StoredCopy{std::move(*j), std::move(text), "the preferences entry " + key, Source::Preferences};
         std::string aside = SetPrefsAside(prefs, key, text);
         engine::LogWarning("SaveSystem: SaveData " + Quoted(fileName) + " in the preferences entry " + key +
                            " is not readable (" + error + "); " +
                            (aside.empty() ? std::string("it stays where it is") : "kept as " + aside) +
                            ", trying the next copy.");
-    }
-    auto tryFile = [&](const fs::path& base, const char* what, bool setAside) -> std::optional<engine::Json> {
+        return std::nullopt;
+    };
+    auto tryFile = [&](const fs::path& base, const char* what, Source source) -> std::optional<StoredCopy> {
         if (base.empty()) return std::nullopt;
         const fs::path file = GetFilePath(base, fileName);
         std::error_code ec;
         if (!fs::exists(file, ec)) return std::nullopt;
         auto text = engine::ReadFile(file);
         if (text) {
-            if (auto j = Parse(*text, error)) return j;
+            if (auto j = Parse(*text, error))
+                return StoredCopy{std::move(*j), std::move(*text), std::string("the ") + what + " " + file.string(),
+                                  source};
         } else {
             error = "it can't be read";
         }
         // The legacy file is never written, so it needs no protecting.
-        fs::path aside = text && setAside ? SetFileAside(file) : fs::path();
+        fs::path aside = text && source != Source::Legacy ? SetFileAside(file) : fs::path();
         engine::LogWarning("SaveSystem: SaveData " + Quoted(fileName) + " in the " + what + " " + file.string() +
                            " is not readable (" + error + "); " +
                            (aside.empty() ? std::string("it stays where it is") : "kept as " + aside.string()) +
                            ", trying the next copy.");
         return std::nullopt;
     };
-    if (auto j = tryFile(path(), "file", true)) return j;
+    // A store asked to live in memory (":memory:") is no fallback.
+    if (!prefs.IsPersistent() && prefs.Path() != ":memory:") {
+        // Saves of this run (and of earlier runs that couldn't write the store)
+        // went to the file: it comes first.
+        engine::LogWarning("SaveSystem: the preferences store " + prefs.Path().string() +
+                           " can't be written in this run; SaveData " + Quoted(fileName) + " is saved to " +
+                           path().string() + " (read first) and the shared copy only.");
+        if (auto c = tryFile(path(), "file", Source::File)) return c;
+        if (auto c = tryPrefs()) return c;
+    } else {
+        if (auto c = tryPrefs()) return c;
+        if (auto c = tryFile(path(), "file", Source::File)) return c;
+    }
     if (CanUseSharedFilePath())
-        if (auto j = tryFile(GetSharedPath(), "shared copy", true)) return j;
-    if (auto j = tryFile(legacyPath(), "legacy file", false)) return j;
+        if (auto c = tryFile(GetSharedPath(), "shared copy", Source::Shared)) return c;
+    if (auto c = tryFile(legacyPath(), "legacy file", Source::Legacy)) return c;
     return std::nullopt;
+}
+
+void SaveSystem::KeepSkippedCopy(const std::string& fileName, const StoredCopy& copy, int skipped) {
+    using Source = StoredCopy::Source;
+    std::string kept;
+    switch (copy.source) {
+        case Source::Preferences: {
+            engine::Preferences& prefs = engine::Preferences::Default();
+            const std::string key = GetPrefsKey(fileName);
+            std::string aside = key + ".skipped-" + Stamp();
+            for (int n = 2; prefs.HasKey(aside); ++n) aside = key + ".skipped-" + Stamp() + "-" + std::to_string(n);
+            if (prefs.SetString(aside, copy.text)) kept = "the preferences entry " + aside;
+            break;
+        }
+        case Source::File:
+        case Source::Shared: {
+            const fs::path file = GetFilePath(copy.source == Source::File ? path() : GetSharedPath(), fileName);
+            fs::path aside = file;
+            aside += ".skipped-" + Stamp();
+            std::error_code ec;
+            for (int n = 2; fs::exists(aside, ec); ++n) {
+                aside = file;
+                aside += ".skipped-" + Stamp() + "-" + std::to_string(n);
+            }
+            if (engine::WriteFileAtomic(aside, copy.text)) kept = aside.string();
+            break;
+        }
+        case Source::Legacy:  // never written: the original stays
+        case Source::Queued:  // written by this run
+            return;
+    }
+    engine::LogWarning("SaveSystem: SaveData " + Quoted(fileName) + " in " + copy.where + " loaded with " +
+                       std::to_string(skipped) + (skipped == 1 ? " key" : " keys") +
+                       " skipped; the next save replaces it, so " +
+                       (kept.empty() ? std::string("keeping a copy failed") : "a copy is kept as " + kept) + ".");
 }
 
 void SaveSystem::LogNotFound(const std::string& fileName) {

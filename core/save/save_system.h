@@ -9,19 +9,32 @@
 //     <documents>/<company or "DefaultCompany">/<product>/SaveData/N.json;
 //     without a product name there is no shared copy, so two products never
 //     share a folder.
+// Save builds the record on the calling thread and hands the writing to the
+// write queue (engine/storage/write_queue.h): a worker thread stores the
+// preferences entry (one committed, synced transaction), then the file and the
+// shared copy (each written atomically). A newer record replaces one not yet
+// written. Reads through this class and through the preferences store see the
+// newest record at once; Flush() waits until it is on disk (the game does so
+// before it exits).
 // Load takes the first readable copy of: the preferences entry, the file, the
 // shared copy, the legacy file <content folder>/SaveData/N.json (read only).
+// When the preferences store can't be written in this run (it is read-only),
+// the file is read before the preferences entry, since saves went there.
 // A copy that isn't a readable JSON object is logged as a warning naming it,
 // kept aside (the preferences entry under "SaveData_N.broken-<time>", a file
 // renamed to "N.json.broken-<time>"; never deleted) and the next copy is tried.
+// A copy that loads with keys skipped for their shape (a text where a number
+// belongs) is loaded, and a copy of it is kept ("SaveData_N.skipped-<time>",
+// "N.json.skipped-<time>") because the next save replaces it.
 // With no copy at all the manager's initial data is loaded and the line
 //   SaveData "N" not found in preferences, <shared folder> or <file folder>. Use initial save data.
 // is logged. A read copy is never written back until the next save.
 //
 // Save<T> and Load<T> (defined in core/save/save_manager.h) work through the
-// scene's SaveManager<T>; they throw SaveError when there is none, and Save
-// throws when the file under the data folder can't be written (the preferences
-// entry is written by then). Main thread only.
+// scene's SaveManager<T>; they throw SaveError when there is none. A file
+// under the data folder that can't be written is an error line
+// "SaveSystem: SaveData "N" could not be written to <folder>: <why>" from the
+// worker (the preferences entry is written by then). Main thread only.
 
 #include <filesystem>
 #include <optional>
@@ -79,10 +92,22 @@ public:
     // ---- the untyped half ----------------------------------------------------
     // Compact text of a save record.
     static std::string ToText(const engine::Json& record);
-    // Preferences entry (flushed), the file, the shared copy.
+    // Queues the preferences entry, the file and the shared copy.
     static void WriteStored(const std::string& fileName, std::string_view json);
-    // The first readable stored copy (setting unreadable ones aside), or nothing.
+    // Waits until every queued save is written.
+    static void Flush();
+    // The first readable stored copy (setting unreadable ones aside), or
+    // nothing; a queued record counts as stored.
     static std::optional<engine::Json> ReadStored(const std::string& fileName);
+    struct StoredCopy {
+        engine::Json record;
+        std::string text;
+        std::string where;  // "the preferences entry <key>", "the file <path>", ...
+        enum class Source { Queued, Preferences, File, Shared, Legacy } source = Source::Queued;
+    };
+    static std::optional<StoredCopy> ReadStoredCopy(const std::string& fileName);
+    // Keeps a copy of a stored copy that loaded with `skipped` keys skipped.
+    static void KeepSkippedCopy(const std::string& fileName, const StoredCopy& copy, int skipped);
     // Parses a stored copy; nothing (and `error`) when it isn't a JSON object.
     static std::optional<engine::Json> Parse(std::string_view text, std::string& error);
     static void LogNotFound(const std::string& fileName);

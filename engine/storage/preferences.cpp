@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/write_queue.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -49,6 +52,24 @@ std::string AsideName(const fs::path& file) {
     return name;
 }
 
+std::atomic<bool> failWrites{false};
+
+// `file` as an SQLite URI (percent-encoded), with the given query.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "?" + query;
+}
+
 // SQLite text with an embedded NUL compares unreliably, so keys can't hold one.
 bool ValidKey(std::string_view key) {
     return key.find('\0') == std::string_view::npos;
@@ -72,6 +93,19 @@ Preferences::Preferences(fs::path path) : path_(std::move(path)) {
         why = !openError_.empty() ? openError_ : db_ ? sqlite3_errmsg(db_) : "cannot open";
         Close();
         std::error_code ec;
+        if (!broken && fs::is_regular_file(path_, ec)) {
+            // Readable but not writable: the values stay readable for this run.
+            std::string readWhy;
+            if (OpenReadOnlyCopy(path_, readWhy)) {
+                readOnly_ = true;
+                LogErrorF("Preferences: {} can't be written ({}); its values were read, and changes are kept "
+                          "in memory for this run only",
+                          path_.string(), why);
+                return;
+            }
+            why += "; reading it failed too: " + readWhy;
+            Close();
+        }
         if (broken) {
             const std::string aside = AsideName(path_);
             fs::rename(path_, aside, ec);
@@ -108,6 +142,10 @@ Preferences::~Preferences() {
 bool Preferences::Open(const fs::path& file, bool& broken) {
     broken = false;
     openError_.clear();
+    if (failWrites && file != kMemory) {
+        openError_ = "attempt to write a readonly database (simulated)";
+        return false;
+    }
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         broken = MeansBroken(rc, file);
@@ -139,20 +177,88 @@ bool Preferences::Open(const fs::path& file, bool& broken) {
         return false;
     }
 
-    if (!exec("CREATE TABLE IF NOT EXISTS preferences("
-              "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"))
+    if (!Prepare(broken, file)) return false;
+    // Only now that the file is known to be ours is its journal mode changed.
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL");
+}
+
+bool Preferences::Prepare(bool& broken, const fs::path& file) {
+    int rc = sqlite3_exec(db_,
+                          "CREATE TABLE IF NOT EXISTS preferences("
+                          "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        broken = MeansBroken(rc, file);
         return false;
+    }
     auto prepare = [&](const char* sql, sqlite3_stmt** stmt) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) broken = MeansBroken(rc, file);
         return rc == SQLITE_OK;
     };
-    if (!prepare("SELECT kind, value FROM preferences WHERE key = ?1", &get_) ||
-        !prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) ||
-        !prepare("DELETE FROM preferences WHERE key = ?1", &delete_))
+    return prepare("SELECT kind, value FROM preferences WHERE key = ?1", &get_) &&
+           prepare("INSERT OR REPLACE INTO preferences(key, kind, value) VALUES(?1, ?2, ?3)", &set_) &&
+           prepare("DELETE FROM preferences WHERE key = ?1", &delete_);
+}
+
+bool Preferences::OpenReadOnlyCopy(const fs::path& file, std::string& why) {
+    // Plain read-only first; a WAL store in a folder that can't take its index
+    // file opens only as immutable (its last committed state in the main file).
+    sqlite3* src = nullptr;
+    bool ok = false;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (src) sqlite3_close_v2(src);
+        src = nullptr;
+        if (sqlite3_open_v2(FileUri(file, query).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            why = src ? sqlite3_errmsg(src) : "cannot open";
+            continue;
+        }
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(src, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check);
+        const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        ok = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
+        if (!ok) why = verdict ? "integrity check: " + std::string(reinterpret_cast<const char*>(verdict))
+                               : std::string(sqlite3_errmsg(src));
+        sqlite3_finalize(check);
+        if (ok) break;
+    }
+    if (!ok) {
+        if (src) sqlite3_close_v2(src);
+        std::replace(why.begin(), why.end(), '\n', ' ');
         return false;
-    // Only now that the file is known to be ours is its journal mode changed.
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL");
+    }
+    if (sqlite3_open_v2(kMemory, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(db_, "main", src, "main");
+        ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        if (sqlite3_backup_finish(copy) != SQLITE_OK) ok = false;
+        if (!ok) why = std::string("copying it: ") + sqlite3_errmsg(db_);
+    } else {
+        ok = false;
+        why = "no memory store";
+    }
+    sqlite3_close_v2(src);
+    bool broken = false;
+    if (ok && !Prepare(broken, kMemory)) {
+        why = std::string("not a store of ours: ") + sqlite3_errmsg(db_);
+        ok = false;
+    }
+    return ok;
+}
+
+void Preferences::FailWritesForTesting(bool fail) { failWrites = fail; }
+
+bool Preferences::Pending(std::string_view key, std::string* text) const {
+    if (!processDefault_) return false;
+    auto pending = WriteQueue::PendingPreference(key);
+    if (!pending) return false;
+    if (text) *text = std::move(*pending);
+    return true;
+}
+
+void Preferences::WaitForPending(std::string_view key) const {
+    if (processDefault_ && WriteQueue::PendingPreference(key)) WriteQueue::Flush();
 }
 
 void Preferences::Close() {
@@ -185,6 +291,7 @@ bool Preferences::Find(std::string_view key, const std::function<void(sqlite3_st
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
+    if (Pending(key, nullptr)) return fallback;  // queued jobs store text
     int result = fallback;
     Find(key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Int) ||
@@ -198,6 +305,7 @@ int Preferences::GetInt(std::string_view key, int fallback) const {
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) const {
+    if (Pending(key, nullptr)) return fallback;
     float result = fallback;
     Find(key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Float)) return;
@@ -212,6 +320,7 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
     std::string result(fallback);
+    if (Pending(key, &result)) return result;
     Find(key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_int(row, 0) != static_cast<int>(Kind::Text) ||
             sqlite3_column_type(row, 1) == SQLITE_NULL)
@@ -223,10 +332,12 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
 }
 
 bool Preferences::HasKey(std::string_view key) const {
+    if (Pending(key, nullptr)) return true;
     return Find(key, [](sqlite3_stmt*) {});
 }
 
 bool Preferences::Set(std::string_view key, Kind kind, const void* value) {
+    WaitForPending(key);  // a queued older value must not land on top of this one
     std::lock_guard lock(mutex_);
     if (!set_) return false;
     if (!ValidKey(key)) {
@@ -271,6 +382,7 @@ bool Preferences::SetString(std::string_view key, std::string_view value) {
 }
 
 bool Preferences::DeleteKey(std::string_view key) {
+    WaitForPending(key);
     std::lock_guard lock(mutex_);
     if (!delete_) return false;
     if (!ValidKey(key)) return true;  // such a key can't exist
@@ -282,6 +394,7 @@ bool Preferences::DeleteKey(std::string_view key) {
 }
 
 bool Preferences::DeleteAll() {
+    if (processDefault_ && !WriteQueue::OnWorker() && WriteQueue::Pending() > 0) WriteQueue::Flush();
     std::lock_guard lock(mutex_);
     if (!db_) return false;
     if (sqlite3_exec(db_, "DELETE FROM preferences", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
@@ -310,13 +423,16 @@ fs::path defaultPath;
 
 Preferences& Preferences::Default() {
     std::lock_guard lock(defaultMutex);
-    if (!defaultStore)
+    if (!defaultStore) {
         defaultStore =
             std::make_unique<Preferences>(defaultPath.empty() ? DataFolder() / "prefs.sqlite" : defaultPath);
+        defaultStore->processDefault_ = true;
+    }
     return *defaultStore;
 }
 
 void Preferences::SetDefaultPath(const fs::path& path) {
+    WriteQueue::Flush();  // queued jobs write to the store being closed
     std::lock_guard lock(defaultMutex);
     defaultStore.reset();
     defaultPath = path;

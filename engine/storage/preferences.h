@@ -7,9 +7,16 @@
 //
 // A file that isn't a readable store is renamed aside to
 // "<file>.broken-<time>" (never deleted) with one "Preferences: ..." log line,
-// and a fresh store is opened in its place. When even that fails (or the file
-// is merely busy or the disk fails), the store keeps its values in memory for
-// this run and says so in the log.
+// and a fresh store is opened in its place. A store that can be read but not
+// written (a read-only file or folder, another user's file, an immutable file,
+// one that another process keeps locked) is read into memory: its values are
+// there, changes stay in memory for this run, and the log line says so;
+// IsReadOnly() tells. When even reading fails (a busy or failing disk), the
+// store keeps its values in memory for this run and says so in the log.
+//
+// The process-wide store (Default()) reads through the write queue
+// (engine/storage/write_queue.h): an entry a queued job is about to store
+// reads as that job's text, and setting or deleting it waits for the job.
 //
 // Keys are any text without a NUL character; values may hold any bytes.
 
@@ -59,10 +66,23 @@ class Preferences {
     const std::filesystem::path& Path() const { return path_; }
     // False when the values live only in memory for this run.
     bool IsPersistent() const { return persistent_; }
+    // True when the file could be read but not written: its values were read
+    // into memory, where changes stay for this run.
+    bool IsReadOnly() const { return readOnly_; }
+
+    // Tests: act as if every store file opened from now on could not be
+    // written (a root user can write any file, whatever its mode).
+    static void FailWritesForTesting(bool fail);
 
   private:
     enum class Kind { Int = 0, Float = 1, Text = 2 };
     bool Open(const std::filesystem::path& file, bool& broken);
+    // Reads the store at `file` without writing to it into a store in memory.
+    bool OpenReadOnlyCopy(const std::filesystem::path& file, std::string& why);
+    bool Prepare(bool& broken, const std::filesystem::path& file);
+    // The write queue's text for `key`, when this is the process-wide store.
+    bool Pending(std::string_view key, std::string* text) const;
+    void WaitForPending(std::string_view key) const;
     void Close();
     bool Set(std::string_view key, Kind kind, const void* value);
     bool Step(sqlite3_stmt* stmt, std::string_view what, std::string_view key) const;
@@ -71,6 +91,8 @@ class Preferences {
 
     std::filesystem::path path_;
     bool persistent_ = false;
+    bool readOnly_ = false;
+    bool processDefault_ = false;
     std::string openError_;  // why the last Open failed, when SQLite's own message doesn't say
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;

@@ -17,7 +17,8 @@
 // the game's save when the scene has a save manager and is silent otherwise.
 //
 // Choices made here:
-// - A negative online time from a damaged save is read as 0 (logged).
+// - A negative online time from a damaged save is read as 0 (logged); the
+//   count stops at the top of its range (a save may hold any number there).
 // - The pass time is recorded at the first frame after the label is shown, and
 //   not before the scene's save has loaded: it never reads or writes the
 //   unloaded progress.
@@ -29,6 +30,7 @@
 #include "core/save/save_manager.h"
 #include "core/singletons/singleton_mono.h"
 #include "core/tools/number_type.h"
+#include "core/tools/saturating.h"
 #include "engine/clock.h"
 #include "engine/component.h"
 #include "engine/log.h"
@@ -71,7 +73,7 @@ class OnlineClock : public core::SingletonMono<Derived>,
         _accumulator += dt;
         if (_accumulator >= 1.0f) {
             const float whole = std::floor(_accumulator);
-            onlineTime += static_cast<std::int64_t>(whole);
+            onlineTime = Tools::SaturatingAdd(onlineTime, static_cast<std::int64_t>(whole));
             _accumulator -= whole;
         }
         _saveAccumulator += dt;
@@ -83,7 +85,7 @@ class OnlineClock : public core::SingletonMono<Derived>,
 
     // Test operation: +60 s, logged, saved.
     void Spend1Minute() {
-        onlineTime += 60;
+        onlineTime = Tools::SaturatingAdd(onlineTime, 60);
         engine::LogInfoF("[Test] Added 60 seconds. Current Online Time: {} seconds.", onlineTime);
         WriteSave(Derived::kLogName);
     }

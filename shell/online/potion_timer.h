@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "core/events/event_so.h"
+#include "core/tools/saturating.h"
 #include "engine/asset.h"
 #include "engine/component.h"
 #include "engine/log.h"
@@ -50,8 +51,7 @@ class PotionTimer : public engine::Component {
             engine::LogWarningF("{}: a potion of {} s was refused", this->ClassName(), potionDuration);
             return;
         }
-        const std::int64_t room = std::numeric_limits<std::int64_t>::max() - GetRemainingSeconds();
-        potionRemainTime = GetRemainingSeconds() + (potionDuration < room ? potionDuration : room);
+        potionRemainTime = Tools::SaturatingAdd(GetRemainingSeconds(), potionDuration);
         MarkNow();
         PublishRemaining();
         OnGranted();

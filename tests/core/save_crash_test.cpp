@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "engine/log.h"
+#include "engine/storage/preferences.h"
 #include "save_test_fixture.h"
 
 using namespace savetest;
@@ -33,7 +36,10 @@ TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
             for (int i = 1;; ++i) {
                 H().money = i;
                 Manager().Save();
-                if (i == 1 && write(fds[1], "x", 1) != 1) std::_Exit(3);
+                if (i == 1) {
+                    LoadSaveSystem::SaveSystem::Flush();  // the first save is on disk
+                    if (write(fds[1], "x", 1) != 1) std::_Exit(3);
+                }
             }
         }
         close(fds[1]);
@@ -58,5 +64,84 @@ TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
         EXPECT_GE(H().loads[0].money, 1);
         EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
         world.reset();
+        // A database connection must not cross a fork: the next child opens its own.
+        engine::Preferences::SetDefaultPath(data / "prefs.sqlite");
     }
+}
+
+// A child saves without pause, the worker writing while the frame goes on;
+// every few saves it waits for the writes and reports the record as completed.
+// It is killed at random moments. Every copy must then parse and hold a record
+// no older than the last completed one, and the next child's load must read
+// one too.
+TEST_F(SaveCrashTest, RandomKillsNeverLeaveABrokenOrOlderRecord) {
+    constexpr int kKills = 200;
+    std::mt19937 random(16);
+    std::uniform_int_distribution<int> delayMicros(0, 40000);  // a save takes some milliseconds of syncs
+    long completed = 0;  // the newest record known to be written in full
+    int killedWhileWriting = 0;
+    for (int run = 0; run < kKills; ++run) {
+        SCOPED_TRACE(run);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            engine::SetStderrLevel(engine::LogLevel::Error);
+            MakeScene();
+            Frame();
+            const long loaded = H().loads.empty() ? -1 : H().loads[0].money;
+            if (write(fds[1], &loaded, sizeof loaded) != sizeof loaded) std::_Exit(3);
+            // Each run counts on from a base of its own, so records of runs never tie.
+            for (long i = (run + 1) * 100000L;; ++i) {
+                H().money = static_cast<int>(i);
+                Manager().Save();
+                if (i % 4 == 0) {
+                    LoadSaveSystem::SaveSystem::Flush();
+                    if (write(fds[1], &i, sizeof i) != sizeof i) std::_Exit(3);
+                }
+            }
+        }
+        close(fds[1]);
+        long loaded = 0;
+        ASSERT_EQ(read(fds[0], &loaded, sizeof loaded), static_cast<ssize_t>(sizeof loaded)) << "the child never loaded";
+        EXPECT_GE(loaded, completed) << "the load read a record older than the last completed save";
+        usleep(static_cast<useconds_t>(delayMicros(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        long reported = 0;
+        while (read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
+            completed = std::max(completed, reported);
+        close(fds[0]);
+
+        auto money = [&](const std::string& text, const char* what) -> long {
+            std::string error;
+            auto j = LoadSaveSystem::SaveSystem::Parse(text, error);
+            EXPECT_TRUE(j.has_value()) << what << ": " << error << " in '" << text << "'";
+            return j ? (*j)["money"].get<long>() : -1;
+        };
+        if (completed == 0) continue;  // nothing written in full yet
+        long stored[3];
+        {
+            engine::Preferences prefs(data / "prefs.sqlite");  // recovers the journal as the next start would
+            stored[0] = money(prefs.GetString("SaveData_TestSave"), "preferences entry");
+        }
+        stored[1] = money(ReadText(data / "SaveData" / "TestSave.json"), "file");
+        stored[2] = money(ReadText(docs / "SaveTestCompany" / "SaveTestProduct" / "SaveData" / "TestSave.json"),
+                          "shared copy");
+        for (long m : stored) EXPECT_GE(m, completed);
+        if (stored[0] != stored[1] || stored[1] != stored[2]) ++killedWhileWriting;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(completed, 0);
+    // Not a goal, just what the kills hit: copies caught between two records.
+    RecordProperty("killedWhileWriting", killedWhileWriting);
+    engine::LogCapture log;
+    MakeScene();
+    Frame();
+    ASSERT_EQ(H().loads.size(), 1u);
+    EXPECT_GE(H().loads[0].money, completed);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
 }

@@ -118,6 +118,7 @@ TEST_F(SaveSystemTest, SharedCopyFailureIsAWarningAndTheSaveGoesOn) {
     Frame();
     engine::LogCapture log;
     EXPECT_NO_THROW(Manager().Save());
+    SaveSystem::Flush();  // the worker writes the shared copy
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to save optional SaveData \"TestSave\" to " +
                                                             (docs / "SaveTestCompany" / "SaveTestProduct" /
                                                              "SaveData").string() + ": "));
@@ -125,12 +126,19 @@ TEST_F(SaveSystemTest, SharedCopyFailureIsAWarningAndTheSaveGoesOn) {
     EXPECT_TRUE(fs::exists(FilePath()));
 }
 
-TEST_F(SaveSystemTest, FileErrorReachesTheCallerAfterThePreferencesEntry) {
+// The file is written by the worker, after the caller has gone on: its failure
+// is an error line, and the preferences entry holds the record.
+TEST_F(SaveSystemTest, FileErrorIsAnErrorLineAfterThePreferencesEntry) {
     WriteText(data / "SaveData", "a file where the folder should be");
     MakeScene();
     Frame();
-    EXPECT_THROW(Manager().Save(), LoadSaveSystem::SaveError);
-    EXPECT_TRUE(Prefs().HasKey("SaveData_TestSave"));
+    H().money = 4;
+    engine::LogCapture log;
+    EXPECT_NO_THROW(Manager().Save());
+    SaveSystem::Flush();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SaveSystem: SaveData \"TestSave\" could not be written to " +
+                                                          (data / "SaveData").string() + ": "));
+    EXPECT_EQ(Prefs().GetString("SaveData_TestSave").find("\"money\":4"), 1u);
 }
 
 TEST_F(SaveSystemTest, LegacyFileIsReadButNeverWritten) {
@@ -340,4 +348,74 @@ TEST_F(SaveSystemTest, SceneEndAndGameCloseSaveTheProgressButNeverBeforeTheFirst
     H().money = 11;
     world->NotifyQuit();
     EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":11"), std::string::npos);
+}
+
+// A record that loads with a key of the wrong shape loses that field at the
+// next save: the stored original is kept beside it first.
+TEST_F(SaveSystemTest, RecordWithSkippedKeysIsKeptBesideTheNextSave) {
+    const std::string original = R"({"money":"12345","name":"kept","items":[{"id":"x"}]})";
+    struct Case {
+        const char* where;
+        bool inPrefs;
+    };
+    for (const Case c : {Case{"preferences entry", true}, Case{"file", false}}) {
+        SCOPED_TRACE(c.where);
+        world.reset();
+        Prefs().DeleteAll();
+        fs::remove_all(data / "SaveData");
+        if (c.inPrefs)
+            Prefs().SetString("SaveData_TestSave", original);
+        else
+            WriteText(FilePath(), original);
+        engine::LogCapture log;
+        MakeScene();
+        Frame();
+        ASSERT_EQ(H().loads.size(), 1u);
+        EXPECT_EQ(H().loads[0].money, 0);
+        EXPECT_EQ(H().loads[0].name, "kept");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "loaded with 2 keys skipped"));
+        Manager().Save();
+        EXPECT_NE(Prefs().GetString("SaveData_TestSave").find("\"money\":0"), std::string::npos);
+        std::vector<std::string> kept;
+        if (c.inPrefs) {
+            for (const auto& e : log.Entries())
+                if (auto at = e.message.find("a copy is kept as the preferences entry "); at != std::string::npos)
+                    kept.push_back(Prefs().GetString(e.message.substr(at + 40, e.message.size() - at - 41)));
+        } else {
+            for (const auto& e : fs::directory_iterator(data / "SaveData"))
+                if (e.path().filename().string().rfind("TestSave.json.skipped-", 0) == 0)
+                    kept.push_back(ReadText(e.path()));
+        }
+        EXPECT_EQ(kept, std::vector<std::string>{original});
+    }
+}
+
+// A preferences store that can't be written is still read; saves of the run go
+// to the files, which the next start reads first.
+TEST_F(SaveSystemTest, UnwritablePreferencesAreReadAndSavesGoToTheFiles) {
+    Prefs().SetString("SaveData_TestSave", Record(5));
+    // Root writes any file whatever its mode, so the failure is injected.
+    engine::Preferences::FailWritesForTesting(true);
+    engine::Preferences::SetDefaultPath(data / "prefs.sqlite");  // reopens it
+    for (int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        engine::LogCapture log;
+        MakeScene();
+        Frame();
+        ASSERT_EQ(H().loads.size(), 1u);
+        EXPECT_EQ(H().loads[0].money, start == 1 ? 5 : 6);
+        EXPECT_TRUE(Prefs().IsReadOnly());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                 "SaveSystem: the preferences store " + (data / "prefs.sqlite").string() +
+                                     " can't be written in this run; SaveData \"TestSave\" is saved to " +
+                                     (data / "SaveData").string()));
+        H().money = 6;
+        Manager().Save();
+        EXPECT_EQ(ReadText(FilePath()).find("\"money\":6"), 1u);
+        world.reset();
+        engine::Preferences::SetDefaultPath(data / "prefs.sqlite");  // the next start
+    }
+    engine::Preferences::FailWritesForTesting(false);
+    engine::Preferences::SetDefaultPath(data / "prefs.sqlite");
+    EXPECT_EQ(Prefs().GetString("SaveData_TestSave"), Record(5));  // the store itself was never changed
 }

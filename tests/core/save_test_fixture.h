@@ -1,6 +1,9 @@
 #pragma once
 // A save-test world: temporary data, documents and content folders, a fresh
 // preferences store, a registered save record and a scene with its manager.
+// Saves are written by a worker thread: every way of looking at the stored
+// copies here (Prefs(), FilePath(), SharedPath(), ReadText()) waits for them
+// first, so a test sees the disk as the game would after its writes.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -98,6 +101,7 @@ inline void WriteText(const fs::path& p, const std::string& text) {
 }
 
 inline std::string ReadText(const fs::path& p) {
+    LoadSaveSystem::SaveSystem::Flush();
     auto t = engine::ReadFile(p);
     return t ? *t : std::string();
 }
@@ -132,9 +136,18 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    engine::Preferences& Prefs() { return engine::Preferences::Default(); }
-    fs::path FilePath() const { return data / "SaveData" / "TestSave.json"; }
-    fs::path SharedPath() const { return docs / "SaveTestCompany" / "SaveTestProduct" / "SaveData" / "TestSave.json"; }
+    engine::Preferences& Prefs() {
+        LoadSaveSystem::SaveSystem::Flush();
+        return engine::Preferences::Default();
+    }
+    fs::path FilePath() const {
+        LoadSaveSystem::SaveSystem::Flush();
+        return data / "SaveData" / "TestSave.json";
+    }
+    fs::path SharedPath() const {
+        LoadSaveSystem::SaveSystem::Flush();
+        return docs / "SaveTestCompany" / "SaveTestProduct" / "SaveData" / "TestSave.json";
+    }
     fs::path LegacyPath() const { return content / "SaveData" / "TestSave.json"; }
     static std::string Record(int money) { return "{\"money\":" + std::to_string(money) + "}"; }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
@@ -224,4 +225,52 @@ TEST(Preferences, DefaultStoreOpensInDataFolderAndCanBeRedirected) {
     EXPECT_EQ(Preferences::Default().GetString("k"), "v");
     Preferences::SetDefaultPath({});
     engine::SetDataDirOverride({});
+}
+
+// A store that can be read but not written keeps its values readable; changes
+// live in memory for the run and the file stays as it was.
+TEST(Preferences, UnwritableFileIsReadAndChangesStayInMemory) {
+    struct Case {
+        const char* name;
+        bool readOnlyModes;  // chmod file and folder (a root user writes them anyway)
+        bool injected;
+    };
+    const Case cases[] = {{"read-only file and folder", true, false}, {"injected failure", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readOnlyModes && geteuid() == 0) continue;  // modes don't stop root
+        TempDir dir;
+        const fs::path folder = dir.path / "store";
+        const fs::path file = folder / "prefs.sqlite";
+        {
+            Preferences p(file);
+            p.SetInt("kept", 3);
+            p.SetString("text", "saved");
+        }
+        if (c.readOnlyModes) {
+            fs::permissions(file, fs::perms::owner_read);
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        }
+        Preferences::FailWritesForTesting(c.injected);
+        {
+            engine::LogCapture log;
+            Preferences p(file);
+            EXPECT_TRUE(p.IsReadOnly());
+            EXPECT_FALSE(p.IsPersistent());
+            EXPECT_EQ(p.GetInt("kept"), 3);
+            EXPECT_EQ(p.GetString("text"), "saved");
+            EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Preferences: " + file.string() + " can't be written"));
+            EXPECT_TRUE(log.Contains("in memory for this run"));
+            EXPECT_TRUE(p.SetString("text", "changed"));
+            EXPECT_EQ(p.GetString("text"), "changed");
+        }
+        Preferences::FailWritesForTesting(false);
+        if (c.readOnlyModes) fs::permissions(folder, fs::perms::owner_all);
+        if (c.readOnlyModes) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        Preferences p(file);
+        EXPECT_TRUE(p.IsPersistent());
+        EXPECT_EQ(p.GetString("text"), "saved");
+        EXPECT_TRUE(BrokenCopies(folder).empty());
+    }
 }

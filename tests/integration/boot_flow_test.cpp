@@ -6,9 +6,12 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/events/event_bus.h"
+#include "engine/json.h"
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
@@ -112,6 +115,33 @@ TEST(BootFlowTest, GameExecutableRunsTheFlowHeadless) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("切换场景Menu"), std::string::npos) << out;
     EXPECT_NE(out.find("scene 'Menu' loaded"), std::string::npos) << out;
+}
+
+// The saves made as the game closes are written by a worker thread; the game
+// waits for them before it exits.
+TEST(BootFlowTest, GameExecutableWritesItsClosingSaveBeforeItExits) {
+    const std::filesystem::path game = std::filesystem::path(GAME_TEST_BINARY_DIR) / "app" / "game";
+    if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game executable at " << game;
+    std::string tmpl = (std::filesystem::path(testing::TempDir()) / "exit-data-XXXXXX").string();
+    const std::filesystem::path data = mkdtemp(tmpl.data());
+    const std::string cmd = game.string() + " --headless --scene Jump --frames 30 --data-dir " + data.string() + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    std::string stored;
+    {
+        engine::Preferences prefs(data / "prefs.sqlite");
+        stored = prefs.GetString("SaveData_JumpSceneSave");
+    }
+    std::ifstream file(data / "SaveData" / "JumpSceneSave.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    EXPECT_TRUE(engine::Json::parse(text, nullptr, false).is_object()) << "file: '" << text << "'\n" << out;
+    EXPECT_EQ(stored, text);
 }
 
 }  // namespace

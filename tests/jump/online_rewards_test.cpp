@@ -209,3 +209,23 @@ TEST_F(JumpOnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedShowsItAndSaves) {
     EXPECT_EQ((*Stored())["petList"], engine::Json::array({12, 12}));
     EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0}));
 }
+
+// A stored online time at or near the top of its range keeps counting without
+// overflowing: it stops at the maximum and is saved as such.
+TEST_F(JumpOnlineRewardsTest, OnlineTimeAtTheTopOfItsRangeStopsThere) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    for (const char* stored : {"9223372036854775807", "9223372036854775808", "1e308"}) {
+        SCOPED_TRACE(stored);
+        NewWorld();
+        engine::Preferences::Default().SetString("SaveData_JumpSceneSave",
+                                                 std::string(R"({"onlineTime":)") + stored + "}");
+        MakeBasics();
+        Manager({clockObject});
+        Frame(0.0f);
+        Play(2);
+        EXPECT_EQ(clock->onlineTime, kMax);
+        clock->Spend1Minute();
+        ASSERT_TRUE(Stored());
+        EXPECT_EQ((*Stored())["onlineTime"].get<std::int64_t>(), kMax);
+    }
+}

@@ -275,3 +275,25 @@ TEST_F(OnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedAndShowsItOnTheReveal) {
     EXPECT_EQ(collection->petList.size(), 2u);
     EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0, 1})) << "the slot is claimed all the same";
 }
+
+// A stored online time at or near the top of its range keeps counting without
+// overflowing: it stops at the maximum and is saved as such.
+TEST_F(OnlineRewardsTest, OnlineTimeAtTheTopOfItsRangeStopsThere) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    for (const char* stored : {"9223372036854775807", "9223372036854775806", "9223372036854775808",
+                               "18446744073709551615", "1e19", "1e308"}) {
+        SCOPED_TRACE(stored);
+        NewWorld();
+        engine::Preferences::Default().SetString("SaveData_SlideSceneSave",
+                                                 std::string(R"({"onlineTime":)") + stored + "}");
+        MakeClock();
+        Manager({clockObject});
+        Frame(0.0f);
+        Play(2);
+        EXPECT_EQ(clock->onlineTime, kMax);
+        clock->Spend1Minute();
+        EXPECT_EQ(clock->onlineTime, kMax);
+        ASSERT_TRUE(Stored());
+        EXPECT_EQ((*Stored())["onlineTime"].get<std::int64_t>(), kMax);
+    }
+}
