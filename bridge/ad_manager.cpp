@@ -413,9 +413,11 @@ engine::Routine AdManager::GetUrlText() {
     }
     const std::string base = engine::Settings::CityLookupUrl();
     engine::HttpResult result;
-    if (base.empty()) {
+    const bool lookupOff = base.empty();
+    if (lookupOff) {
+        // No address configured (the desktop default): the look-up is off, an ordinary city.
+        engine::LogInfo("AdManager: no cityLookupUrl is set; the city look-up is off");
         result.status = engine::HttpStatus::Refused;
-        result.error = "no cityLookupUrl is set";
     } else {
         auto request = engine::HttpGet(
             JoinUrl(base, "/getIp"),
@@ -430,8 +432,9 @@ engine::Routine AdManager::GetUrlText() {
         co_return;
     }
     if (!result.Ok()) {
-        engine::LogWarning(std::string("AdManager: city look-up failed (") +
-                           engine::HttpStatusName(result.status) + "): " + result.error);
+        if (!lookupOff)
+            engine::LogWarning(std::string("AdManager: city look-up failed (") +
+                               engine::HttpStatusName(result.status) + "): " + result.error);
         ShieldAddress = false;
     } else {
         GetjsonText = result.body;
@@ -465,9 +468,10 @@ engine::Routine AdManager::GetHoliday() {
     const std::tm today = LocalNow();
     const std::string base = engine::Settings::HolidayLookupUrl();
     engine::HttpResult result;
-    if (base.empty()) {
+    const bool lookupOff = base.empty();
+    if (lookupOff) {
+        engine::LogInfo("AdManager: no holidayLookupUrl is set; the holiday look-up is off");
         result.status = engine::HttpStatus::Refused;
-        result.error = "no holidayLookupUrl is set";
     } else {
         auto request =
             engine::HttpGet(JoinUrl(base, "/v1/holidays/" + std::to_string(today.tm_year + 1900)),
@@ -483,8 +487,9 @@ engine::Routine AdManager::GetHoliday() {
         co_return;
     }
     if (!result.Ok()) {
-        engine::LogWarning(std::string("AdManager: holiday look-up failed (") +
-                           engine::HttpStatusName(result.status) + "): " + result.error);
+        if (!lookupOff)
+            engine::LogWarning(std::string("AdManager: holiday look-up failed (") +
+                               engine::HttpStatusName(result.status) + "): " + result.error);
         engine::LogInfo("非节假日");
     } else {
         GetjsonText = result.body;
