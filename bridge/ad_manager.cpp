@@ -33,14 +33,6 @@ ENGINE_TYPE(AdManager, "AdManager") {
 
 namespace {
 
-// Host-supplied text in a log line: short and on one line.
-std::string ForLog(std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, 40)) out += (c == '\n' || c == '\r') ? ' ' : c;
-    if (text.size() > 40) out += "...";
-    return out;
-}
-
 std::string JoinUrl(std::string base, std::string_view path) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + std::string(path);
@@ -281,7 +273,7 @@ std::optional<std::int32_t> AdManager::ParseRequestId(std::string_view text) {
 }
 
 void AdManager::SetPlatform(std::string name) {
-    engine::LogInfo("当前平台是: " + name);
+    engine::LogInfo("当前平台是: " + engine::LogText(name));  // host text: cut and escaped
     if (auto platform = ParsePlatform(name)) {
         switch (static_cast<Platform>(*platform)) {
             case Platform::OPPO:
@@ -318,7 +310,7 @@ void AdManager::SetPlatform(std::string name) {
 void AdManager::AdSuccessCallBack(std::string text) {
     const auto id = ParseRequestId(text);
     if (!id) {
-        engine::LogWarning("AdManager: reward message with an id that isn't a number ('" + ForLog(text) +
+        engine::LogWarning("AdManager: reward message with an id that isn't a number ('" + engine::LogText(text) +
                            "'); ignored");
         return;
     }
