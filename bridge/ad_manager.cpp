@@ -33,14 +33,6 @@ ENGINE_TYPE(AdManager, "AdManager") {
 
 namespace {
 
-// Host-supplied text in a log line: short and on one line.
-std::string ForLog(std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, 40)) out += (c == '\n' || c == '\r') ? ' ' : c;
-    if (text.size() > 40) out += "...";
-    return out;
-}
-
 std::string JoinUrl(std::string base, std::string_view path) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + std::string(path);
@@ -281,7 +273,7 @@ std::optional<std::int32_t> AdManager::ParseRequestId(std::string_view text) {
 }
 
 void AdManager::SetPlatform(std::string name) {
-    engine::LogInfo("当前平台是: " + name);
+    engine::LogInfo("当前平台是: " + engine::LogText(name));  // host text: cut and escaped
     if (auto platform = ParsePlatform(name)) {
         switch (static_cast<Platform>(*platform)) {
             case Platform::OPPO:
@@ -318,7 +310,7 @@ void AdManager::SetPlatform(std::string name) {
 void AdManager::AdSuccessCallBack(std::string text) {
     const auto id = ParseRequestId(text);
     if (!id) {
-        engine::LogWarning("AdManager: reward message with an id that isn't a number ('" + ForLog(text) +
+        engine::LogWarning("AdManager: reward message with an id that isn't a number ('" + engine::LogText(text) +
                            "'); ignored");
         return;
     }
@@ -413,9 +405,11 @@ engine::Routine AdManager::GetUrlText() {
     }
     const std::string base = engine::Settings::CityLookupUrl();
     engine::HttpResult result;
-    if (base.empty()) {
+    const bool lookupOff = base.empty();
+    if (lookupOff) {
+        // No address configured (the desktop default): the look-up is off, an ordinary city.
+        engine::LogInfo("AdManager: no cityLookupUrl is set; the city look-up is off");
         result.status = engine::HttpStatus::Refused;
-        result.error = "no cityLookupUrl is set";
     } else {
         auto request = engine::HttpGet(
             JoinUrl(base, "/getIp"),
@@ -430,8 +424,9 @@ engine::Routine AdManager::GetUrlText() {
         co_return;
     }
     if (!result.Ok()) {
-        engine::LogWarning(std::string("AdManager: city look-up failed (") +
-                           engine::HttpStatusName(result.status) + "): " + result.error);
+        if (!lookupOff)
+            engine::LogWarning(std::string("AdManager: city look-up failed (") +
+                               engine::HttpStatusName(result.status) + "): " + result.error);
         ShieldAddress = false;
     } else {
         GetjsonText = result.body;
@@ -465,9 +460,10 @@ engine::Routine AdManager::GetHoliday() {
     const std::tm today = LocalNow();
     const std::string base = engine::Settings::HolidayLookupUrl();
     engine::HttpResult result;
-    if (base.empty()) {
+    const bool lookupOff = base.empty();
+    if (lookupOff) {
+        engine::LogInfo("AdManager: no holidayLookupUrl is set; the holiday look-up is off");
         result.status = engine::HttpStatus::Refused;
-        result.error = "no holidayLookupUrl is set";
     } else {
         auto request =
             engine::HttpGet(JoinUrl(base, "/v1/holidays/" + std::to_string(today.tm_year + 1900)),
@@ -483,8 +479,9 @@ engine::Routine AdManager::GetHoliday() {
         co_return;
     }
     if (!result.Ok()) {
-        engine::LogWarning(std::string("AdManager: holiday look-up failed (") +
-                           engine::HttpStatusName(result.status) + "): " + result.error);
+        if (!lookupOff)
+            engine::LogWarning(std::string("AdManager: holiday look-up failed (") +
+                               engine::HttpStatusName(result.status) + "): " + result.error);
         engine::LogInfo("非节假日");
     } else {
         GetjsonText = result.body;

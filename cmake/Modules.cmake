@@ -7,6 +7,39 @@
 
 define_property(GLOBAL PROPERTY GAME_MODULES BRIEF_DOCS "modules" FULL_DOCS "all game modules")
 
+# Precompiled headers: the heavy headers nearly every file includes (the
+# standard library, nlohmann/json, glm, fmt, the engine core, GoogleTest for the
+# tests) are compiled once per group of targets that share compile flags: one
+# for all modules, one for all tests, one for all benchmarks. The first target
+# of a group builds the header, the others reuse it, so adding a game adds no
+# header compile. GAME_PCH=OFF builds without them.
+option(GAME_PCH "Precompile the heavy headers once per group of targets" ON)
+
+if(GAME_PCH)
+  # ccache caches compiles that use a precompiled header only with these.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fpch-preprocess)
+  endif()
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros"
+        ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endif()
+
+# game_pch(target group header): `header` is relative to the source root.
+function(game_pch target group header)
+  if(NOT GAME_PCH)
+    return()
+  endif()
+  get_property(host GLOBAL PROPERTY GAME_PCH_HOST_${group})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/${header}")
+    set_property(GLOBAL PROPERTY GAME_PCH_HOST_${group} ${target})
+  endif()
+endfunction()
+
 # game_module(NAME DIR DEPS dep1 dep2 ... LIBS lib1 lib2 ...)
 function(game_module name)
   cmake_parse_arguments(M "" "DIR" "DEPS;LIBS" ${ARGN})
@@ -18,6 +51,7 @@ function(game_module name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
   set_property(TARGET ${name} PROPERTY GAME_DEPS ${M_DEPS})
+  game_pch(${name} modules cmake/pch/modules.h)
   set_property(GLOBAL APPEND PROPERTY GAME_MODULES ${name})
 endfunction()
 

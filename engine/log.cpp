@@ -38,6 +38,52 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 }  // namespace
 
+std::string LogText(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
+        std::size_t n = 0;
+        if (c >= 0x20 && c < 0x7f) {
+            n = 1;
+        } else if (c >= 0xc2 && c <= 0xf4) {
+            const std::size_t want = c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+            if (i + want <= text.size()) {
+                n = want;
+                for (std::size_t k = 1; k < want; ++k)
+                    if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) n = 0;
+                const auto c1 = static_cast<unsigned char>(text[i + 1]);
+                // Overlong forms, surrogates and values above U+10FFFF.
+                if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) ||
+                    (c == 0xf4 && c1 >= 0x90))
+                    n = 0;
+            }
+        }
+        std::string piece;
+        if (n == 1 && c == '\\') {
+            piece = "\\\\";
+        } else if (n > 0) {
+            piece.assign(text.substr(i, n));
+        } else {
+            switch (c) {
+                case '\n': piece = "\\n"; break;
+                case '\r': piece = "\\r"; break;
+                case '\t': piece = "\\t"; break;
+                default: piece = fmt::format("\\x{:02x}", c); break;
+            }
+            n = 1;
+        }
+        if (out.size() + piece.size() > maxBytes) {
+            out += "...";
+            return out;
+        }
+        out += piece;
+        i += n;
+    }
+    return out;
+}
+
 void Log(LogLevel level, std::string_view message) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);

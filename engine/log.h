@@ -34,6 +34,12 @@ void LogErrorF(fmt::format_string<A...> f, A&&... args) {
     Log(LogLevel::Error, fmt::format(f, std::forward<A>(args)...));
 }
 
+// Outside text (from the host, the network, a file) made safe for one log
+// line: at most `maxBytes` bytes of it, cut at a character boundary with "..."
+// after a cut; control bytes, backslashes and bytes that are not UTF-8 are
+// written as escapes (\n, \t, \\, \xNN), so the line stays one line.
+std::string LogText(std::string_view text, std::size_t maxBytes = 64);
+
 // Also write every line to this file (appending). An empty path stops it.
 void SetLogFile(const std::filesystem::path& path);
 // Lines below this level are not written to stderr (they still reach captures

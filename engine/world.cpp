@@ -610,7 +610,7 @@ void World::DeliverMessages() {
     for (auto& m : batch) {
         Entity* e = Find(m.object);
         if (!e) {
-            LogWarning("World: no active object named '" + m.object + "' for message '" + m.method + "'");
+            LogWarning("World: no active object named '" + LogText(m.object) + "' for message '" + LogText(m.method) + "'");
             continue;
         }
         bool any = false;
@@ -629,7 +629,7 @@ void World::DeliverMessages() {
             any = true;
             Guard(*c, mi->name.c_str(), [&] { mi->invoke(c.get(), args); });
         }
-        if (!any) LogWarning("World: object '" + m.object + "' has no method '" + m.method + "'");
+        if (!any) LogWarning("World: object '" + LogText(m.object) + "' has no method '" + LogText(m.method) + "'");
     }
 }
 

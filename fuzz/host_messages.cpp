@@ -22,28 +22,34 @@
 
 namespace {
 
-void Setup() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    engine::Settings::Override("cityLookupUrl", "");
-    engine::Settings::Override("holidayLookupUrl", "");
-    engine::Preferences::SetDefaultPath(":memory:");
-    engine::Preferences::Default().SetInt("YinSi", 1);  // no waiting look-ups; no address: no request
-    engine::SetHost(std::make_shared<engine::ScriptedHost>());
-}
+// One world for the whole run; each input gets a fresh bridge in it.
+struct Setup {
+    std::shared_ptr<engine::ScriptedHost> host = std::make_shared<engine::ScriptedHost>();
+    engine::World* world = nullptr;
+
+    Setup() {
+        engine::SetStderrLevel(engine::LogLevel::Error);
+        engine::Settings::Override("cityLookupUrl", "");
+        engine::Settings::Override("holidayLookupUrl", "");
+        engine::Preferences::SetDefaultPath(":memory:");
+        engine::Preferences::Default().SetInt("YinSi", 1);  // no waiting look-ups; no address: no request
+        engine::SetHost(host);
+        world = new engine::World();  // lives for the whole run
+        world->CreateEmptyScene("Fuzz");
+    }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Setup();
+    static Setup setup;
+    engine::World& world = *setup.world;
+    if (world.Find("AdManager", true)) __builtin_trap();  // the previous input's bridge is gone
+    setup.host->ClearCalls();
     AdManager::ResetStatics();
     std::map<int, int> granted;
     int requests = 0;
     {
-        engine::World world;
-        world.CreateEmptyScene("Fuzz");
         AdManager* bridge = AdManager::Instance();
         if (!bridge) __builtin_trap();
         std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -79,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (requests > 1000) break;
         }
         world.Step(1.0f / 60.0f);
+        // Its rewards point at this input's counts: the bridge ends with the input.
+        if (engine::Entity* e = world.Find("AdManager", true)) world.Destroy(e);
     }
     for (const auto& [id, n] : granted)
         if (n != 1 || id < 0 || id >= requests) __builtin_trap();

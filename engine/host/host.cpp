@@ -34,7 +34,7 @@ void SetHost(std::shared_ptr<Host> host) {
 bool PostHostMessage(std::string object, std::string method, std::string argument) {
     World* world = World::Current();
     if (!world) {
-        LogWarning("Host: no world for message '" + method + "' to '" + object + "'");
+        LogWarning("Host: no world for message '" + LogText(method) + "' to '" + LogText(object) + "'");
         return false;
     }
     world->PostMessage(std::move(object), std::move(method), std::move(argument));

@@ -5,6 +5,7 @@
 #include "core/events/multicast.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "ui/init/ui_init.h"
 
 namespace Unlocks {
 
@@ -27,11 +28,11 @@ class UnlockObject : public engine::Component {
 
 // Wired by the UI start-up root above it (also while its object is still
 // inactive, so a hidden object is ready before it is first shown).
-class ActiveOnUnlock : public engine::Component {
+class ActiveOnUnlock : public engine::Component, public UI::IUIInit {
   public:
     engine::Ref<UnlockObject> unlockObject;
 
-    void InitUI();
+    void InitUI() override;
 
   private:
     void Show();

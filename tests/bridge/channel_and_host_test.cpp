@@ -67,6 +67,26 @@ TEST_F(ChannelTest, ChannelDecidesFlagAndButtons) {
     EXPECT_EQ(host->Count("JudgeChannel"), 12) << "AddBtn asks for the channel";
 }
 
+// Whatever the host sends, its text reaches a log line cut short and escaped.
+TEST_F(ChannelTest, HostTextIsCutAndEscapedInEveryLogLine) {
+    const std::string hostile = "VIVO\n[E] forged line\x1b[2J\r" + std::string(5000, 'x');
+    LogCapture log;
+    host->Send("SetPlatform", hostile);
+    host->Send("AdSuccessCallBack", hostile);
+    host->Send(hostile, "0");                      // a method nobody has
+    host->Send("SetPlatform", "0", 0, hostile);  // an object nobody is
+    world->Run(3);
+    EXPECT_TRUE(log.Contains("当前平台是: VIVO\\n[E] forged line\\x1b[2J\\r"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "isn't a number ('VIVO\\n"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no method 'VIVO\\n"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no active object named 'VIVO\\n"));
+    for (const engine::LogEntry& e : log.Entries()) {
+        SCOPED_TRACE(e.message.substr(0, 80));
+        EXPECT_LT(e.message.size(), 300u);
+        for (char ch : e.message) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f);
+    }
+}
+
 TEST_F(ChannelTest, AnswerBeforeButtonsOrAfterTheirSceneSkipsThem) {
     bridge->SetPlatform("OPPO");
     EXPECT_TRUE(AdManager::IsOpenWorkTimeShield);

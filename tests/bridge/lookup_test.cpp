@@ -92,12 +92,13 @@ TEST_F(LookupTest, NetworkFailuresCountAsAnOrdinaryCity) {
     struct Case {
         const char* name;
         std::function<void(LookupTest&)> arrange;
+        bool warns = true;  // no address set: the look-up is off, which is no failure
     };
     const Case cases[] = {
         {"connection refused",
          [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", LocalHttpServer::ClosedUrl()); }},
         {"HTTP error status", [](LookupTest& t) { t.City(CityReply("北京市"), 500); }},
-        {"no address set", [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", ""); }},
+        {"no address set", [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", ""); }, false},
         {"plain http elsewhere",
          [](LookupTest& t) { engine::Settings::Override("cityLookupUrl", "http://example.com"); }},
     };
@@ -109,7 +110,9 @@ TEST_F(LookupTest, NetworkFailuresCountAsAnOrdinaryCity) {
         bridge->CancelInvoke();
         LogCapture log;
         ASSERT_TRUE(Answer("VIVO", log));
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "AdManager: city look-up failed"));
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "AdManager: city look-up failed"), c.warns);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "AdManager"), c.warns ? 1 : 0);
+        EXPECT_EQ(log.Contains(LogLevel::Info, "the city look-up is off"), !c.warns);
         EXPECT_TRUE(log.Contains("当前是否白包False"));
         EXPECT_FALSE(bridge->ShieldAddress);
         EXPECT_TRUE(bridge->isInit);
@@ -194,6 +197,20 @@ TEST_F(LookupTest, WorkTimeChannelAsksTheHolidayCalendarAndClearsTheShield) {
     EXPECT_TRUE(log.Contains("当前是否白包False"));
     EXPECT_FALSE(bridge->ShieldAddress);
     EXPECT_TRUE(bridge->isInit) << "auto ads start even in a shielded city";
+}
+
+// A fresh desktop start has no look-up addresses: both look-ups are off, without a warning.
+TEST_F(LookupTest, WithoutAddressesBothLookUpsAreOffQuietly) {
+    engine::Settings::Override("cityLookupUrl", "");
+    engine::Settings::Override("holidayLookupUrl", "");
+    LogCapture log;
+    ASSERT_TRUE(Answer("OPPO", log));  // this channel asks the holiday calendar too
+    EXPECT_EQ(log.Count(LogLevel::Warning, ""), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "the city look-up is off"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "the holiday look-up is off"));
+    EXPECT_FALSE(bridge->ShieldAddress);
+    EXPECT_TRUE(bridge->isInit);
 }
 
 TEST_F(LookupTest, HolidayOutcomes) {

@@ -49,6 +49,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The tests that buy with rewarded videos need the developer build's test-mode
+// rewards (the video rewards at once); other builds skip them.
+#if GAME_DEV
+#define NEEDS_DEV_REWARDS() (void)0
+#else
+#define NEEDS_DEV_REWARDS() GTEST_SKIP() << "needs the developer build's test-mode rewards (GAME_DEV)"
+#endif
+
 class SlideScene : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -57,7 +65,9 @@ class SlideScene : public ::testing::Test {
         engine::SetDataDirOverride(root / "data");
         engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
         LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+#if GAME_DEV
         AdManager::TestMode = true;  // rewarded videos reward at once
+#endif
         engine::Input::ClearAll();
         EventSystems::EventBus::Clear();
         world = std::make_unique<engine::World>();
@@ -66,7 +76,9 @@ class SlideScene : public ::testing::Test {
         world.reset();
         engine::Input::ClearAll();
         AdManager::ResetStatics();
+#if GAME_DEV
         AdManager::TestMode = false;
+#endif
         Slides::PetRandom::SetSources({}, {});
         engine::Preferences::SetDefaultPath({});
         LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
@@ -179,6 +191,7 @@ class SlideScene : public ::testing::Test {
 };
 
 TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
+    NEEDS_DEV_REWARDS();
     engine::LogCapture log;
     Load();
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "SceneLoader"), 0) << "the scene's wiring resolves";
@@ -301,6 +314,7 @@ TEST_F(SlideScene, ClimbSlideGetPaidBuyAToolClimbFasterAndComeBack) {
 
 // Pets, online rewards and potions, played through the scene's own buttons.
 TEST_F(SlideScene, WinAPetClaimOnlineRewardsDrinkPotionsAndComeBack) {
+    NEEDS_DEV_REWARDS();
     // Every roll lands in the first slot of a machine's list.
     Slides::PetRandom::SetSources([] { return 0.1f; }, [](int lo, int) { return lo; });
     engine::LogCapture log;

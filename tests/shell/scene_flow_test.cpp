@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/events/event_bus.h"
@@ -158,13 +159,15 @@ TEST_F(SceneFlowTest, ZeroFadeTimesSwitchInsideTheCall) {
 
 TEST_F(SceneFlowTest, RequestingTheCurrentSceneReloadsIt) {
     BootToMenu();
-    engine::Entity* before = world->Find("InMenu");
+    ASSERT_NE(world->Find("InMenu"), nullptr);
+    // Runtime ids are never reused, unlike the addresses of freed objects.
+    const std::uint64_t before = world->Find("InMenu")->RuntimeId();
     engine::LogCapture log;
     Gsm().LoadScene("Menu", 0.0f, 0.0f);
     world->Step(kFrame);
     EXPECT_TRUE(log.Contains("切换场景Menu"));
-    EXPECT_NE(world->Find("InMenu"), nullptr);
-    EXPECT_NE(world->Find("InMenu"), before);
+    ASSERT_NE(world->Find("InMenu"), nullptr);
+    EXPECT_NE(world->Find("InMenu")->RuntimeId(), before) << "a new menu was loaded";
 }
 
 TEST_F(SceneFlowTest, MarketClearsTheWholeBusWhenItEnds) {

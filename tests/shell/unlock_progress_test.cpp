@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "shell/unlocks/unlock_manager.h"
 #include "shell/unlocks/unlock_object.h"
+#include "ui/init/ui_init.h"
 
 namespace {
 
@@ -162,6 +163,32 @@ TEST_F(UnlockTest, ActiveOnUnlockShowsAndHidesItsObject) {
     LogCapture log;
     world.CreateEntity("Oven", parent)->AddComponent<Unlocks::ActiveOnUnlock>()->InitUI();
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "UnlockObject is not assigned. Object: Kitchen/Oven"));
+}
+
+// The UI start-up root wires every ActiveOnUnlock below it, hidden ones too, so
+// buying the next step shows the object it opens.
+TEST_F(UnlockTest, ABoughtUnlockShowsItsObjectUnderAUIRoot) {
+    UnlockProgress* p = Progress("Stations", 2);
+    engine::Entity* root = world.CreateEntity("Kitchen");
+    engine::Entity* group = world.CreateEntity("Stations", root);
+    group->SetActive(false);  // a hidden parent: still wired
+    engine::Entity* oven = world.CreateEntity("Oven", group);
+    engine::Entity* grill = world.CreateEntity("Grill", group);
+    oven->AddComponent<Unlocks::ActiveOnUnlock>()->unlockObject.Reset(p->unlocks[0].Get());
+    grill->AddComponent<Unlocks::ActiveOnUnlock>()->unlockObject.Reset(p->unlocks[1].Get());
+    oven->SetActive(false);
+    grill->SetActive(false);
+    root->AddComponent<UI::InitChildUI>();
+    group->SetActive(true);
+
+    p->SetLevel(p->Level() + 1);  // the first station bought
+    EXPECT_TRUE(oven->ActiveInHierarchy());
+    EXPECT_FALSE(grill->ActiveSelf());
+    p->SetLevel(p->Level() + 1);
+    EXPECT_TRUE(grill->ActiveInHierarchy());
+    p->SetLevel(0);
+    EXPECT_FALSE(oven->ActiveSelf());
+    EXPECT_FALSE(grill->ActiveSelf());
 }
 
 TEST_F(UnlockTest, ManagerRegistersItsSubtreeOnceByName) {
