@@ -56,7 +56,7 @@ TEST_F(SlideScreenshotTest, ClimbAndSlide) {
     EXPECT_FALSE(gone.b > gone.r + 80 && gone.b > 200 && gone.g < 150)
         << gone.r << "," << gone.g << "," << gone.b;
     // The payout prompt (top centre, dark blue) stays up.
-    glm::ivec3 prompt = slide.At(450, 600);
+    glm::ivec3 prompt = slide.At(520, 600);
     EXPECT_LT(prompt.r, 90) << prompt.r << "," << prompt.g << "," << prompt.b;
     EXPECT_GT(prompt.b, prompt.r);
 }
