@@ -1,8 +1,7 @@
 #pragma once
 // SlideCamera: the climbing look of the follow camera. While the player climbs
-// the bottom ring drops low and every ring aims a little above the character's
-// feet, so the climber stands in the lower middle of the view, clear of the HUD
-// along the top, with the track above filling the rest; ResetRadius gives the rig back
+// the bottom ring drops low and every ring aims below the character, so the
+// climber and the track above fill the view; ResetRadius gives the rig back
 // the ring heights and aim offsets it had when this component was created.
 
 #include <array>
@@ -20,7 +19,7 @@ class SlideCamera : public engine::Component, public ISlideCamera {
   public:
     static constexpr int kRings = 3;
     static constexpr float kClimbBottomHeight = -10.0f;
-    static constexpr glm::vec3 kClimbOffset{0.0f, 0.8f, 0.0f};
+    static constexpr glm::vec3 kClimbOffset{0.0f, -1.0f, 0.0f};
 
     engine::Ref<engine::FreeLookCamera> freeLook;
     std::array<float, kRings> originalHight{};
