@@ -3,6 +3,8 @@
 //   game [--headless] [--seconds S | --frames N] [--scene NAME] [--screenshot PATH]
 //        [--input FILE] [--data-dir DIR] [--content-dir DIR] [--set key=value]...
 //
+// The setting windowSize ("--set windowSize=2340x1080") gives the window's and
+// the picture's size (1280x720 by default; headless, the layout's).
 // Windowed by default (until the window closes, or for the given frames or
 // seconds). --screenshot draws the given frames (60 by default) at a fixed
 // 1/60 s each in a hidden window and writes the last one as a PNG; with no
@@ -13,6 +15,7 @@
 // ({"press": "Jump"}, {"release": "Jump"}) or taps the middle of a shown UI
 // element by object name ({"tap": "EndClimbButton"}), at that frame of the run.
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -29,6 +32,7 @@
 #include "engine/log.h"
 #include "engine/platform/desktop.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/settings.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/write_queue.h"
@@ -131,11 +135,45 @@ bool HasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+constexpr const char* kUsage =
+    "usage: game [--headless] [--seconds S | --frames N] [--scene NAME] [--screenshot PATH]"
+    " [--input FILE] [--data-dir DIR] [--content-dir DIR] [--set key=value]...\n";
+
 int Usage(const std::string& problem) {
-    std::cerr << "game: " << problem << "\n"
-              << "usage: game [--headless] [--seconds S | --frames N] [--scene NAME] [--screenshot PATH]"
-                 " [--input FILE] [--data-dir DIR] [--content-dir DIR] [--set key=value]\n";
+    std::cerr << "game: " << problem << "\n" << kUsage;
     return 2;
+}
+
+int Help() {
+    std::cout << kUsage
+              << "\n"
+                 "  --headless          no window: a fixed 1/60 s step, for tests, bots and benchmarks\n"
+                 "  --seconds S         run for S seconds (windowed: until the window closes)\n"
+                 "  --frames N          run for N frames\n"
+                 "  --scene NAME        start in scene NAME (Boot, Splash, Menu, Slide, Jump, and the\n"
+                 "                      developer scenes Showcase, UiTest, CharacterTest)\n"
+                 "  --screenshot PATH   draw the frames offscreen (no display needed) and write the last\n"
+                 "                      one as a PNG\n"
+                 "  --input FILE        play a scripted input file ({\"steps\": [{\"frame\": N, ...}]})\n"
+                 "  --data-dir DIR      keep preferences and saves in DIR (also $GAME_DATA_DIR)\n"
+                 "  --content-dir DIR   read scenes and assets from DIR (also $GAME_CONTENT_DIR)\n"
+                 "  --set key=value     override a setting of content/settings.json, for example\n"
+                 "                      --set windowSize=2340x1080 (window and screenshot size)\n";
+    return 0;
+}
+
+// The setting "windowSize" ("WIDTHxHEIGHT"); nullopt when unset, logged when unreadable.
+std::optional<std::pair<int, int>> WindowSize() {
+    const std::string v = engine::Settings::GetString("windowSize");
+    if (v.empty()) return std::nullopt;
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+        h < 16 || w > 8192 || h > 8192) {
+        engine::LogError("Game: windowSize '" + v.substr(0, 40) + "' is not WIDTHxHEIGHT (16 to 8192); using the default");
+        return std::nullopt;
+    }
+    return std::make_pair(w, h);
 }
 
 }  // namespace
@@ -173,8 +211,7 @@ int main(int argc, char** argv) {
                 if (!v || v->empty()) return Usage("--input needs a file path");
                 opt.input = *v;
             } else if (a == "--help" || a == "-h") {
-                Usage("help");
-                return 0;
+                return Help();
             } else {
                 return Usage("unknown argument '" + a + "'");
             }
@@ -215,6 +252,10 @@ int main(int argc, char** argv) {
         engine::DesktopOptions desktop;
         desktop.window.title = engine::Settings::ProductName();
         desktop.window.vsync = engine::Settings::Vsync();
+        if (auto size = WindowSize()) {
+            desktop.window.width = size->first;
+            desktop.window.height = size->second;
+        }
         desktop.scene = opt.scene;
         desktop.frames = opt.frames;
         desktop.seconds = opt.seconds;
@@ -231,6 +272,7 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
+        if (auto size = WindowSize()) engine::Screen::SetSize(size->first, size->second);
         engine::World world;
         // Headless: the render system keeps its place but draws nothing (no GL context).
         world.AddSystem(std::make_unique<engine::RenderSystem>());

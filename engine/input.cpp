@@ -144,7 +144,17 @@ void Input::ClearSource(InputSource source) {
     }
 }
 
-void Input::ClearAll() { S() = InputState{}; }
+namespace {
+bool g_playerInputBlocked = false;
+}  // namespace
+
+void Input::ClearAll() {
+    S() = InputState{};
+    g_playerInputBlocked = false;
+}
+
+bool Input::PlayerInputBlocked() { return g_playerInputBlocked; }
+void Input::SetPlayerInputBlocked(bool blocked) { g_playerInputBlocked = blocked; }
 
 void Input::EndFrame() {
     auto& s = S();

@@ -61,6 +61,14 @@ public:
     static void ClearSource(InputSource source);
     static void ClearAll();
 
+    // ---- the player's controls ---------------------------------------------------
+    // True while a window that takes the whole input is open (engine/ui sets it
+    // each frame from its modal windows): the character's readers then read
+    // nothing, while the window's own buttons and the keys keep working.
+    // ClearAll clears it.
+    static bool PlayerInputBlocked();
+    static void SetPlayerInputBlocked(bool blocked);
+
     // Called by the world at the end of each frame: what is held now becomes
     // the base for the down/up edges of the next frame.
     static void EndFrame();

@@ -16,9 +16,14 @@ void InputManager::OnCreate() {
 void InputManager::OnUpdate() {
     // Readers are called whether or not their own components are switched on.
     auto list = inputList;
+    const bool blocked = engine::Input::PlayerInputBlocked();
     for (auto& r : list) {
         IInput* i = r.Get();
         if (!i) continue;
+        if (blocked) {
+            i->InputBlocked();
+            continue;
+        }
         switch (type) {
         case InputType::Keyboard: i->InputFromKeyboard(); break;
         case InputType::Phone: i->InputFromPhone(); break;
@@ -53,6 +58,12 @@ void PlayerButtonInput::InputFromPhone() {
     }
 }
 
+void PlayerButtonInput::InputBlocked() {
+    CharacterInput* ci = characterInput.Get();
+    if (!ci) return;
+    for (const auto& b : buttons) ci->RemoveAction(b.actionName);
+}
+
 PlayerMoveInput* PlayerMoveInput::Instance() {
     engine::World* w = engine::World::Current();
     return w ? w->FindObjectOfType<PlayerMoveInput>() : nullptr;
@@ -64,6 +75,10 @@ void PlayerMoveInput::InputFromKeyboard() {
 }
 void PlayerMoveInput::InputFromPhone() {
     TouchInput();
+    ApplyInput();
+}
+void PlayerMoveInput::InputBlocked() {
+    h = v = 0.0f;
     ApplyInput();
 }
 void PlayerMoveInput::PlayerKeyboardInput() {

@@ -34,6 +34,9 @@ public:
     virtual ~IInput() = default;
     virtual void InputFromKeyboard() = 0;
     virtual void InputFromPhone() = 0;
+    // Called instead of the two above while a window takes the input
+    // (engine::Input::PlayerInputBlocked): the reader lets go of everything.
+    virtual void InputBlocked() {}
 };
 
 class InputManager : public engine::Component {
@@ -58,6 +61,7 @@ public:
 
     void InputFromKeyboard() override;
     void InputFromPhone() override;
+    void InputBlocked() override;
 
 private:
     bool reported_ = false;
@@ -76,6 +80,7 @@ public:
 
     void InputFromKeyboard() override;
     void InputFromPhone() override;
+    void InputBlocked() override;
     void PlayerKeyboardInput();
     void TouchInput();
     void ApplyInput();

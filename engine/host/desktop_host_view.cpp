@@ -119,6 +119,9 @@ void DesktopHostView::Build(World& world) {
     Entity* root = world.CreateEntity(kOverlayName);
     auto* canvas = root->AddComponent<ui::Canvas>();
     canvas->sortOrder = kSortOrder;
+    // The stand-ins answer clicks over the game's windows; the two that cover
+    // the screen (video, page) are modal windows themselves.
+    canvas->aboveModals = true;
     world.MarkPersistent(root);
     overlay_ = root;
 
@@ -129,15 +132,18 @@ void DesktopHostView::Build(World& world) {
         if (auto* h = Desktop()) h->CloseBanner();
     });
 
-    Entity* native = Panel(world, root, "Native", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 560},
-                           {0, 40}, {0.3f, 0.3f, 0.36f, 0.95f});
-    Label(world, native, "Text", "原生广告位（桌面替身）", 44);
-    CloseButtonFor(world, native, "×", {64, 64}, [] {
+    // A strip along the top edge: the game's windows keep their controls in
+    // the middle of the screen, where the stand-in never lies over them.
+    Entity* native = Panel(world, root, "Native", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kNativeSize.x, kNativeSize.y},
+                           {0, 0}, {0.3f, 0.3f, 0.36f, 0.95f});
+    Label(world, native, "Text", "原生广告位（桌面替身）", 40);
+    CloseButtonFor(world, native, "×", {56, 56}, [] {
         if (auto* h = Desktop()) h->CloseNative();
     });
 
     Entity* page =
         Panel(world, root, "Page", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0.97f, 0.97f, 0.97f, 1});
+    page->AddComponent<ui::Modal>();
     Label(world, page, "Title", "", 60, {0, 1}, {1, 1}, {0, 140}, {0, -90})->color = {0.1f, 0.1f, 0.15f, 1};
     Label(world, page, "Body", "", 40)->color = {0.2f, 0.2f, 0.25f, 1};
     CloseButtonFor(world, page, "关闭", {200, 90}, [] {
@@ -147,6 +153,7 @@ void DesktopHostView::Build(World& world) {
     // Last: the video covers everything else.
     Entity* video = Panel(world, root, "Video", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
                           {0.05f, 0.05f, 0.08f, 0.96f});
+    video->AddComponent<ui::Modal>();
     Label(world, video, "Title", "激励视频（桌面替身）", 64, {0.5f, 0.5f}, {0.5f, 0.5f}, {1400, 120},
           {0, 120});
     Label(world, video, "Countdown", "", 48, {0.5f, 0.5f}, {0.5f, 0.5f}, {1400, 100}, {0, -20});

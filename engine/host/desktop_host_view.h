@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/world.h"
 
 namespace engine {
@@ -23,6 +25,8 @@ class Entity;
 class DesktopHostView : public System {
   public:
     static constexpr int kSortOrder = 30000;
+    // The native stand-in: a strip at the top edge, in canvas units (1920 x 1080 reference).
+    static constexpr glm::vec2 kNativeSize{1000.0f, 120.0f};
     static constexpr const char* kOverlayName = "DesktopHostOverlay";
 
     // Adds the view to `world` once; returns it.

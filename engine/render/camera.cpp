@@ -57,7 +57,14 @@ glm::mat4 Camera::ProjectionMatrix() const {
     float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
     float n = std::max(nearClipPlane, 1e-4f);
     float f = std::max(farClipPlane, n + 1e-3f);
-    return glm::perspectiveLH_NO(glm::radians(fov), Aspect(), n, f);
+    const float aspect = Aspect();
+    if (aspect > 0.0f && aspect < 1.0f) {
+        // An upright view (a phone held upright) shows what a 16:9 landscape view
+        // shows across, with more above and below, instead of cutting the sides off.
+        const float t = std::tan(glm::radians(fov) * 0.5f) * (16.0f / 9.0f) / aspect;
+        fov = std::min(glm::degrees(2.0f * std::atan(t)), 170.0f);
+    }
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect, n, f);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {

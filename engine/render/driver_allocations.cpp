@@ -7,7 +7,7 @@
 namespace engine::gl {
 
 void PinDriverLibraries() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_GL_ASAN)
     static bool done = false;
     if (done) return;
     done = true;
@@ -20,7 +20,7 @@ void PinDriverLibraries() {
 
 }  // namespace engine::gl
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_GL_ASAN)
 // What the GL driver keeps until exit is the driver's, not ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLdispatch.so\nleak:libglapi.so\nleak:libgbm.so\n"

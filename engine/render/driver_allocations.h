@@ -4,7 +4,16 @@
 // sanitizer builds would report as ours. Allocations made while one of these
 // lives are not leak-checked; everything else still is.
 
+// GCC says __SANITIZE_ADDRESS__, clang (the fuzz build) __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_GL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_GL_ASAN 1
+#endif
+#endif
+
+#if defined(ENGINE_GL_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -15,11 +24,11 @@ namespace engine::gl {
 void PinDriverLibraries();
 
 struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_GL_ASAN)
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
 #else
-    DriverAllocations() = default;
+    DriverAllocations() {}  // a guard that guards nothing here (and no unused-variable warning)
 #endif
     DriverAllocations(const DriverAllocations&) = delete;
     DriverAllocations& operator=(const DriverAllocations&) = delete;

@@ -63,6 +63,14 @@ void SetDataDirOverride(const fs::path& dir) {
 
 fs::path DocumentsFolder() {
     if (const char* dir = Env("GAME_DOCUMENTS_DIR")) return fs::path(dir);
+    // A run given its own data folder keeps everything in it: two runs with
+    // different folders never share the desktop copy of a save.
+    bool given = Env("GAME_DATA_DIR") != nullptr;
+    {
+        std::lock_guard lock(overrideMutex);
+        given = given || !dataOverride.empty();
+    }
+    if (given) return DataFolder() / "Documents";
     if (const char* xdg = Env("XDG_DOCUMENTS_DIR"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg);
     return HomeFolder() / "Documents";
 }

@@ -12,9 +12,9 @@ std::filesystem::path DataFolder();
 // What --data-dir gave; an empty path removes the override.
 void SetDataDirOverride(const std::filesystem::path& dir);
 
-// The user's documents folder ($XDG_DOCUMENTS_DIR, default ~/Documents),
-// overridable by the environment variable GAME_DOCUMENTS_DIR (tests point it
-// into a temporary folder so they never touch the real one).
+// The user's documents folder: the environment variable GAME_DOCUMENTS_DIR;
+// else, when a data folder is given (--data-dir or GAME_DATA_DIR), its
+// "Documents" folder; else $XDG_DOCUMENTS_DIR, default ~/Documents.
 std::filesystem::path DocumentsFolder();
 
 // A product or company name made safe as one folder name: path separators and

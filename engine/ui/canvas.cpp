@@ -32,6 +32,9 @@ float Canvas::ScaleFactor() const {
         float m = std::clamp(root->matchWidthOrHeight, 0.0f, 1.0f);
         float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
         f = std::exp2(lw + (lh - lw) * m);
+        // A screen narrower than the reference (a phone held upright) keeps the
+        // reference's whole width: the landscape layout, with room above and below.
+        if (lw < lh) f = std::min(f, screen.x / ref.x);
     } else {
         f = root->scaleFactor;
     }
@@ -52,6 +55,11 @@ bool Canvas::IsRootCanvas() const {
     for (Entity* p = e->Parent(); p; p = p->Parent())
         if (p->GetComponent<Canvas>()) return false;
     return true;
+}
+
+Modal* MakeModal(Entity& e) {
+    if (auto* m = e.GetComponent<Modal>()) return m;
+    return e.AddComponent<Modal>();
 }
 
 glm::vec2 Canvas::CanvasSize() const { return glm::vec2(ScreenSize()) / ScaleFactor(); }
@@ -85,6 +93,7 @@ ENGINE_TYPE(engine::ui::Canvas, "ui.Canvas") {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("aboveModals", &Canvas::aboveModals)
         .Method("ScaleFactor", &Canvas::ScaleFactor);
 }
 
@@ -96,4 +105,8 @@ ENGINE_TYPE(engine::ui::CanvasGroup, "ui.CanvasGroup") {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
         .Method("SetAlpha", &CanvasGroup::SetAlpha);
+}
+
+ENGINE_TYPE(engine::ui::Modal, "ui.Modal") {
+    type.Base<engine::Component>().Field("blocksPlayerInput", &engine::ui::Modal::blocksPlayerInput);
 }

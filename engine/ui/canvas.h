@@ -31,6 +31,9 @@ public:
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1.0f;  // used when not scaling with the screen size
+    // A root canvas of the system's own overlays (ad stand-ins): an open modal
+    // window never blocks its elements.
+    bool aboveModals = false;
 
     void OnCreate() override;
 
@@ -60,6 +63,21 @@ public:
 
     void SetAlpha(float a) { alpha = a; }
 };
+
+// Makes its object a modal window while the object is active in the hierarchy
+// and the component enabled. The pointer then reaches only the topmost modal
+// window's own elements (drawn last: canvases by sort order, then hierarchy
+// order), whatever canvas everything else is on and whether it is drawn above
+// or below; only canvases with `aboveModals` stay reachable. A press outside
+// the window is swallowed (no camera drag), and while `blocksPlayerInput` is
+// set the character's controls read nothing (Input::PlayerInputBlocked).
+class Modal : public Component {
+public:
+    bool blocksPlayerInput = true;
+};
+// Gives the object a Modal when it has none (windows and panels of the UI
+// framework call it as they open); returns it.
+Modal* MakeModal(Entity& e);
 
 // The combined effect of the canvas groups on an object and above it.
 struct GroupState {

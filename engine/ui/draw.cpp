@@ -19,6 +19,7 @@
 #include "engine/settings.h"
 #include "engine/ui/glyphs.h"
 #include "engine/ui/ui_system.h"
+#include "engine/input.h"
 #include "engine/ui/world_text.h"
 
 namespace engine::ui {
@@ -214,6 +215,7 @@ unsigned int GlTexture(TextureData& t, std::vector<std::weak_ptr<TextureData>>& 
 UiSystem::UiSystem() : devOverlay(Settings::GetBool("devOverlay", false)) {}
 
 UiSystem::~UiSystem() {
+    if (modalBlocksPlayer_) Input::SetPlayerInputBlocked(false);
     // GL objects can only be freed while the context is there; otherwise the
     // context took them with it.
     if (graphics_ && graphics_->glReady && RenderSystem::HasContext()) ShutdownGraphics();

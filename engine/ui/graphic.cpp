@@ -34,6 +34,9 @@ std::shared_ptr<TextureData> LoadTexture(const std::string& path) {
     data->path = path;
     int w = 0, h = 0, n = 0;
     std::string full = ContentPath(path).string();
+    // Rows top first, as the UI maps them; the flag is global and the 3D
+    // loader turns it on for its own bottom-up textures.
+    stbi_set_flip_vertically_on_load(0);
     unsigned char* pixels = path.empty() ? nullptr : stbi_load(full.c_str(), &w, &h, &n, 4);
     if (!pixels || w <= 0 || h <= 0) {
         data->failed = true;

@@ -72,7 +72,14 @@ struct Walker {
                 continue;
             }
             if (!n.graphic)
-                if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->Enabled()) n.graphic = gr;
+                if (auto* gr = dynamic_cast<Graphic*>(comp); gr && gr->Enabled()) {
+                    n.graphic = gr;
+                    continue;
+                }
+            if (auto* m = dynamic_cast<Modal*>(comp); m && m->Enabled()) {
+                n.modal = true;
+                n.blocksPlayerInput = n.blocksPlayerInput || m->blocksPlayerInput;
+            }
         }
         if (isRoot) {
             n.min = glm::vec2(0.0f);
@@ -94,6 +101,7 @@ struct Walker {
         }
         n.alpha = g.alpha;
         n.raycast = n.graphic && n.graphic->raycastTarget && g.blocksRaycasts;
+        const std::size_t index = out.size();
         out.push_back(n);
         glm::vec2 mn = n.min, mx = n.max;
         Affine2 t = n.toCanvas;
@@ -101,6 +109,7 @@ struct Walker {
             auto child = e.Children()[i];
             Walk(*child, mn, mx, t, g, false);
         }
+        out[index].subtreeEnd = out.size();
     }
 };
 
@@ -133,6 +142,31 @@ void UiSystem::Layout() {
     for (Canvas* c : roots) {
         Walker wk{nodes_, c, c->ScaleFactor()};
         wk.Walk(*c->GetEntity(), glm::vec2(0.0f), glm::vec2(0.0f), Affine2{}, GroupState{}, true);
+    }
+    ApplyModal();
+}
+
+// The topmost open modal window keeps the pointer to itself: every raycast
+// target outside it goes dead, on any canvas but those above modals.
+void UiSystem::ApplyModal() {
+    topModal_ = nullptr;
+    modalBlocksPlayer_ = false;
+    std::size_t top = nodes_.size();
+    for (std::size_t i = nodes_.size(); i-- > 0;)
+        if (nodes_[i].modal) {
+            top = i;
+            break;
+        }
+    if (top == nodes_.size()) return;
+    const DrawNode& m = nodes_[top];
+    topModal_ = m.entity;
+    for (const DrawNode& n : nodes_)
+        if (n.modal && n.blocksPlayerInput) modalBlocksPlayer_ = true;
+    const std::size_t end = m.subtreeEnd;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (i >= top && i < end) continue;
+        DrawNode& n = nodes_[i];
+        if (n.raycast && !(n.canvas && n.canvas->aboveModals)) n.raycast = false;
     }
 }
 
@@ -216,6 +250,14 @@ void UiSystem::Deliver(const QueuedPointer& q) {
             }
         st.overUi = hit != nullptr;
         if (q.pointerId == kMouseLeft) UpdateHover(st, q.pointerId, hit);
+        if (!hit && topModal_.Get()) {
+            // Outside an open modal window: nobody gets the press, the camera stays.
+            st.overUi = true;
+            st.look = false;
+            st.pressed = nullptr;
+            st.drag = nullptr;
+            return;
+        }
         if (!hit) {
             st.look = true;
             st.pressed = nullptr;
@@ -326,6 +368,7 @@ void UiSystem::BeginFrame(World&) {
         mouseAxisScale_ = Settings::GetFloat("mouseAxisScale", 0.1f);
         mouseAxisScaleRead_ = true;
     }
+    Input::SetPlayerInputBlocked(modalBlocksPlayer_);
     Input::SetAxis(InputSource::Keyboard, "Mouse X", lookPixels_.x * mouseAxisScale_);
     Input::SetAxis(InputSource::Keyboard, "Mouse Y", lookPixels_.y * mouseAxisScale_);
     lookPixels_ = glm::vec2(0.0f);
@@ -333,6 +376,7 @@ void UiSystem::BeginFrame(World&) {
 }
 
 void UiSystem::SceneUnloading(World&) {
+    Input::SetPlayerInputBlocked(false);
     for (auto& [id, s] : pointers_) {
         s.down = s.look = s.dragging = false;
         s.pressed = s.drag = s.hovered = nullptr;

@@ -43,7 +43,10 @@ struct DrawNode {
     bool invertible = false;
     float canvasScale = 1.0f;       // the root canvas's scale factor
     float alpha = 1.0f;             // canvas groups
-    bool raycast = false;           // a live raycast target
+    bool raycast = false;           // a live raycast target (false when a modal window blocks it)
+    bool modal = false;             // an open modal window (ui.Modal)
+    bool blocksPlayerInput = false; // ... that stops the character's controls
+    std::size_t subtreeEnd = 0;     // index past its last descendant in Nodes()
 };
 
 class UiSystem : public System {
@@ -79,6 +82,8 @@ public:
     bool IsOverUi(glm::vec2 screen) { return Raycast(screen) != nullptr; }
     // True while the pointer is down on the UI or over it (mouse).
     bool IsPointerOverUi(int pointerId = kMouseLeft) const;
+    // The topmost open modal window as the last layout found it (nullptr: none).
+    Entity* TopModal() const { return topModal_.Get(); }
 
     // ---- world projection -----------------------------------------------------
     // world -> (screen x, screen y, depth): screen points (bottom-left origin),
@@ -117,7 +122,11 @@ private:
     PointerEventData EventFor(int pointerId, const PointerState& s) const;
     void UpdateHover(PointerState& s, int pointerId, Entity* hit);
 
+    void ApplyModal();
+
     std::vector<DrawNode> nodes_;
+    Ref<Entity> topModal_;
+    bool modalBlocksPlayer_ = false;
     std::uint64_t pass_ = 0;
     std::vector<QueuedPointer> queue_;
     std::map<int, PointerState> pointers_;

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/transform.h"
 #include "engine/types.h"
+#include "engine/ui/canvas.h"
 #include "engine/world.h"
 #include "games/jump/jump_value.h"
 
@@ -117,8 +118,21 @@ void JumpValuePrompt::InitUI() {
 }
 
 void JumpValuePrompt::ShowPrompt(float newValue) {
-    if (engine::ui::Text* t = text.Get()) t->text = "+" + Tools::NumberType::FormatFloat(newValue);
-    if (UI::Animation::IAnimation* a = anime.Get()) a->PlayAnimation();
+    engine::ui::Text* t = text.Get();
+    if (t) t->text = "+" + Tools::NumberType::FormatFloat(newValue);
+    if (UI::Animation::IAnimation* a = anime.Get()) {
+        a->PlayAnimation();
+        return;
+    }
+    // No animation to take the figure away: it goes after a while.
+    StopRoutine(clear_);
+    clear_ = {};
+    if (t && IsActiveAndEnabled()) clear_ = StartRoutine(ClearLater(kShownSeconds));
+}
+
+engine::Routine JumpValuePrompt::ClearLater(float seconds) {
+    co_await engine::WaitSeconds(seconds);
+    if (engine::ui::Text* t = text.Get()) t->text.clear();
 }
 
 // ---- JumpValuePrompt1 ------------------------------------------------------------------------
@@ -395,6 +409,7 @@ void JumpPauseOpenClose::InitUI() {
 }
 
 void JumpPauseOpenClose::OpenPanel() {
+    engine::ui::MakeModal(*GetEntity());
     // A close still waiting would hide the panel just opened.
     StopRoutine(close_);
     close_ = {};

@@ -76,6 +76,12 @@ class JumpValuePrompt : public engine::Component, public UI::IUIInit {
 
     void InitUI() override;
     void ShowPrompt(float newValue);
+
+    static constexpr float kShownSeconds = 1.0f;  // without an animation
+
+  private:
+    engine::Routine ClearLater(float seconds);
+    engine::RoutineHandle clear_;
 };
 
 // The arc prompt: the gain figure rises and falls back, shown at every raise.

@@ -352,7 +352,9 @@ TEST_F(RigTest, JumpEndsOnTheFirstGroundedFrameAfterAFifthOfASecond) {
             EXPECT_GE(t, 0.2);
         } else {
             // Still jumping on a grounded frame only while the first 0.2 s run.
-            if (grounded) EXPECT_LT(t, 0.2 + 1.0 / 60.0) << t;
+            if (grounded) {
+                EXPECT_LT(t, 0.2 + 1.0 / 60.0) << t;
+            }
         }
     }
     ASSERT_TRUE(ended);

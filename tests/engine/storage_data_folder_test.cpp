@@ -83,7 +83,8 @@ TEST(DataFolder, RelativeFlagIsMadeAbsolute) {
 }
 
 TEST(DocumentsFolder, EnvironmentThenXdgThenHome) {
-    EnvVar home("HOME", "/home/u");
+    EnvVar home("HOME", "/home/u"), data("GAME_DATA_DIR", std::nullopt);
+    engine::SetDataDirOverride({});
     {
         EnvVar game("GAME_DOCUMENTS_DIR", "/docs"), xdg("XDG_DOCUMENTS_DIR", "/xdocs");
         EXPECT_EQ(engine::DocumentsFolder(), fs::path("/docs"));
@@ -94,4 +95,21 @@ TEST(DocumentsFolder, EnvironmentThenXdgThenHome) {
     }
     EnvVar game("GAME_DOCUMENTS_DIR", std::nullopt), xdg("XDG_DOCUMENTS_DIR", std::nullopt);
     EXPECT_EQ(engine::DocumentsFolder(), fs::path("/home/u/Documents"));
+}
+
+// A run with a data folder of its own keeps the desktop copy of its saves in
+// it, so two runs with different folders never share one game.
+TEST(DocumentsFolder, AGivenDataFolderHoldsIt) {
+    EnvVar home("HOME", "/home/u"), xdg("XDG_DOCUMENTS_DIR", "/xdocs"), game("GAME_DOCUMENTS_DIR", std::nullopt);
+    {
+        EnvVar data("GAME_DATA_DIR", "/run-a");
+        EXPECT_EQ(engine::DocumentsFolder(), fs::path("/run-a/Documents"));
+        engine::SetDataDirOverride("/run-b");  // the flag wins over the environment
+        EXPECT_EQ(engine::DocumentsFolder(), fs::path("/run-b/Documents"));
+        engine::SetDataDirOverride({});
+        EnvVar docs("GAME_DOCUMENTS_DIR", "/docs");  // named outright: that one
+        EXPECT_EQ(engine::DocumentsFolder(), fs::path("/docs"));
+    }
+    EnvVar data("GAME_DATA_DIR", std::nullopt);
+    EXPECT_EQ(engine::DocumentsFolder(), fs::path("/xdocs"));
 }

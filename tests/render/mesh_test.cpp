@@ -55,7 +55,9 @@ TEST_P(PrimitiveTest, CountsSizeAndOutwardFaces) {
         glm::vec3 n = mesh->Normals()[t[k]] + mesh->Normals()[t[k + 1]] + mesh->Normals()[t[k + 2]];
         EXPECT_GT(glm::dot(face, n), 0.0f) << "triangle " << k / 3 << " winds against its normals";
         // Closed shapes around the origin: every face looks away from the centre.
-        if (c.closed) EXPECT_GT(glm::dot(face, (a + b + d) / 3.0f), 0.0f) << "triangle " << k / 3 << " faces inwards";
+        if (c.closed) {
+            EXPECT_GT(glm::dot(face, (a + b + d) / 3.0f), 0.0f) << "triangle " << k / 3 << " faces inwards";
+        }
     }
 }
 

@@ -55,8 +55,8 @@ TEST_F(SlideScreenshotTest, ClimbAndSlide) {
     glm::ivec3 gone = slide.At(1020, 60);
     EXPECT_FALSE(gone.b > gone.r + 80 && gone.b > 200 && gone.g < 150)
         << gone.r << "," << gone.g << "," << gone.b;
-    // The payout prompt (top centre, dark blue) stays up.
-    glm::ivec3 prompt = slide.At(450, 600);
+    // The payout prompt (top, left of the middle; dark blue) stays up.
+    glm::ivec3 prompt = slide.At(360, 640);
     EXPECT_LT(prompt.r, 90) << prompt.r << "," << prompt.g << "," << prompt.b;
     EXPECT_GT(prompt.b, prompt.r);
 }

@@ -193,10 +193,11 @@ TEST_F(CapsuleTest, RouletteFollowsTheChancesInSlotOrder) {
         CapsuleToyPanel* m = Machine(++n, c.chances, c.fallback);
         PetRandom::SetSources([r = c.roll] { return r; }, [](int lo, int) { return lo; });
         engine::AssetRef<PetSO> pet = m->DrawPet();
-        if (c.drawn < 0)
+        if (c.drawn < 0) {
             EXPECT_EQ(pet, nullptr);
-        else
+        } else {
             EXPECT_EQ(pet, pets[static_cast<std::size_t>(c.drawn)]);
+        }
     }
 }
 

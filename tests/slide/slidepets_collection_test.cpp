@@ -176,10 +176,14 @@ TEST_F(PetCollectionTest, LoadBuildsSortedSlotsMarksEquippedAndSetsTheBonus) {
             PetBackpackSlot* s = Slot(i);
             ASSERT_TRUE(s && s->petSO);
             EXPECT_EQ(s->GetEntity()->SiblingIndex(), static_cast<int>(i));
-            if (i > 0) EXPECT_GE(Slot(i - 1)->petSO->multiplier, s->petSO->multiplier);
+            if (i > 0) {
+                EXPECT_GE(Slot(i - 1)->petSO->multiplier, s->petSO->multiplier);
+            }
             const bool equipped = std::count(c.equipped.begin(), c.equipped.end(), s->petSO->itemType) > 0;
             EXPECT_EQ(Marked(s), equipped) << s->petSO->itemName;
-            if (!equipped) EXPECT_EQ(s->background.Get()->color, s->normalColor);
+            if (!equipped) {
+                EXPECT_EQ(s->background.Get()->color, s->normalColor);
+            }
         }
         ASSERT_EQ(equip->EquippedSlots().size(), c.equipped.size());
         for (std::size_t i = 0; i < c.equipped.size(); ++i)

@@ -281,7 +281,9 @@ TEST_F(Groups, EventByEnableCountRaisesOnTheTargetEnablingOnly) {
         for (int i = 0; i < 5; ++i) {
             e->SetActive(false);
             e->SetActive(true);
-            if (i == 1) EXPECT_EQ(raised, target == 3 ? 1 : 0) << target;  // created + 2 enablings = 3
+            if (i == 1) {
+                EXPECT_EQ(raised, target == 3 ? 1 : 0) << target;  // created + 2 enablings = 3
+            }
         }
         EXPECT_EQ(raised, target == 3 ? 1 : 0);
         c->Reset();

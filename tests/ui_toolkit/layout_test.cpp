@@ -95,6 +95,10 @@ TEST_F(RectTransformTest, ScalerFollowsTheScreenAgainstTheReferenceResolution) {
         {{1920, 540}, 0.0f, 1.0f},    // width only
         {{1920, 540}, 1.0f, 0.5f},    // height only
         {{1920, 540}, 0.5f, 0.70711f},  // the geometric mean
+        // narrower than the reference (upright): the whole reference width is kept
+        {{1080, 2340}, 0.5f, 0.5625f},
+        {{1080, 2340}, 1.0f, 0.5625f},
+        {{1024, 768}, 1.0f, 0.53333f},
     };
     for (const auto& c : cases) {
         SetScreenSize(c.screen);

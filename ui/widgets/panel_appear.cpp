@@ -3,6 +3,7 @@
 #include "core/tools/audio_manager.h"
 #include "engine/log.h"
 #include "engine/types.h"
+#include "engine/ui/canvas.h"
 #include "ui/appear/appearance.h"
 
 namespace Panels {
@@ -44,6 +45,7 @@ void PanelAppear::Open(engine::Entity* panel) {
     ++openGeneration_;
     if (auto* root = panelRoot.Get()) root->SetActive(true);
     if (!panel) return;
+    engine::ui::MakeModal(*panel);
     if (UI::IAppearance* a = UI::FindAppearance(panel))
         a->Appear();
     else

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/types.h"
+#include "engine/ui/canvas.h"
 
 namespace UI::PanelFrame {
 
@@ -10,6 +11,7 @@ void PanelOpenClose::InitUI() {
 }
 
 void PanelOpenClose::OpenPanel() {
+    engine::ui::MakeModal(*GetEntity());
     if (auto* a = appear.Get())
         a->Appear();
     else

@@ -4,12 +4,17 @@
 
 namespace UI {
 
+// A prompt without an appearance shows and hides the object of its text; when
+// that is the prompt's own object (which runs the timer) the text is cleared.
 void PromptBase::Show(const std::string& message, float duration) {
-    if (auto* t = text.Get()) t->SetText(message);
+    engine::ui::Text* t = text.Get();
+    if (t) t->SetText(message);
     if (IsRoutineRunning(*this, hide_))
         StopRoutine(hide_);
     else if (auto* a = appearance.Get())
         a->Appear();
+    else if (t && t->GetEntity() != GetEntity())
+        t->GetEntity()->SetActive(true);
     hide_ = StartKept(*this, Hide(duration));
 }
 
@@ -18,7 +23,14 @@ bool PromptBase::IsShowing() const { return IsRoutineRunning(*this, hide_); }
 engine::Routine PromptBase::Hide(float duration) {
     co_await engine::WaitSeconds(duration);
     hide_ = {};
-    if (auto* a = appearance.Get()) a->Disappear();
+    if (auto* a = appearance.Get()) {
+        a->Disappear();
+    } else if (engine::ui::Text* t = text.Get()) {
+        if (t->GetEntity() != GetEntity())
+            t->GetEntity()->SetActive(false);
+        else
+            t->SetText("");
+    }
 }
 
 void TextPrompt::OnCreate() { appearance = FindAppearance(panel.Get()); }

@@ -2,7 +2,9 @@
 // UI::TextPrompt and UI::JumpTextPrompt: one short message shown for a number
 // of game seconds through an appearance. A Show while showing replaces the
 // text and restarts the timer (the appearance is not played again); nothing is
-// queued. Neither has static access: callers hold a reference.
+// queued. Neither has static access: callers hold a reference. Without an
+// appearance the prompt shows and hides its text's object (or clears the text
+// when that is its own object): every prompt goes away after its time.
 //
 // TextPrompt takes the appearance of `panel` when it is created;
 // JumpTextPrompt takes the one on its own object in InitUI, so it sits below

@@ -5,6 +5,7 @@
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/types.h"
+#include "engine/ui/canvas.h"
 
 namespace UIFrame {
 
@@ -13,7 +14,10 @@ namespace UIFrame {
 void WindowOpenClose::Open() {
     if (isOpen) return;
     isOpen = true;
-    if (auto* e = GetEntity()) e->SetActive(true);
+    if (auto* e = GetEntity()) {
+        engine::ui::MakeModal(*e);
+        e->SetActive(true);
+    }
     onOpenWindow.Invoke();
 }
 
