@@ -163,9 +163,7 @@ void BM_SaveRecord(benchmark::State& state) {
     Scene scene;
     SharedCopyOn shared(scene.dir / "docs");
     for (auto _ : state) LoadSaveSystem::SaveSystem::Save<BigSave>("BigSave");
-    state.PauseTiming();
-    LoadSaveSystem::SaveSystem::Flush();
-    state.ResumeTiming();
+    LoadSaveSystem::SaveSystem::Flush();  // after the timed loop
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(engine::Preferences::Default().GetString("SaveData_BigSave").size()));
 }
