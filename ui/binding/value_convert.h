@@ -163,6 +163,7 @@ Converter MakeConverter(std::type_index dest) {
                 if (!s) return onEmpty();
                 return convert(*s);
             } else {
+                (void)onEmpty;  // only optional sources can be empty
                 return convert(s);
             }
         };
