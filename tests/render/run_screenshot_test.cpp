@@ -30,7 +30,7 @@ TEST_F(RunScreenshotTest, CourseWithTheHud) {
     // The level bar below it: dark too, and the sky around it is light.
     glm::ivec3 bar = course.At(440, 720 - 140);
     EXPECT_LT(bar.r + bar.g + bar.b, 330) << bar.r << "," << bar.g << "," << bar.b;
-    glm::ivec3 sky = course.At(100, 690);
+    glm::ivec3 sky = course.At(300, 690);
     EXPECT_GT(sky.b, 180) << "sky " << sky.r << "," << sky.g << "," << sky.b;
     EXPECT_GT(sky.r + sky.g + sky.b, panel.r + panel.g + panel.b + 200);
 }
