@@ -101,6 +101,7 @@ TEST_F(RunTreadmill, TheLockedOneOpensItsPanelOnlyForThePlayerAndPaysOnceAfterTw
         body->isKinematic = true;
     });
     RunFor(0.2f);
+    mill->OnTriggerEnter(*crate->GetComponent<engine::SphereCollider>());
     EXPECT_FALSE(panelObject->ActiveSelf());
     crate->SetActive(false);
 
