@@ -1,0 +1,137 @@
+// One minute of Run play at 60 fps, headless: 3,600 fixed frames of the real
+// "Run" scene with a scripted player that runs laps on the track for 40 s
+// (gaining points as it moves), then steps onto the second treadmill for 15 s
+// and walks off again. Reports the mean and the 99th percentile of one frame's
+// game logic plus physics (no drawing) as counters, in milliseconds, and the
+// points of the minute.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/save/save_system.h"
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/world.h"
+#include "games/run/speed_points.h"
+#include "games/run/treadmill.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFrames = 3600;
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Bot {
+  public:
+    explicit Bot(engine::World& w) {
+        player_ = w.FindWithTag("Player");
+        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
+        points_ = w.FindObjectOfType<Runs::SpeedValue>();
+        if (engine::Entity* t = w.Find("Treadmill2")) mill_ = t->GetComponent<Runs::Treadmill>();
+    }
+    bool Ready() const { return player_ && rig_ && points_ && mill_; }
+    int Points() const { return points_->allSpeedValue; }
+
+    void Frame(int i) {
+        const float t = static_cast<float>(i) * kFrame;
+        rig_->xAxisValue = 0.0f;  // steer in the world's frame
+        const glm::vec3 p = player_->GetTransform().Position();
+        glm::vec3 target(0.0f);
+        if (t < 40.0f) {
+            target = glm::vec3(3.0f * std::sin(t * 0.6f), 0.0f, 20.0f + 12.0f * std::cos(t * 0.6f));
+        } else if (t < 55.0f) {
+            if (i == 40 * 60) player_->GetTransform().SetPosition({-5.5f, 0.05f, 10.0f});
+            target = glm::vec3(-9.0f, 0.0f, 10.0f);  // onto the treadmill
+        } else {
+            if (mill_->Running()) mill_->Exit();
+            target = glm::vec3(0.0f, 0.0f, 10.0f);
+        }
+        input_.SetAxis("Horizontal", std::clamp(target.x - p.x, -1.0f, 1.0f));
+        input_.SetAxis("Vertical", std::clamp(target.z - p.z, -1.0f, 1.0f));
+    }
+
+  private:
+    engine::ScriptedInput input_;
+    engine::Entity* player_ = nullptr;
+    engine::FreeLookCamera* rig_ = nullptr;
+    Runs::SpeedValue* points_ = nullptr;
+    Runs::Treadmill* mill_ = nullptr;
+};
+
+void RunPlayMinute(benchmark::State& state) {
+    engine::SetStderrLevel(engine::LogLevel::Error);
+    std::string tmpl = (fs::temp_directory_path() / "bench-run-XXXXXX").string();
+    const fs::path root = mkdtemp(tmpl.data());
+    engine::SetDataDirOverride(root / "data");
+    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
+    std::int64_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Input::ClearAll();
+        auto w = std::make_unique<engine::World>();
+        if (!w->LoadScene("Run")) {
+            state.SkipWithError("no Run scene");
+            break;
+        }
+        w->Step(kFrame);
+        Bot bot(*w);
+        if (!bot.Ready()) {
+            state.SkipWithError("the Run scene lacks its player, camera, points or treadmill");
+            break;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            bot.Frame(i);
+            const auto t0 = std::chrono::steady_clock::now();
+            w->Step(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        state.PauseTiming();
+        points += bot.Points();
+        w.reset();
+        engine::Input::ClearAll();
+        // Every minute starts from a new game.
+        std::error_code ec;
+        fs::remove_all(root / "data", ec);
+        state.ResumeTiming();
+    }
+    if (!ms.empty()) {
+        const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t k = std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99));
+        const double runs = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        state.counters["frame_mean_ms"] = mean;
+        state.counters["frame_p99_ms"] = sorted[k];
+        state.counters["frame_max_ms"] = sorted.back();
+        state.counters["points_per_minute"] = static_cast<double>(points) / runs;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
+
+    engine::Preferences::SetDefaultPath({});
+    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+    engine::SetDataDirOverride({});
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+BENCHMARK(RunPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "games/run/speed_points.h"
+
+#include <cmath>
+
+#include "engine/types.h"
+
+namespace Runs {
+
+int RespawnSystem::GetRespawnNeedLevels(int times) {
+    const std::int64_t t = times;
+    return Progress::ClampToInt(t * (t + 1) * 5 / 2 + 10);
+}
+
+float SpeedDataMap::GetSpeedFromValue(int value) const {
+    if (value >= thresholdValue) return maxSpeed;
+    const float v = value > 0 ? static_cast<float>(value) : 0.0f;
+    const float top = std::log(k * static_cast<float>(thresholdValue) + 1.0f);
+    if (!(top > 0.0f)) return minSpeed;
+    return minSpeed + std::log(k * v + 1.0f) * ((maxSpeed - minSpeed) / top);
+}
+
+void RunSpeedController::OnCreate() {
+    if (SpeedValue* v = speedValue.Get()) {
+        v->OnSpeedValueChange.Add(this, &RunSpeedController::OnSpeedValueChanged);
+        subscribed_ = true;
+    }
+    if (!animator.Get() && GetEntity()) animator = GetEntity()->GetComponentInChildren<engine::Animator>(true);
+    if (Characters::LocoAction* l = locoAction.Get()) originalSpeed = l->runSpeed;
+}
+
+void RunSpeedController::OnDestroy() {
+    if (!subscribed_) return;
+    if (SpeedValue* v = speedValue.Get()) v->OnSpeedValueChange.Remove(this, &RunSpeedController::OnSpeedValueChanged);
+    subscribed_ = false;
+}
+
+void RunSpeedController::OnSpeedValueChanged(int) {
+    SpeedValue* v = speedValue.Get();
+    SpeedDataMap* map = SpeedDataMap::Instance();
+    if (!v || !map) return;
+    const float speed = map->GetSpeedFromValue(v->allSpeedValue);
+    if (Characters::LocoAction* l = locoAction.Get()) {
+        l->walkSpeed = speed * 0.5f;
+        l->runSpeed = speed;
+    }
+    if (engine::Animator* a = animator.Get())
+        if (originalSpeed > 0.0f) a->speed = speed / originalSpeed;
+}
+
+}  // namespace Runs
+
+ENGINE_TYPE(Runs::SpeedAttribute, "Runs.SpeedAttribute") {
+    using T = Runs::SpeedAttribute;
+    type.Base<engine::Component>().Field("allowNegative", &T::allowNegative).Field("baseSpeed", &T::baseSpeed);
+}
+
+ENGINE_TYPE(Runs::SpeedValue, "Runs.SpeedValue") {
+    using T = Runs::SpeedValue;
+    type.Base<engine::Component>()
+        .Field("allSpeedValue", &T::allSpeedValue)
+        .Field("maxValueBase", &T::maxValueBase)
+        .Field("lastLevel", &T::lastLevel)
+        .Method("AddSpeedValue", &T::AddSpeedValue)
+        .Method("Reset", &T::Reset);
+}
+
+ENGINE_TYPE(Runs::AddSpeed, "Runs.AddSpeed") {
+    using T = Runs::AddSpeed;
+    type.Base<engine::Component>()
+        .Field("speedValue", &T::speedValue)
+        .Field("cStateMachine", &T::cStateMachine)
+        .Field("speedAttribute", &T::speedAttribute)
+        .Field("interval", &T::interval)
+        .Field("animator", &T::animator)
+        .Method("StartAdd", &T::StartAdd)
+        .Method("StopAdd", &T::StopAdd);
+}
+
+ENGINE_TYPE(Runs::RespawnSystem, "Runs.RespawnSystem") {
+    using T = Runs::RespawnSystem;
+    type.Base<engine::Component>()
+        .Field("respawnTimes", &T::respawnTimes)
+        .Field("speedAttribute", &T::speedAttribute)
+        .Field("speedValue", &T::speedValue)
+        .Method("TryRespawn", &T::TryRespawn)
+        .Method("TryRespawnWithoutReset", &T::TryRespawnWithoutReset);
+}
+
+ENGINE_TYPE(Runs::SpeedDataMap, "Runs.SpeedDataMap") {
+    using T = Runs::SpeedDataMap;
+    type.Base<engine::Component>()
+        .Field("minSpeed", &T::minSpeed)
+        .Field("maxSpeed", &T::maxSpeed)
+        .Field("thresholdValue", &T::thresholdValue)
+        .Field("k", &T::k);
+}
+
+ENGINE_TYPE(Runs::RunSpeedController, "Runs.RunSpeedController") {
+    using T = Runs::RunSpeedController;
+    type.Base<engine::Component>()
+        .Field("speedValue", &T::speedValue)
+        .Field("locoAction", &T::locoAction)
+        .Field("originalSpeed", &T::originalSpeed)
+        .Field("animator", &T::animator);
+}
