@@ -274,8 +274,11 @@ void MarketObjPrompt::OnCreate() {
 
 void MarketObjPrompt::OnDestroy() {
     if (auto* s = sender_.Get()) s->UnregisterListener(this);
-    RestorePreviousTargetMaterials();
+    // The templates may be gone with the scene: the remembered looks go back.
+    RestoreMaterials(false);
 }
+
+void MarketObjPrompt::RestorePreviousTargetMaterials() { RestoreMaterials(true); }
 
 void MarketObjPrompt::OnCameraTargetChanged(engine::Collider* target) {
     if (target && target == previousTarget_.Get()) return;
@@ -296,11 +299,11 @@ void MarketObjPrompt::OnCameraTargetChanged(engine::Collider* target) {
     previousTarget_.Reset(target);
 }
 
-void MarketObjPrompt::RestorePreviousTargetMaterials() {
+void MarketObjPrompt::RestoreMaterials(bool fromTemplate) {
     if (originalMaterials_.empty() && !previousTarget_.Get()) return;
     MarketObj* goods = MarketObjOf(previousTarget_.Get());
     MarketObj* tmpl = nullptr;
-    if (goods && goods->itemCategory)
+    if (fromTemplate && goods && goods->itemCategory)
         if (MarketFactory* f = MarketFactory::Instance()) tmpl = f->GetMarketObj(goods->itemCategory.get());
     for (auto& [ref, original] : originalMaterials_) {
         engine::Renderer* r = ref.Get();

@@ -123,6 +123,7 @@ class MarketObjPrompt : public engine::Component, public CameraEvent::ICameraLis
     void RestorePreviousTargetMaterials();
 
   private:
+    void RestoreMaterials(bool fromTemplate);
     engine::Ref<engine::Collider> previousTarget_;
     std::vector<std::pair<engine::Ref<engine::Renderer>, std::shared_ptr<engine::Material>>> originalMaterials_;
     std::vector<std::shared_ptr<engine::Material>> createdMaterials_;

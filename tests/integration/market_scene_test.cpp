@@ -46,7 +46,11 @@ class MarketScene : public ::testing::Test {
         world = std::make_unique<engine::World>();
     }
     void TearDown() override {
-        world.reset();
+        {
+            engine::LogCapture log;
+            world.reset();
+            NoWarnings(log);
+        }
         engine::Input::ClearAll();
         EventSystems::EventBus::Clear();
         engine::Preferences::SetDefaultPath({});
@@ -179,7 +183,10 @@ TEST_F(MarketScene, LoadsCleanlyWithEveryKindOnItsShelf) {
     }
     EXPECT_EQ(Text("CartText"), "0/6");
     EXPECT_EQ(Text("ScoreText"), "0分");
-    EXPECT_FALSE(Shown("PickUpButton"));
+    // The player starts with the cross on the chips of the middle table.
+    ASSERT_NE(sender->CurrentTarget(), nullptr);
+    EXPECT_EQ(Markets::MarketObjOf(sender->CurrentTarget())->GetEntity()->Name(), "Chips2");
+    EXPECT_TRUE(Shown("PickUpButton"));
     EXPECT_FALSE(Shown("PlaceButton"));
     EXPECT_FALSE(Shown("DiscardButton"));
     EXPECT_FALSE(Shown("PassPanel"));
