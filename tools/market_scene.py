@@ -244,7 +244,7 @@ def hud():
              "children": pops + [{"id": "scoreSound", "name": "Sound", "components": [
                  {"type": "Audio.AudioSource", "fields": {"clip": "sounds/Ding.wav", "volume": 0.5}}]}]},
             {"name": "CartPanel", "components": [
-                rect([1, 1], [1, 1], [1, 1], [260, 110], [-30, -190]),
+                rect([1, 1], [1, 1], [1, 1], [260, 130], [-30, -190]),
                 {"type": "ui.Image", "fields": {"color": [0.1, 0.14, 0.28, 0.75], "raycastTarget": False}},
                 {"type": "Markets.TopObject", "fields": {"cartText": "@cartText", "topObjectName": "@topName"}}],
              "children": [
@@ -331,8 +331,8 @@ def scene():
         box("WallE", (W, 1.75, 0), (0.3, 3.5, 2 * D), (0.98, 0.86, 0.7, 1), collider=True),
         box("WallW", (-W, 1.75, 0), (0.3, 3.5, 2 * D), (0.98, 0.86, 0.7, 1), collider=True),
         box("Stripe", (0, 3.2, D - 0.16), (2 * W, 0.3, 0.02), (0.95, 0.45, 0.3, 1)),
-        box("AisleMark", (0, 0.005, 4.2), (22, 0.01, 1.6), (0.45, 0.55, 0.68, 1)),
-        box("EntryAisle", (0, 0.005, -5.8), (4.6, 0.01, 2.6), (0.45, 0.55, 0.68, 1)),
+        box("AisleMark", (0, 0.012, 4.2), (22, 0.01, 1.6), (0.45, 0.55, 0.68, 1)),
+        box("EntryAisle", (0, 0.012, -5.8), (4.6, 0.01, 2.6), (0.45, 0.55, 0.68, 1)),
         box("EntryMat", (0, 0.005, -7.6), (3.0, 0.01, 1.4), (0.35, 0.55, 0.8, 1)),
         box("Counter", (-8.5, 0.5, -6.5), (2.6, 1.0, 0.9), (0.95, 0.6, 0.3, 1), collider=True),
         box("Register", (-8.5, 1.15, -6.5), (0.5, 0.3, 0.4), (0.3, 0.3, 0.35, 1)),

@@ -12,6 +12,7 @@
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
 #include "core/tools/audio_manager.h"
+#include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/render/renderer.h"
@@ -51,6 +52,7 @@ class MarketScene : public ::testing::Test {
             world.reset();
             NoWarnings(log);
         }
+        engine::Time().timeScale = 1.0f;
         engine::Input::ClearAll();
         EventSystems::EventBus::Clear();
         engine::Preferences::SetDefaultPath({});
@@ -352,6 +354,28 @@ TEST_F(MarketScene, FillingEveryShelfOpensThePassPanelOnce) {
         EXPECT_NE(r->GetEntity()->Parent()->GetComponent<Markets::ContainerSlot>(), nullptr);
     }
     EXPECT_TRUE(world->FindObjectOfType<Markets::ContainerManager>()->IsAllContainerFull());
+}
+
+// As a player reaches it: the menu's Market button, the pause panel, back to the menu.
+TEST_F(MarketScene, OpensFromTheMenuAndGoesBack) {
+    engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
+    engine::LogCapture log;
+    ASSERT_TRUE(world->LoadScene(0));
+    world->RunFor(1.2f);
+    ASSERT_EQ(world->ActiveScene()->Name(), "Menu");
+    Tap("LevelMarket");
+    world->RunFor(2.0f);
+    ASSERT_EQ(world->ActiveScene()->Name(), "Market");
+    EXPECT_NE(world->FindObjectOfType<Markets::HandSlot>(), nullptr);
+    Tap("PauseButton");
+    for (int i = 0; i < 40; ++i) world->Step(kFrame);
+    EXPECT_EQ(engine::Time().timeScale, 0.0f);
+    Tap("QuitToMenuButton");
+    for (int i = 0; i < 150; ++i) world->Step(kFrame);
+    EXPECT_EQ(world->ActiveScene()->Name(), "Menu");
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Clearing listeners in Market scene."), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    NoWarnings(log);
 }
 
 }  // namespace
