@@ -59,11 +59,16 @@ void GameInputManager::OnUpdate() {
     SetPlayerMove();
 }
 
+// Touch controls plus the scripted source (tests, bots and input files drive the body
+// the way a finger does).
+static float TouchAxis(const char* axis) {
+    return Input::GetAxis(InputSource::Touch, axis) + Input::GetAxis(InputSource::Script, axis);
+}
+
 void GameInputManager::TouchInput() {
-    moveDir = glm::vec3(Input::GetAxis(InputSource::Touch, "Horizontal"), 0.0f,
-                        Input::GetAxis(InputSource::Touch, "Vertical"));
-    float mx = Input::GetAxis(InputSource::Touch, "Mouse X");
-    float my = Input::GetAxis(InputSource::Touch, "Mouse Y");
+    moveDir = glm::vec3(TouchAxis("Horizontal"), 0.0f, TouchAxis("Vertical"));
+    float mx = TouchAxis("Mouse X");
+    float my = TouchAxis("Mouse Y");
     bool spikeX = std::abs(mx) > 20.0f && mx * lastMouseX < 0.0f;
     bool spikeY = std::abs(my) > 20.0f && my * lastMouseY < 0.0f;
     if ((spikeX || spikeY) && !droppedLastFrame_) {

@@ -185,6 +185,17 @@ TEST_F(FirstPersonTest, TouchLookSpikeFilter) {
     world.Run(1);
     EXPECT_EQ(p->moveDir, glm::vec3(0, 0, 1));
     EXPECT_EQ(p->trackPad.x, -25.0f);
+
+    // Scripted input (tests, bots, input files) adds to the touch controls.
+    Input::SetAxis(InputSource::Touch, "Vertical", 0.0f);
+    Input::SetAxis(InputSource::Touch, "Mouse X", 0.0f);
+    Input::SetAxis(InputSource::Script, "Horizontal", -0.5f);
+    Input::SetAxis(InputSource::Script, "Mouse X", -10.0f);
+    world.Run(1);
+    EXPECT_EQ(p->moveDir, glm::vec3(-0.5f, 0, 0));
+    EXPECT_EQ(p->trackPad.x, -10.0f);
+    Input::SetAxis(InputSource::Script, "Horizontal", 0.0f);
+    Input::SetAxis(InputSource::Script, "Mouse X", 0.0f);
 }
 
 TEST_F(FirstPersonTest, GroundProbeIgnoresTriggersAndOtherLayers) {

@@ -1,0 +1,382 @@
+// The Market scene, headless: aiming, picking onto the hand stack, the cart-full
+// message, discarding, judging shelves with the preview, placing for score,
+// filling every shelf for the pass panel, and the save across a reload.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <cctype>
+#include <map>
+
+#include "core/events/event_bus.h"
+#include "core/save/save_system.h"
+#include "core/tools/audio_manager.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
+#include "games/market/camera_event.h"
+#include "games/market/hand.h"
+#include "games/market/market_objects.h"
+#include "games/market/shelves.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Markets::MarketObj;
+constexpr float kFrame = 1.0f / 60;
+
+class MarketScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "market-scene-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root / "data");
+        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        engine::Input::ClearAll();
+        EventSystems::EventBus::Clear();
+        world = std::make_unique<engine::World>();
+    }
+    void TearDown() override {
+        {
+            engine::LogCapture log;
+            world.reset();
+            NoWarnings(log);
+        }
+        engine::Time().timeScale = 1.0f;
+        engine::Input::ClearAll();
+        EventSystems::EventBus::Clear();
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    void Load() {
+        ASSERT_TRUE(world->LoadScene("Market"));
+        world->Step(kFrame);
+        ASSERT_NE(world->ActiveScene(), nullptr);
+        ASSERT_EQ(world->ActiveScene()->Name(), "Market");
+        player = world->FindWithTag("Player");
+        head = world->Find("Head");
+        ASSERT_TRUE(player && head);
+        hand = world->FindObjectOfType<Markets::HandSlot>();
+        score = world->FindObjectOfType<Markets::ScoreSystem>();
+        sender = world->FindObjectOfType<CameraEvent::CameraEventSender>();
+        registry = world->FindObjectOfType<Markets::MarketObjManager>();
+        ASSERT_TRUE(hand && score && sender && registry);
+        world->RunFor(0.3f);
+    }
+    void Reload() {
+        world.reset();
+        EventSystems::EventBus::Clear();
+        world = std::make_unique<engine::World>();
+        Load();
+    }
+
+    bool Shown(const char* name) const {
+        engine::Entity* e = world->Find(name);
+        return e && e->ActiveInHierarchy();
+    }
+    std::string Text(const char* name) const {
+        engine::Entity* e = world->Find(name);
+        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+    void Tap(const char* name) {
+        engine::Entity* e = world->Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
+        auto c = e->GetComponent<engine::ui::RectTransform>()->ScreenCorners();
+        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+        auto& ui = engine::ui::UiSystem::For(*world);
+        ui.PointerDown(centre);
+        ui.PointerUp(centre);
+        world->Step(kFrame);
+    }
+
+    // Stands the player at `feet` and turns body and head to look at `target`.
+    void LookFrom(glm::vec3 feet, glm::vec3 target) {
+        player->GetTransform().SetPosition(feet);
+        world->Step(kFrame);
+        glm::vec3 eye = world->Find("MainCamera")->GetTransform().Position();
+        glm::vec3 d = glm::normalize(target - eye);
+        float yaw = glm::degrees(std::atan2(d.x, d.z));
+        player->GetTransform().SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+        head->GetTransform().SetForward(d);
+        world->Step(kFrame);
+        world->Step(kFrame);
+    }
+    MarketObj* Goods(const std::string& name) const {
+        for (auto& r : registry->MarketObjs())
+            if (r->GetEntity()->Name() == name) return r.Get();
+        ADD_FAILURE() << "no goods " << name;
+        return nullptr;
+    }
+    // Aims at the goods from in front of it, across its table.
+    void AimAtGoods(MarketObj* m) {
+        engine::Bounds b = m->col->GetBounds();
+        glm::vec3 c = b.center;
+        glm::vec3 feet{c.x, 0.02f, c.z - 1.5f};
+        if (c.y < 0.5f) feet = {c.x, 0.02f, c.z - 1.3f};  // lying on the floor
+        LookFrom(feet, c + glm::vec3(0, b.extents.y * 0.5f, 0));
+        ASSERT_NE(sender->CurrentTarget(), nullptr) << m->GetEntity()->Name();
+        ASSERT_EQ(Markets::MarketObjOf(sender->CurrentTarget()), m) << m->GetEntity()->Name();
+    }
+    void Pick(MarketObj* m) {
+        AimAtGoods(m);
+        ASSERT_TRUE(Shown("PickUpButton"));
+        Tap("PickUpButton");
+    }
+    Markets::MarketContainer* Shelf(const char* name) const {
+        return world->Find(name)->GetComponent<Markets::MarketContainer>();
+    }
+    // Aims at the shelf from 2 m in front of it (its open side faces its -Z).
+    void AimAtShelf(const char* name) {
+        const auto& t = world->Find(name)->GetTransform();
+        glm::vec3 p = t.Position();
+        glm::vec3 feet = p - t.Forward() * 2.0f;
+        LookFrom({feet.x, 0.02f, feet.z}, {p.x, 0.9f, p.z});
+        ASSERT_NE(sender->CurrentTarget(), nullptr);
+        ASSERT_EQ(sender->CurrentTarget()->GetEntity()->Name(), name);
+    }
+    void AimAway() { LookFrom({0, 0.02f, -6}, {0, 6, 9}); }
+    std::vector<MarketObj*> OfKind(const std::string& kind) const {
+        std::vector<MarketObj*> out;
+        for (int i = 1; i <= 4; ++i) out.push_back(Goods(kind + std::to_string(i)));
+        return out;
+    }
+    // No warning or error line (but those that start with `other`, another part's).
+    void NoWarnings(const engine::LogCapture& log, const std::string& other = "") {
+        for (const auto& e : log.Entries())
+            if (e.level >= engine::LogLevel::Warning && (other.empty() || e.message.rfind(other, 0) != 0))
+                ADD_FAILURE() << e.message;
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    engine::Entity* player = nullptr;
+    engine::Entity* head = nullptr;
+    Markets::HandSlot* hand = nullptr;
+    Markets::ScoreSystem* score = nullptr;
+    CameraEvent::CameraEventSender* sender = nullptr;
+    Markets::MarketObjManager* registry = nullptr;
+};
+
+TEST_F(MarketScene, LoadsCleanlyWithEveryKindOnItsShelf) {
+    engine::LogCapture log;
+    Load();
+    NoWarnings(log);
+    EXPECT_EQ(registry->MarketObjs().size(), 24u);
+    auto* containers = world->FindObjectOfType<Markets::ContainerManager>();
+    EXPECT_EQ(containers->Count(), 6u);
+    for (const char* kind : {"Cola", "Chips", "Noodles", "Bread", "Apple", "Milk"}) {
+        auto* shelf = containers->BySubCategory(kind);
+        ASSERT_NE(shelf, nullptr) << kind;
+        EXPECT_EQ(shelf->containerSlots.size(), registry->BySubCategory(kind).size()) << kind;
+    }
+    EXPECT_EQ(Text("CartText"), "0/6");
+    EXPECT_EQ(Text("ScoreText"), "0分");
+    // The player starts with the cross on the chips of the middle table.
+    ASSERT_NE(sender->CurrentTarget(), nullptr);
+    EXPECT_EQ(Markets::MarketObjOf(sender->CurrentTarget())->GetEntity()->Name(), "Chips2");
+    EXPECT_TRUE(Shown("PickUpButton"));
+    EXPECT_FALSE(Shown("PlaceButton"));
+    EXPECT_FALSE(Shown("DiscardButton"));
+    EXPECT_FALSE(Shown("PassPanel"));
+}
+
+TEST_F(MarketScene, PickDiscardJudgePlaceAndReload) {
+    engine::LogCapture log;
+    Load();
+    auto colas = OfKind("Cola");
+    auto chips = OfKind("Chips");
+
+    // Aiming highlights the goods and shows the pick button.
+    AimAtGoods(colas[0]);
+    auto* body = colas[0]->col->GetEntity()->GetComponent<engine::Renderer>();
+    EXPECT_EQ(body->SharedMaterial()->color, glm::vec4(1.0f, 0.95f, 0.35f, 1));
+    EXPECT_TRUE(Shown("PickUpButton"));
+    AimAway();
+    EXPECT_NE(body->SharedMaterial()->color, glm::vec4(1.0f, 0.95f, 0.35f, 1));
+    EXPECT_FALSE(Shown("PickUpButton"));
+
+    // Four colas, then two chips: 1/6 ... 6/6 with the top goods' name.
+    std::vector<MarketObj*> picks = {colas[0], colas[1], colas[2], colas[3], chips[0], chips[1]};
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        Pick(picks[i]);
+        world->Step(kFrame);
+        EXPECT_EQ(Text("CartText"), std::to_string(i + 1) + "/6");
+        EXPECT_EQ(Text("TopName"), std::string("当前物品:\n") + (i < 4 ? "可乐" : "薯片"));
+    }
+    EXPECT_TRUE(Shown("DiscardButton"));
+    // A seventh: the cart is full.
+    Pick(chips[2]);
+    EXPECT_EQ(hand->Count(), 6);
+    EXPECT_TRUE(Shown("Prompt"));
+    EXPECT_EQ(Text("PromptText"), "购物车已满，请先放置或丢弃物品。");
+    EXPECT_EQ(chips[2]->state, MarketObj::ObjectState::Idle);
+
+    // The stack stands in front of the player, the goods parented to the hand.
+    world->RunFor(1.0f);
+    EXPECT_EQ(colas[0]->GetEntity()->Parent()->Name(), "Hand");
+
+    // Discard the top chips in the open: it drops to the floor and can be picked again.
+    LookFrom({0, 0.02f, -6}, {0, 1.6f, 0});
+    Tap("DiscardButton");
+    EXPECT_EQ(hand->Count(), 5);
+    EXPECT_EQ(chips[1]->state, MarketObj::ObjectState::Idle);
+    world->RunFor(2.0f);
+    EXPECT_LT(chips[1]->col->GetBounds().Min().y, 0.05f) << "on the floor";
+    Pick(chips[1]);
+    EXPECT_EQ(hand->Peek(), chips[1]);
+    world->RunFor(0.5f);
+
+    // A wrong shelf says so; the right one shows the preview and the place button.
+    AimAtShelf("ShelfCola");
+    EXPECT_EQ(Text("ContainerText"), "错误的货架");
+    EXPECT_FALSE(Shown("PlaceButton"));
+    AimAtShelf("ShelfChips");
+    auto* containerText = world->Find("ContainerText");
+    EXPECT_TRUE(containerText->ActiveInHierarchy());
+    EXPECT_EQ(containerText->GetComponent<engine::ui::Text>()->text, "正确的货架");
+    EXPECT_TRUE(Shown("PlaceButton"));
+    auto* chipsShelf = Shelf("ShelfChips");
+    auto* preview = world->FindObjectOfType<Markets::ContainerObjPrompt>()->PromptObj();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Parent(), chipsShelf->containerSlots[0]->GetEntity());
+
+    // Placing the two chips: +3 each, in slot order.
+    Tap("PlaceButton");
+    EXPECT_EQ(score->score, 3);
+    EXPECT_EQ(Text("ScoreText"), "3分");
+    world->RunFor(0.2f);
+    Tap("PlaceButton");
+    EXPECT_EQ(score->score, 6);
+    EXPECT_EQ(chips[1]->GetEntity()->Parent(), chipsShelf->containerSlots[0]->GetEntity());
+    EXPECT_EQ(chips[0]->GetEntity()->Parent(), chipsShelf->containerSlots[1]->GetEntity());
+    world->RunFor(0.2f);
+    EXPECT_FALSE(Shown("PlaceButton")) << "colas on top now: the wrong shelf";
+
+    // Three of the four colas.
+    AimAtShelf("ShelfCola");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Shown("PlaceButton"));
+        Tap("PlaceButton");
+        world->RunFor(0.1f);
+    }
+    EXPECT_EQ(score->score, 15);
+    auto* colaShelf = Shelf("ShelfCola");
+    EXPECT_EQ(colas[3]->GetEntity()->Parent(), colaShelf->containerSlots[0]->GetEntity());
+    EXPECT_EQ(colas[1]->GetEntity()->Parent(), colaShelf->containerSlots[2]->GetEntity());
+    world->RunFor(1.0f);
+    NoWarnings(log);
+
+    // Reload: the shelved goods are back in their slots at once, the held cola on its table.
+    Reload();
+    NoWarnings(log);
+    EXPECT_EQ(score->score, 15);
+    EXPECT_EQ(Text("ScoreText"), "15分");
+    EXPECT_EQ(Text("CartText"), "0/6");
+    colas = OfKind("Cola");
+    chips = OfKind("Chips");
+    colaShelf = Shelf("ShelfCola");
+    chipsShelf = Shelf("ShelfChips");
+    EXPECT_EQ(colas[3]->GetEntity()->Parent(), colaShelf->containerSlots[0]->GetEntity());
+    EXPECT_EQ(colas[2]->GetEntity()->Parent(), colaShelf->containerSlots[1]->GetEntity());
+    EXPECT_EQ(colas[1]->GetEntity()->Parent(), colaShelf->containerSlots[2]->GetEntity());
+    EXPECT_EQ(chips[1]->GetEntity()->Parent(), chipsShelf->containerSlots[0]->GetEntity());
+    for (MarketObj* m : {colas[1], colas[2], colas[3], chips[0], chips[1]}) {
+        EXPECT_EQ(m->state, MarketObj::ObjectState::Placed);
+        EXPECT_EQ(m->GetTransform().LocalPosition(), glm::vec3(0.0f));
+    }
+    EXPECT_EQ(colas[0]->state, MarketObj::ObjectState::Idle);
+    EXPECT_EQ(colas[0]->GetEntity()->Parent()->Name(), "Goods");
+    EXPECT_GT(colas[0]->GetTransform().Position().y, 0.75f) << "back on its table";
+    EXPECT_EQ(registry->CollectedItemIds().size(), 5u);
+}
+
+TEST_F(MarketScene, FillingEveryShelfOpensThePassPanelOnce) {
+    engine::LogCapture log;
+    Load();
+    world->RunFor(8.0f);  // some time in the shop before the last shelf fills
+    auto* audio = world->FindObjectOfType<Tools::AudioManager>();
+    const std::map<std::string, const char*> shelves = {{"Cola", "ShelfCola"},   {"Chips", "ShelfChips"},
+                                                        {"Noodles", "ShelfNoodles"}, {"Bread", "ShelfBread"},
+                                                        {"Apple", "ShelfApple"}, {"Milk", "ShelfMilk"}};
+    bool buyHeard = false;
+    for (const char* kind : {"Cola", "Chips", "Noodles", "Bread", "Apple", "Milk"}) {
+        SCOPED_TRACE(kind);
+        for (MarketObj* m : OfKind(kind)) Pick(m);
+        world->RunFor(0.5f);
+        AimAtShelf(shelves.at(kind));
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(Shown("PlaceButton")) << i;
+            Tap("PlaceButton");
+            buyHeard = buyHeard || audio->IsPlaying("Buy");
+            world->RunFor(0.1f);
+        }
+        EXPECT_TRUE(Shelf(shelves.at(kind))->IsFull());
+    }
+    EXPECT_TRUE(buyHeard) << "a full shelf plays Buy";
+    EXPECT_EQ(score->score, 72);
+    world->RunFor(0.5f);
+    ASSERT_TRUE(Shown("PassPanel"));
+    const std::string shown = Text("PassTime");
+    ASSERT_EQ(shown.size(), 5u) << shown;
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(shown[i]))) << shown;
+    EXPECT_EQ(shown[2], ':') << shown;
+    auto* pass = world->FindObjectOfType<Markets::MarketPassTime>(true);
+    EXPECT_GE(pass->passTime, 10);
+    const std::int64_t passTime = pass->passTime;
+    Tap("PassCloseButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("PassPanel"));
+    NoWarnings(log);
+
+    Reload();
+    NoWarnings(log);
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("PassPanel")) << "the silent refill opens nothing";
+    EXPECT_EQ(score->score, 72);
+    EXPECT_EQ(world->FindObjectOfType<Markets::MarketPassTime>(true)->passTime, passTime);
+    for (auto& r : registry->MarketObjs()) {
+        EXPECT_EQ(r->state, MarketObj::ObjectState::Placed) << r->GetEntity()->Name();
+        EXPECT_EQ(r->GetTransform().LocalPosition(), glm::vec3(0.0f)) << r->GetEntity()->Name();
+        EXPECT_NE(r->GetEntity()->Parent()->GetComponent<Markets::ContainerSlot>(), nullptr);
+    }
+    EXPECT_TRUE(world->FindObjectOfType<Markets::ContainerManager>()->IsAllContainerFull());
+}
+
+// As a player reaches it: the menu's Market button, the pause panel, back to the menu.
+TEST_F(MarketScene, OpensFromTheMenuAndGoesBack) {
+    engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
+    ASSERT_TRUE(world->LoadScene(0));
+    world->RunFor(1.2f);
+    ASSERT_EQ(world->ActiveScene()->Name(), "Menu");
+    engine::LogCapture log;  // from the menu on (the boot's host look-ups are not ours)
+    Tap("LevelMarket");
+    world->RunFor(2.0f);
+    ASSERT_EQ(world->ActiveScene()->Name(), "Market");
+    EXPECT_NE(world->FindObjectOfType<Markets::HandSlot>(), nullptr);
+    Tap("PauseButton");
+    for (int i = 0; i < 40; ++i) world->Step(kFrame);
+    EXPECT_EQ(engine::Time().timeScale, 0.0f);
+    Tap("QuitToMenuButton");
+    for (int i = 0; i < 150; ++i) world->Step(kFrame);
+    EXPECT_EQ(world->ActiveScene()->Name(), "Menu");
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Clearing listeners in Market scene."), 1);
+    NoWarnings(log, "AdManager: city look-up failed");  // the desktop host has no look-up address here
+}
+
+}  // namespace
