@@ -381,8 +381,9 @@ void GachaButton::ShowButton() { SetShown(this, true); }
 void GachaButton::HideButton() { SetShown(this, false); }
 
 void GachaButton::OnClick() {
-    if (GachaSwitch* s = gachaSwitch.Get()) s->Gacha();
+    // Hidden first: a draw that ends at once (nothing to draw) offers the lever again.
     HideButton();
+    if (GachaSwitch* s = gachaSwitch.Get()) s->Gacha();
 }
 
 void PurchaseButton::InitUI() {

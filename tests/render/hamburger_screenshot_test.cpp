@@ -1,0 +1,55 @@
+// Pictures of the Hamburger kitchen without any display: the game executable
+// draws the scene once from a new game and once from a save with a cooking
+// bread maker and a small stack on the plate. Checks the floor and the blue
+// bread-maker counters, the countdown's orange digits and the stack's colours
+// over the plate. Copies go to the build folder (hamburger_new.png,
+// hamburger_cooking.png) for a look by eye.
+
+#include <fstream>
+
+#include "render/game_shot.h"
+
+namespace {
+
+using game_shot::Picture;
+
+bool Floor(glm::ivec3 p) { return p.r > 190 && p.g > 170 && p.b > 130 && p.r > p.b + 25; }
+bool Counter(glm::ivec3 p) { return p.b > 150 && p.b > p.r + 25 && p.g > p.r; }
+// The countdown's orange (1, 0.45, 0.15).
+bool Countdown(glm::ivec3 p) { return p.r > 220 && p.g > 80 && p.g < 150 && p.b < 80; }
+
+class HamburgerScreenshotTest : public game_shot::GameShotTest {
+  protected:
+    HamburgerScreenshotTest() : GameShotTest("hamburger-shot-") {}
+    Picture Shoot(const std::string& name, int frames) { return ShootScene("Hamburger", name, "", frames, "hamburger_"); }
+    // A stored game: both bread makers cooking, three foods on the plate.
+    void StoreCookingGame() {
+        fs::create_directories(dir / "data" / "SaveData");
+        std::ofstream(dir / "data" / "SaveData" / "Hamburger.json") << R"({
+          "needTutorial": false, "money": 2400, "maxFactoryIndex": 3,
+          "moneyPerSecondDataList": [{"moneyPerSecond": 2, "hamburgerItemType": 1},
+                                     {"moneyPerSecond": 3, "hamburgerItemType": 2},
+                                     {"moneyPerSecond": 200, "hamburgerItemType": 10}],
+          "breadMakerDataList": [{"index": 0, "itemType": 4, "rarityChange": 0, "remainingCookingTime": 95.0},
+                                 {"index": 1, "itemType": 1, "rarityChange": 0, "remainingCookingTime": 45.0}]})";
+    }
+};
+
+TEST_F(HamburgerScreenshotTest, KitchenWithACookingStationAndItsCountdown) {
+    Picture fresh = Shoot("new", 60);
+    ASSERT_EQ(fresh.width, 1280);
+    ASSERT_EQ(fresh.height, 720);
+    EXPECT_GT(fresh.Share(Floor), 0.15) << "the kitchen floor fills the lower view";
+    EXPECT_GT(fresh.Share(Counter), 0.003) << "the bread makers' counters on the right";
+
+    StoreCookingGame();
+    Picture cooking = Shoot("cooking", 60);
+    ASSERT_EQ(cooking.width, 1280);
+    EXPECT_GT(cooking.Share(Countdown), fresh.Share(Countdown) + 0.0002)
+        << "the orange countdown digits over the cooking bread makers";
+    // The stack over the plate: the tomato's red on top of the stack.
+    auto red = [](glm::ivec3 p) { return p.r > 170 && p.g < 80 && p.b < 80; };
+    EXPECT_GT(cooking.Share(red), fresh.Share(red)) << "the tomato on the plate";
+}
+
+}  // namespace
