@@ -346,11 +346,21 @@ def scene():
         {"name": "Environment", "components": [
             {"type": "Render.Environment", "fields": {"skyColor": [0.62, 0.82, 1.0, 1], "horizonColor": [1.0, 0.9, 0.8, 1],
                                                       "groundColor": [0.6, 0.5, 0.4, 1], "ambientIntensity": 0.55}}]},
+        # Managers first: the components below find them when they are created.
+        # The save list loads the doublings first: a resumed station reads the
+        # halved cooking time.
+        {"id": "double", "name": "DoubleManager", "components": [{"type": "Hamburgers.DoubleManager"}]},
+        {"id": "money", "name": "MoneyManager", "components": [{"type": "Hamburgers.MoneyManager"}]},
+        {"id": "factory", "name": "HFactory", "components": [
+            {"type": "Hamburgers.HFactory", "fields": {
+                "factoryDatas": [{"hamburgerItem": "@lib_" + f[1], "weight": 1} for f in FOODS], "FryingList": []}},
+            {"type": "Hamburgers.ProbabilityController", "fields": {"itemSlot": "@hand"}}],
+         "children": [{"name": "FoodLibrary", "active": False, "children": lib}]},
         {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 2], "scale": [40, 1, 40], "components": [
             {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
             {"type": "Render.MeshFilter", "fields": {"primitive": "Box"}},
-            {"type": "Render.MeshRenderer", "fields": {"material": mat([0.93, 0.85, 0.72, 1])}}]},
-        mesh("Rug", "Cylinder", [0, 0.01, 2.5], [6.5, 0.01, 6.5], [0.98, 0.7, 0.55, 1]),
+            {"type": "Render.MeshRenderer", "fields": {"material": mat([0.78, 0.58, 0.4, 1])}}]},
+        mesh("Rug", "Cylinder", [0, 0.01, 2.5], [6.5, 0.01, 6.5], [0.95, 0.5, 0.42, 1]),
         {"name": "Walls", "children": [
             solid("Back", "Box", [0, 2.5, 13], [26, 5, 0.4], [1.0, 0.93, 0.8, 1]),
             solid("Left", "Box", [-13, 2.5, 2], [0.4, 5, 22], [0.98, 0.86, 0.74, 1]),
@@ -418,7 +428,7 @@ def scene():
              {"name": "PileText", "position": [0, 1.3, 0], "components": [
                  {"type": "ui.WorldText", "fields": {"text": "$0", "color": [1.0, 0.85, 0.2, 1], "characterSize": 0.45}},
                  {"type": "Hamburgers.MoneyGetterText", "fields": {"moneyGetter": "@moneyGetter"}}]}]},
-        {"template": "templates/character.json", "id": "rig", "position": [0, 0.05, -6],
+        {"template": "templates/character.json", "id": "rig", "position": [2.5, 0.05, -7],
          "overrides": [
              {"path": "Player", "type": "CharacterController", "fields": {"collisionMask": CHARACTER_MASK}},
              {"path": "Player", "children": [
@@ -426,15 +436,6 @@ def scene():
                   "components": [{"type": "HItemSlot", "fields": {"animator": "@rig/Player/Model"}}],
                   "children": hand}]},
              {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {"backgroundColor": [0.62, 0.82, 1.0, 1]}}]},
-        # Managers. The save list loads the doublings first: a resumed station
-        # reads the halved cooking time.
-        {"id": "double", "name": "DoubleManager", "components": [{"type": "Hamburgers.DoubleManager"}]},
-        {"id": "money", "name": "MoneyManager", "components": [{"type": "Hamburgers.MoneyManager"}]},
-        {"id": "factory", "name": "HFactory", "components": [
-            {"type": "Hamburgers.HFactory", "fields": {
-                "factoryDatas": [{"hamburgerItem": "@lib_" + f[1], "weight": 1} for f in FOODS], "FryingList": []}},
-            {"type": "Hamburgers.ProbabilityController", "fields": {"itemSlot": "@hand"}}],
-         "children": [{"name": "FoodLibrary", "active": False, "children": lib}]},
         {"id": "cookSavers", "name": "CookSavers", "components": [
             {"type": "Hamburgers.BreadMakerSL", "fields": {"breadMakers": ["@bm0", "@bm1"]}},
             {"type": "Hamburgers.FryingPanSL", "fields": {"fryingPans": ["@fp0", "@fp1"]}}]},

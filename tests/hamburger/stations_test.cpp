@@ -77,6 +77,7 @@ TEST_F(Stations, DoubleSpeedHalvesWhatIsLeft) {
     };
     for (Case c : {Case{4.0f, 1.0f, 1.0f}, Case{6.0f, -1.0f, 4.0f}}) {
         SCOPED_TRACE(c.cooked);
+        Store(engine::Json::object());  // a new game each time: no doubling bought yet
         Start();
         BreadMaker* b = Bread(0);
         std::vector<float> starts;
@@ -126,13 +127,21 @@ TEST_F(Stations, ACookWithNothingLeftEndsOnALaterFrame) {
            {"fryingPanDataList", {{{"index", 7}, {"itemType", 2}, {"rarityChange", 0}, {"remainingCookingTime", 5.0}}}}});
     world = std::make_unique<engine::World>();
     ASSERT_NE(world->LoadSceneNow("Hamburger"), nullptr);
-    world->Step(1.0f / 60);  // the load
     BreadMaker* b = Bread(0);
-    EXPECT_TRUE(b->IsCooking()) << "not finished inside the load";
-    EXPECT_TRUE(ThePlate()->objectStack.empty());
-    world->Step(1.0f / 60);
-    world->Step(1.0f / 60);
-    EXPECT_FALSE(b->IsCooking());
+    auto* manager = Find<HSaveManager>();
+    std::int64_t startedAt = -1, stoppedAt = -1;
+    bool stoppedWhileLoading = true;
+    b->OnCookingStart.Add(events::ListenerId::Keyed(this, &startedAt),
+                          [&](float) { startedAt = engine::Time().frameCount; });
+    b->OnCookingStop.Add(events::ListenerId::Keyed(this, &stoppedAt), [&] {
+        stoppedAt = engine::Time().frameCount;
+        stoppedWhileLoading = manager->IsLoading();
+    });
+    for (int i = 0; i < 4; ++i) world->Step(1.0f / 60);
+    ASSERT_GE(startedAt, 0);
+    ASSERT_GE(stoppedAt, 0);
+    EXPECT_GT(stoppedAt, startedAt) << "not finished inside the load";
+    EXPECT_FALSE(stoppedWhileLoading);
     EXPECT_EQ(ThePlate()->objectStack.size(), 1u);
     EXPECT_EQ(Pan(0)->CurrentItem(), nullptr) << "an index past the list is ignored";
 }

@@ -19,6 +19,8 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/world_text.h"
 #include "engine/world.h"
 #include "games/hamburger/food.h"
@@ -148,6 +150,25 @@ class HamburgerScene : public ::testing::Test {
     std::shared_ptr<Draws> draws = std::make_shared<Draws>();
     engine::Entity* player = nullptr;
 };
+
+TEST_F(HamburgerScene, TheMenuButtonOpensTheKitchen) {
+    engine::Preferences::Default().SetInt("YinSi", 1);
+    world = std::make_unique<engine::World>();
+    ASSERT_TRUE(world->LoadScene(0));
+    world->RunFor(1.2f);
+    ASSERT_EQ(world->ActiveScene()->Name(), "Menu");
+    engine::Entity* button = world->Find("LevelHamburger");
+    ASSERT_NE(button, nullptr);
+    auto c = button->GetComponent<engine::ui::RectTransform>()->ScreenCorners();
+    const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+    auto& ui = engine::ui::UiSystem::For(*world);
+    ui.PointerDown(centre);
+    ui.PointerUp(centre);
+    world->RunFor(2.5f);
+    EXPECT_EQ(world->ActiveScene()->Name(), "Hamburger");
+    EXPECT_NE(Find<HSaveManager>(), nullptr);
+    EXPECT_EQ(Find<MoneyManager>()->money, 470);
+}
 
 TEST_F(HamburgerScene, LoadsCleanlyAsAfterTheTutorial) {
     engine::LogCapture log;

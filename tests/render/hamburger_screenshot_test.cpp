@@ -12,8 +12,9 @@
 namespace {
 
 using game_shot::Picture;
+namespace fs = std::filesystem;
 
-bool Floor(glm::ivec3 p) { return p.r > 190 && p.g > 170 && p.b > 130 && p.r > p.b + 25; }
+bool Floor(glm::ivec3 p) { return p.r > 200 && p.g > 150 && p.g < 205 && p.b > 90 && p.b < 155 && p.r > p.b + 70; }
 bool Counter(glm::ivec3 p) { return p.b > 150 && p.b > p.r + 25 && p.g > p.r; }
 // The countdown's orange (1, 0.45, 0.15).
 bool Countdown(glm::ivec3 p) { return p.r > 220 && p.g > 80 && p.g < 150 && p.b < 80; }
@@ -39,7 +40,7 @@ TEST_F(HamburgerScreenshotTest, KitchenWithACookingStationAndItsCountdown) {
     Picture fresh = Shoot("new", 60);
     ASSERT_EQ(fresh.width, 1280);
     ASSERT_EQ(fresh.height, 720);
-    EXPECT_GT(fresh.Share(Floor), 0.15) << "the kitchen floor fills the lower view";
+    EXPECT_GT(fresh.Share(Floor), 0.15) << "the wooden floor fills the lower view";
     EXPECT_GT(fresh.Share(Counter), 0.003) << "the bread makers' counters on the right";
 
     StoreCookingGame();
