@@ -99,6 +99,27 @@ TEST_F(PlateIncome, GiftsOpenTheNextButton) {
     EXPECT_EQ(Money()->money, 470 + 1800);
 }
 
+TEST_F(PlateIncome, FloatingIncomesClimbTheStackWithinThePool) {
+    Start();
+    Plate* p = ThePlate();
+    for (auto kind : {HamburgerItemType::WhiteBread, HamburgerItemType::Butter, HamburgerItemType::Egg})
+        p->AddItem(kind);
+    auto* numbers = Find<PlateNumberAnime>();
+    ASSERT_EQ(numbers->foodNumberPool.size(), 50u);
+    numbers->foodNumberPool.resize(2);
+    engine::LogCapture log;
+    world->RunFor(5.1f);  // the next pass
+    FoodNumber* first = numbers->foodNumberPool[0].Get();
+    EXPECT_EQ(first->label.Get()->text, "$2");
+    glm::vec3 food;
+    ASSERT_TRUE(p->TryGetObjectPosition(0, food));
+    EXPECT_NEAR(first->GetTransform().Position().y, food.y + 0.1f, 0.25f);
+    EXPECT_NEAR(first->GetTransform().Position().z, p->GetTransform().Position().z - 1.0f, 1e-3f) << "the ring's near side";
+    world->RunFor(0.5f);
+    EXPECT_EQ(numbers->foodNumberPool[1].Get()->label.Get()->text, "$3");
+    EXPECT_EQ(log.Count("PlateNumberAnime: Not enough FoodNumber instances in the pool."), 1);
+}
+
 TEST_F(PlateIncome, ASavedKindWithoutAModelKeepsItsIncome) {
     Store({{"moneyPerSecondDataList", {{{"moneyPerSecond", 5}, {"hamburgerItemType", 1}},
                                        {{"moneyPerSecond", 9}, {"hamburgerItemType", 99}},

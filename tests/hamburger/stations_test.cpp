@@ -77,7 +77,8 @@ TEST_F(Stations, DoubleSpeedHalvesWhatIsLeft) {
     };
     for (Case c : {Case{4.0f, 1.0f, 1.0f}, Case{6.0f, -1.0f, 4.0f}}) {
         SCOPED_TRACE(c.cooked);
-        Store(engine::Json::object());  // a new game each time: no doubling bought yet
+        world.reset();  // its scene-end save first, then a new game: no doubling bought yet
+        Store(engine::Json::object());
         Start();
         BreadMaker* b = Bread(0);
         std::vector<float> starts;

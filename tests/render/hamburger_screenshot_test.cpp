@@ -19,12 +19,25 @@ bool Counter(glm::ivec3 p) { return p.b > 150 && p.b > p.r + 25 && p.g > p.r; }
 // The countdown's orange (1, 0.45, 0.15).
 bool Countdown(glm::ivec3 p) { return p.r > 220 && p.g > 80 && p.g < 150 && p.b < 80; }
 
+// Share of the pixels in [x0, x1) x [y0, y1) (y from the bottom) that pass the test.
+double RegionShare(const Picture& pic, int x0, int x1, int y0, int y1, bool (*test)(glm::ivec3)) {
+    int hits = 0, all = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2, ++all)
+            if (test(pic.At(x, y))) ++hits;
+    return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+bool Red(glm::ivec3 p) { return p.r > 170 && p.g < 80 && p.b < 80; }
+
 class HamburgerScreenshotTest : public game_shot::GameShotTest {
   protected:
     HamburgerScreenshotTest() : GameShotTest("hamburger-shot-") {}
     Picture Shoot(const std::string& name, int frames) { return ShootScene("Hamburger", name, "", frames, "hamburger_"); }
     // A stored game: both bread makers cooking, three foods on the plate.
     void StoreCookingGame() {
+        std::error_code ec;
+        fs::remove_all(dir / "data", ec);  // the first run's stored game goes
         fs::create_directories(dir / "data" / "SaveData");
         std::ofstream(dir / "data" / "SaveData" / "Hamburger.json") << R"({
           "needTutorial": false, "money": 2400, "maxFactoryIndex": 3,
@@ -46,11 +59,12 @@ TEST_F(HamburgerScreenshotTest, KitchenWithACookingStationAndItsCountdown) {
     StoreCookingGame();
     Picture cooking = Shoot("cooking", 60);
     ASSERT_EQ(cooking.width, 1280);
-    EXPECT_GT(cooking.Share(Countdown), fresh.Share(Countdown) + 0.0002)
+    // Above the bread makers (right of the plate, left of the gift buttons).
+    EXPECT_GT(RegionShare(cooking, 640, 1030, 450, 650, Countdown), RegionShare(fresh, 640, 1030, 450, 650, Countdown) + 0.003)
         << "the orange countdown digits over the cooking bread makers";
-    // The stack over the plate: the tomato's red on top of the stack.
-    auto red = [](glm::ivec3 p) { return p.r > 170 && p.g < 80 && p.b < 80; };
-    EXPECT_GT(cooking.Share(red), fresh.Share(red)) << "the tomato on the plate";
+    // Over the plate: the tomato on top of the stack.
+    EXPECT_GT(RegionShare(cooking, 380, 660, 380, 560, Red), RegionShare(fresh, 380, 660, 380, 560, Red) + 0.002)
+        << "the tomato on the plate";
 }
 
 }  // namespace
