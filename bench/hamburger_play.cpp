@@ -42,7 +42,8 @@ engine::Json StoredGame() {
     return {{"needTutorial", false}, {"money", 50000000}, {"maxFactoryIndex", 9}, {"moneyPerSecondDataList", list}};
 }
 
-// The player's round, one step every 40 frames; the sticks wiggle in between.
+// The player's round, one step every 40 frames (a round of 4.7 s); the sticks
+// wiggle in between.
 class Bot {
   public:
     explicit Bot(engine::World& w) : w_(w) {
@@ -59,18 +60,19 @@ class Bot {
         input_.SetAxis("Horizontal", 0.3f * std::sin(static_cast<float>(i) * 0.05f));
         input_.SetAxis("Vertical", 0.3f * std::cos(static_cast<float>(i) * 0.05f));
         if (i % 40 != 0) return;
-        switch ((i / 40) % 6) {
+        // The flicker takes 1.6 s: the window is visited 2 s after the pull.
+        switch ((i / 40) % 7) {
             case 0: Place({-3.6f, 0.05f, 2.1f}); break;
             case 1:
                 if (!lever_->IsWorking()) lever_->Gacha();
                 Place({-6, 0.05f, 0.8f});
                 break;
-            case 2:
-            case 3:
+            case 4:
                 if (display_->currentItem.Get() && !hand_->CurrentItem()) display_->PurchaseCurrentItem();
                 break;
-            case 4: Cook(); break;
-            case 5: Place({0, 0.05f, -1.6f}); break;
+            case 5: Cook(); break;
+            case 6: Place({0, 0.05f, -1.6f}); break;
+            default: break;
         }
     }
 

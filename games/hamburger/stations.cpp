@@ -381,9 +381,16 @@ void PutInFoodButton::InitUI() {
                                &PutInFoodButton::HideButton);
 }
 
+PutInFoodButton::~PutInFoodButton() { Unwire(); }
+
 void PutInFoodButton::OnDestroy() {
     if (HItemSlot* h = itemSlot.Get()) h->OnItemDropped.Remove(this, &PutInFoodButton::HideButton_2);
+    Unwire();
+}
+
+void PutInFoodButton::Unwire() {
     if (!wired_) return;
+    wired_ = false;
     using EventSystems::EventBus;
     using EventSystems::StringId;
     try {

@@ -215,6 +215,11 @@ class FryingRagion : public StartRegion<FryingPan> {
 
 class PutInFoodButton : public engine::Component, public UI::IUIInit {
   public:
+    // The bus is process-wide: a button that was wired but never shown (so
+    // never created, and never told it is destroyed) still takes its
+    // listeners off when it goes.
+    ~PutInFoodButton() override;
+
     engine::Ref<ICook> currentMaker;
     engine::Ref<HItemSlot> itemSlot;
     engine::Ref<engine::ui::Button> button;
@@ -227,6 +232,7 @@ class PutInFoodButton : public engine::Component, public UI::IUIInit {
     void OnClick();
 
   private:
+    void Unwire();
     bool wired_ = false;
 };
 

@@ -47,6 +47,17 @@ TEST_F(Stations, PutInOffersFollowTheMethodTheHandAndTheStation) {
     EXPECT_EQ((*Stored())["breadMakerDataList"][0]["itemType"], 1);
 }
 
+TEST_F(Stations, AnEndedSceneLeavesNoListenerOnTheBus) {
+    Start();
+    world.reset();  // the bus is not cleared here, as no scene switch ran
+    ICook* none = nullptr;
+    HItemSlot* noHand = nullptr;
+    EventSystems::EventBus::EventTrigger<>(GlobalString::OnHideBreadMakerButton);
+    EventSystems::EventBus::EventTrigger<ICook*, HItemSlot*>(GlobalString::OnShowBreadMakerButton, none, noHand);
+    Start();
+    EXPECT_FALSE(Shown("PutInFoodButton"));
+}
+
 TEST_F(Stations, CountdownTextsAndTheLanding) {
     Start();
     BreadMaker* b = Bread(0);
