@@ -1,0 +1,173 @@
+// One minute of Hamburger play at 60 fps, headless: 3,600 fixed frames of the
+// real "Hamburger" scene from a stored game with a 20-food stack and money to
+// spend, and a scripted player that walks the kitchen round: lever, window
+// (buys what comes), a free station of the food's method (puts it in and
+// starts it), the money pick-up. Reports the mean and the 99th percentile of
+// one frame's game logic plus physics (no drawing) as counters, in
+// milliseconds, and the foods cooked in the minute.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/save/save_system.h"
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/world.h"
+#include "games/hamburger/food.h"
+#include "games/hamburger/gacha.h"
+#include "games/hamburger/plate.h"
+#include "games/hamburger/stations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Hamburgers;
+constexpr int kFrames = 3600;
+constexpr float kFrame = 1.0f / 60.0f;
+
+engine::Json StoredGame() {
+    engine::Json list = engine::Json::array();
+    for (int i = 0; i < 20; ++i) list.push_back({{"moneyPerSecond", 10 + i}, {"hamburgerItemType", 1 + i % 10}});
+    return {{"needTutorial", false}, {"money", 50000000}, {"maxFactoryIndex", 9}, {"moneyPerSecondDataList", list}};
+}
+
+// The player's round, one step every 40 frames (a round of 4.7 s); the sticks
+// wiggle in between.
+class Bot {
+  public:
+    explicit Bot(engine::World& w) : w_(w) {
+        player_ = w.FindWithTag("Player");
+        lever_ = w.FindObjectOfType<GachaSwitch>(true);
+        display_ = w.FindObjectOfType<GachaDisplay>(true);
+        hand_ = w.FindObjectOfType<HItemSlot>(true);
+        for (auto* b : w.FindObjectsOfType<BreadMaker>(true)) stations_.push_back(b);
+        for (auto* p : w.FindObjectsOfType<FryingPan>(true)) stations_.push_back(p);
+    }
+    bool Ready() const { return player_ && lever_ && display_ && hand_ && !stations_.empty(); }
+
+    void Frame(int i) {
+        input_.SetAxis("Horizontal", 0.3f * std::sin(static_cast<float>(i) * 0.05f));
+        input_.SetAxis("Vertical", 0.3f * std::cos(static_cast<float>(i) * 0.05f));
+        if (i % 40 != 0) return;
+        // The flicker takes 1.6 s: the window is visited 2 s after the pull.
+        switch ((i / 40) % 7) {
+            case 0: Place({-3.6f, 0.05f, 2.1f}); break;
+            case 1:
+                if (!lever_->IsWorking()) lever_->Gacha();
+                Place({-6, 0.05f, 0.8f});
+                break;
+            case 4:
+                if (display_->currentItem.Get() && !hand_->CurrentItem()) display_->PurchaseCurrentItem();
+                break;
+            case 5: Cook(); break;
+            case 6: Place({0, 0.05f, -1.6f}); break;
+            default: break;
+        }
+    }
+
+  private:
+    void Place(glm::vec3 p) { player_->GetTransform().SetPosition(p); }
+    void Cook() {
+        HamburgerItem* held = hand_->CurrentItem();
+        if (!held || !held->itemSO) return;
+        for (CookStation* s : stations_) {
+            if (s->CurrentItem()) continue;
+            const bool bread = dynamic_cast<BreadMaker*>(s) != nullptr;
+            if (bread != (held->itemSO->cookingMethod == CookingMethod::BreadMaker)) continue;
+            Place(s->GetTransform().Position() + (bread ? glm::vec3(-2, 0.05f, 0) : glm::vec3(0, 0.05f, -2)));
+            s->AddFood(held);
+            hand_->DropItem();
+            s->StartCooking_Save();
+            return;
+        }
+        hand_->DropItem();
+    }
+
+    engine::World& w_;
+    engine::ScriptedInput input_;
+    engine::Entity* player_ = nullptr;
+    GachaSwitch* lever_ = nullptr;
+    GachaDisplay* display_ = nullptr;
+    HItemSlot* hand_ = nullptr;
+    std::vector<CookStation*> stations_;
+};
+
+void HamburgerPlayMinute(benchmark::State& state) {
+    engine::SetStderrLevel(engine::LogLevel::Error);
+    std::string tmpl = (fs::temp_directory_path() / "bench-hamburger-XXXXXX").string();
+    const fs::path root = mkdtemp(tmpl.data());
+    engine::SetDataDirOverride(root / "data");
+    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
+    double cooked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Input::ClearAll();
+        LoadSaveSystem::SaveSystem::WriteStored(kHamburgerSaveName, LoadSaveSystem::SaveSystem::ToText(StoredGame()));
+        auto w = std::make_unique<engine::World>();
+        if (!w->LoadScene("Hamburger")) {
+            state.SkipWithError("no Hamburger scene");
+            break;
+        }
+        w->Step(kFrame);
+        w->Step(kFrame);
+        Bot bot(*w);
+        if (!bot.Ready()) {
+            state.SkipWithError("the Hamburger scene lacks its player, machine, hand or stations");
+            break;
+        }
+        Plate* plate = w->FindObjectOfType<Plate>(true);
+        const std::size_t before = plate ? plate->objectStack.size() : 0;
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            bot.Frame(i);
+            const auto t0 = std::chrono::steady_clock::now();
+            w->Step(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        state.PauseTiming();
+        if (plate) cooked += static_cast<double>(plate->objectStack.size() - before);
+        w.reset();
+        engine::Input::ClearAll();
+        std::error_code ec;
+        fs::remove_all(root / "data", ec);
+        state.ResumeTiming();
+    }
+    if (!ms.empty()) {
+        const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t k = std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99));
+        const double runs = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        state.counters["frame_mean_ms"] = mean;
+        state.counters["frame_p99_ms"] = sorted[k];
+        state.counters["frame_max_ms"] = sorted.back();
+        state.counters["foods_cooked_per_minute"] = cooked / runs;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
+
+    engine::Preferences::SetDefaultPath({});
+    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+    engine::SetDataDirOverride({});
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+BENCHMARK(HamburgerPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
