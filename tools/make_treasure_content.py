@@ -306,14 +306,14 @@ def shop_region(ident, name, x, tool_index):
     labels = []
     n = len(prices)
     for i in range(n):
-        lx = (i - (n - 1) / 2) * 1.1
-        labels.append({"id": "%sLabel%d" % (ident, i), "name": "Label%d" % i, "position": [lx, 3.0, 1.6],
+        lx = (i - (n - 1) / 2) * 1.5
+        labels.append({"id": "%sLabel%d" % (ident, i), "name": "Label%d" % i, "position": [lx, 2.9, 1.6],
                        "components": [{"type": "Treasures.ShopMessage", "fields": {
                            "priceText": "@%sLabel%dPrice" % (ident, i), "checkedSprite": "@%sLabel%dCheck" % (ident, i)}}],
                        "children": [
                            {"id": "%sLabel%dPrice" % (ident, i), "name": "Price",
                             "components": [{"type": "ui.WorldText", "fields": {
-                                "text": "$0", "color": [1, 0.95, 0.6, 1], "characterSize": 0.42}}]},
+                                "text": "$0", "color": [1, 0.95, 0.6, 1], "characterSize": 0.36}}]},
                            {"id": "%sLabel%dCheck" % (ident, i), "name": "Check", "active": False,
                             "scale": [0.42, 0.42, 0.1],
                             "components": [{"type": "Render.MeshFilter", "fields": {"primitive": "Sphere"}},
@@ -339,7 +339,7 @@ def shop_region(ident, name, x, tool_index):
             {"id": "%sDisplay" % ident, "name": "Display", "position": [0, 0.82, 1.2], "scale": [1.4, 1.4, 1.4],
              "components": [{"type": "Generals.FloatingObject", "fields": {"maxUp": 0.1, "maxDown": 0.1,
                                                                           "rotationSpeed": 45}}]},
-            {"name": "Sign", "position": [0, 4.0, 1.6],
+            {"name": "Sign", "position": [0, 3.6, 1.8],
              "components": [{"type": "ui.WorldText", "fields": {"text": shop_name + "升级", "color": [1, 1, 1, 1],
                                                                  "characterSize": 0.7}}]},
         ],
@@ -373,7 +373,8 @@ def slot(i, locked_id):
                 label("Label", "解锁", 24, rect([0, 0], [1, 0], [0, 34], [0, 18]))]})
     return {"id": "slot%d" % i, "name": "Slot%d" % i, "components": [
         rect([0.5, 0.5], [0.5, 0.5], [112, 112], [x, 0]), image([0.14, 0.2, 0.36, 0.9]),
-        {"type": "ui.Toggle", "fields": {"isOn": False, "group": "@slotRow", "graphic": "@slot%dSelected" % i}},
+        {"type": "ui.Toggle", "fields": {"isOn": False, "group": "@slotRow", "graphic": "@slot%dSelected" % i,
+                                         "disabledColor": [0.75, 0.75, 0.8, 1]}},
         {"type": "Treasures.Slot", "fields": {"hasItemImage": "@slot%dFilled" % i, "nameText": "@slot%dName" % i,
                                               "weightText": "@slot%dWeight" % i, "toggle": "@slot%d" % i}}],
         "children": children}
@@ -457,7 +458,7 @@ def hud():
                 {"type": "Treasures.EquipController", "fields": {"handSlot": "@rig/Player/Model/HandPoint"}}],
              "children": slots},
             {"id": "purchaseButton", "name": "PurchaseButton", "active": False, "components": [
-                rect([1, 0], [1, 0], [330, 110], [-40, 60], [1, 0]), image([0.3, 0.75, 0.35, 1]),
+                rect([1, 0], [1, 0], [330, 110], [-40, 170], [1, 0]), image([0.3, 0.75, 0.35, 1]),
                 {"type": "ui.Button"},
                 {"type": "Treasures.PurchaseButton", "fields": {"descriptionText": "@purchaseText",
                                                                 "button": "@purchaseButton"}}],
@@ -564,13 +565,13 @@ def scene():
             part("Ground", "Box", [0, 0.015, 0], [22, 0.03, 14], [0.85, 0.72, 0.48, 1]),
             {"name": "Sign", "position": [0, 2.4, 7.2], "components": [{"type": "ui.WorldText", "fields": {
                 "text": "寻宝沙滩", "color": [1, 0.85, 0.3, 1], "characterSize": 0.8}}]}]},
-        {"id": "washArea", "name": "WashArea", "position": [-20, 0, 2], "children": [
+        {"id": "washArea", "name": "WashArea", "position": [-24, 0, 2], "children": [
             part("Ground", "Box", [0, 0.015, 0], [8, 0.03, 8], [0.7, 0.85, 0.95, 1])]},
-        {"id": "museumArea", "name": "MuseumArea", "position": [22, 0, 2], "children": [
+        {"id": "museumArea", "name": "MuseumArea", "position": [27, 0, 2], "children": [
             part("Ground", "Box", [0, 0.015, 0], [12, 0.03, 12], [0.92, 0.9, 0.86, 1])]},
-        {"name": "Shops", "children": [shop_region("shop_shovel", "ShovelShop", -8, 0),
+        {"name": "Shops", "children": [shop_region("shop_shovel", "ShovelShop", -10, 0),
                                        shop_region("shop_detector", "DetectorShop", 0, 1),
-                                       shop_region("shop_spray", "SprayShop", 8, 2)]},
+                                       shop_region("shop_spray", "SprayShop", 10, 2)]},
         {
             "template": "templates/character.json", "id": "rig", "position": [0, 0.05, 0],
             "overrides": [

@@ -8,6 +8,7 @@
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/types.h"
+#include "engine/world.h"
 #include "games/treasure/money.h"
 #include "games/treasure/tools.h"
 #include "games/treasure/treasure_random.h"
@@ -117,7 +118,9 @@ Treasure* TreasureFactory::GetLuckTreasure(float luck) const {
     std::stable_sort(sorted.begin(), sorted.end(), [luck](const Treasure* a, const Treasure* b) {
         return std::fabs(luck - a->luck()) < std::fabs(luck - b->luck());
     });
-    const LuckySortToWeight* weights = LuckySortToWeight::Instance();
+    // Without a weight table in the scene every weight is 0 (none is made on demand).
+    const engine::World* world = GetWorld() ? GetWorld() : engine::World::Current();
+    const LuckySortToWeight* weights = world ? world->FindObjectOfType<LuckySortToWeight>() : nullptr;
     std::vector<float> w(sorted.size(), 0.0f);
     float sum = 0.0f;
     for (std::size_t r = 0; r < sorted.size(); ++r) {
