@@ -39,7 +39,6 @@ class Tools : public TreasureFixture {
     // label per price, and the purchase button.
     void Build(const std::vector<int>& levels, const std::vector<std::int64_t>& prices, std::int64_t cash) {
         Make("Money", [&](engine::Entity& e) { money = e.AddComponent<TreasureMoneyManager>(); });
-        money->money.SetValueWithoutNotify(cash);
         Make("Factory", [&](engine::Entity& e) {
             auto* f = e.AddComponent<ToolFactory>();
             for (int lv : levels) f->toolList.push_back(Level(ToolType::Shovel, lv, 5.0f + lv));
@@ -75,8 +74,9 @@ class Tools : public TreasureFixture {
         });
         button->InitUI();
         Manager({money->GetEntity()});
+        Frame();  // the first load
         Frame();
-        Frame();
+        money->money.SetValueWithoutNotify(cash);
     }
     void Enter() { EventSystems::EventBus::EventTrigger<ShopRegion*>(TreasureString::OnPlayerEnterShopRegion, region); }
     void Leave() { EventSystems::EventBus::EventTrigger<ShopRegion*>(TreasureString::OnPlayerExitShopRegion, region); }
