@@ -554,7 +554,7 @@ def scene():
                         {"type": "Render.MeshRenderer", "fields": {"material": mat([0.96, 0.86, 0.6, 1])}}]},
         part("Sea", "Box", [0, 0.02, 62], [160, 0.02, 40], [0.2, 0.6, 0.92, 0.9], transparent=True),
         {"name": "Palms", "children": [palm("Palm1", -16, 20, 5), palm("Palm2", 15, 22, 6), palm("Palm3", -24, -6, 5.5),
-                                        palm("Palm4", 24, -4, 5), palm("Palm5", -10, 34, 6.5),
+                                        palm("Palm4", 36, -4, 5), palm("Palm5", -10, 34, 6.5),
                                         palm("Palm6", 12, -28, 5)]},
         {"name": "Rocks", "children": [
             part("Rock1", "Sphere", [-7, 0.2, -14], [1.6, 0.9, 1.3], [0.6, 0.58, 0.55, 1]),
