@@ -246,6 +246,19 @@ TEST_F(TreasureScene, NewGameShopTailVideoPlaceHandAndBackFromTheMenu) {
     inventory->AddItem(TreasureType::Crab, true);  // place 1, washed: not saved by itself
     Run(0.1f);
     EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "大螃蟹");
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::Crab);
+    EXPECT_TRUE(hand->currentTreasure->isWashed()) << "the washed copy has no crust";
+    // Selecting the other filled slot moves the hand to its treasure.
+    Tap("Slot0");
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+    EXPECT_FALSE(world->Find("Slot1")->GetComponent<engine::ui::Toggle>()->IsOn());
+    auto* equip = world->FindObjectOfType<EquipController>();
+    ASSERT_TRUE(equip && equip->CurrentTreasureData);
+    EXPECT_EQ(equip->CurrentTreasureData->treasureType, TreasureType::YellowDuck);
+    Run(0.1f);
+    EXPECT_EQ(machine->CurrentAction(), ActionName::CarryTreasure);
 
     // 5. Pause, quit to the menu (the scene saves on its way out), and in again.
     Tap("PauseButton");
@@ -276,6 +289,7 @@ TEST_F(TreasureScene, NewGameShopTailVideoPlaceHandAndBackFromTheMenu) {
                                                                          {1, TreasureType::Crab, true}}));
     EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "大螃蟹");
     EXPECT_EQ(hand->currentTreasure.Get(), nullptr) << "loading selects no slot";
+    EXPECT_EQ(machine->CurrentAction(), ActionName::Loco);
 
     // No warning or error line on the way (the desktop host's look-up has no address here).
     for (const engine::LogEntry& e : log.Entries()) {
