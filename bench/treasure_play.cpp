@@ -1,0 +1,110 @@
+// One minute of Treasure play at 60 fps, headless: 3,600 fixed frames of the
+// real "Treasure" scene with a scripted player that walks between the three
+// tool shops with a treasure in its hand, buying a level when it can. Reports
+// the mean and the 99th percentile of one frame's game logic plus physics (no
+// drawing) as counters, in milliseconds.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/save/save_system.h"
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/world.h"
+#include "games/treasure/inventory.h"
+#include "games/treasure/money.h"
+#include "games/treasure/tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFrames = 3600;
+constexpr float kFrame = 1.0f / 60.0f;
+
+void TreasurePlayMinute(benchmark::State& state) {
+    engine::SetStderrLevel(engine::LogLevel::Error);
+    std::string tmpl = (fs::temp_directory_path() / "bench-treasure-XXXXXX").string();
+    const fs::path root = mkdtemp(tmpl.data());
+    engine::SetDataDirOverride(root / "data");
+    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
+    int purchases = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Input::ClearAll();
+        auto w = std::make_unique<engine::World>();
+        if (!w->LoadScene("Treasure")) {
+            state.SkipWithError("no Treasure scene");
+            break;
+        }
+        w->Step(kFrame);
+        engine::Entity* player = w->FindWithTag("Player");
+        auto* rig = w->FindObjectOfType<engine::FreeLookCamera>();
+        auto* inventory = player ? player->GetComponent<Treasures::Inventory>() : nullptr;
+        auto* button = w->FindObjectOfType<Treasures::PurchaseButton>(true);
+        if (!player || !rig || !inventory || !button) {
+            state.SkipWithError("the Treasure scene lacks its player or shop");
+            break;
+        }
+        Treasures::TreasureMoneyManager::Instance()->AddMoney_NoSave(50000);
+        inventory->AddItem(Treasures::TreasureType::Dragon, false);
+        engine::ScriptedInput input;
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            // Back and forth across the shop row: in and out of the three regions.
+            const glm::vec3 p = player->GetTransform().Position();
+            rig->xAxisValue = 0.0f;
+            const int leg = (i / 240) % 4;
+            input.SetAxis("Vertical", p.z < 8.0f ? 1.0f : 0.0f);
+            input.SetAxis("Horizontal", leg < 2 ? 1.0f : -1.0f);
+            if (i % 60 == 0 && button->GetEntity()->ActiveSelf()) {
+                button->OnPurchaseButtonClicked();
+                ++purchases;
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            w->Step(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        state.PauseTiming();
+        w.reset();
+        engine::Input::ClearAll();
+        state.ResumeTiming();
+    }
+    if (!ms.empty()) {
+        const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t k = std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99));
+        state.counters["frame_mean_ms"] = mean;
+        state.counters["frame_p99_ms"] = sorted[k];
+        state.counters["frame_max_ms"] = sorted.back();
+        state.counters["purchases_per_minute"] =
+            static_cast<double>(purchases) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
+
+    engine::Preferences::SetDefaultPath({});
+    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+    engine::SetDataDirOverride({});
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+BENCHMARK(TreasurePlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

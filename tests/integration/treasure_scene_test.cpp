@@ -1,0 +1,302 @@
+// The Treasure scene, headless, reached from the menu's level button and
+// driven by scripted input and taps: a new game has two inventory places and
+// every tool at level 0; walking into the detector shop and pressing the
+// purchase button buys level 1; a tail is bought and worn from the tail panel;
+// a third place is opened by video; a treasure put into the inventory goes to
+// the hand and the character carries it. Back to the menu and in again, all
+// of it comes back from the save.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bridge/ad_manager.h"
+#include "character/actions/action_model.h"
+#include "core/events/event_bus.h"
+#include "core/save/save_system.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/json.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/world_text.h"
+#include "engine/world.h"
+#include "games/treasure/catalogue.h"
+#include "games/treasure/hand.h"
+#include "games/treasure/inventory.h"
+#include "games/treasure/money.h"
+#include "games/treasure/tails.h"
+#include "games/treasure/tools.h"
+#include "games/treasure/treasure_save.h"
+
+namespace fs = std::filesystem;
+using Characters::ActionName;
+using namespace Treasures;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class TreasureScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "treasure-scene-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root / "data");
+        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        AdManager::TestMode = true;  // rewarded videos reward at once
+        engine::Preferences::Default().SetInt("YinSi", 1);  // consent given on an earlier start
+        engine::Input::ClearAll();
+        EventSystems::EventBus::Clear();
+        world = std::make_unique<engine::World>();
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Input::ClearAll();
+        engine::Time().timeScale = 1.0f;
+        EventSystems::EventBus::Clear();
+        AdManager::ResetStatics();
+        AdManager::TestMode = false;
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += kFrame) world->Step(kFrame);
+    }
+    template <class F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            world->Step(kFrame);
+            if (done()) return true;
+        }
+        return false;
+    }
+    std::string Scene() const { return world->ActiveScene() ? world->ActiveScene()->Name() : ""; }
+    bool Shown(engine::Entity* e) const { return e && e->ActiveInHierarchy(); }
+    bool Shown(const char* name) const { return Shown(world->Find(name)); }
+    std::string TextOf(engine::Entity* e) const {
+        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text : "<no text>";
+    }
+
+    void Tap(const char* name) {
+        engine::Entity* e = world->Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        Tap(e);
+    }
+    void Tap(engine::Entity* e) {
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->ActiveInHierarchy()) << e->Name() << " is hidden";
+        auto* rt = e->GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rt, nullptr) << e->Name();
+        auto c = rt->ScreenCorners();
+        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+        auto& ui = engine::ui::UiSystem::For(*world);
+        ui.PointerDown(centre);
+        ui.PointerUp(centre);
+        world->Step(kFrame);
+    }
+
+    // From the menu through its level button into the Treasure scene.
+    void EnterFromMenu() {
+        ASSERT_EQ(Scene(), "Menu");
+        Tap("LevelTreasure");
+        ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Treasure"; }));
+        Run(1.2f);  // the fade-in, the first load
+        player = world->FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        machine = player->GetComponent<Characters::CStateMachine>();
+        inventory = player->GetComponent<Inventory>();
+        money = TreasureMoneyManager::Instance();
+        tools = TreasureToolManager::Instance();
+        tails = TreasureTailManager::Instance();
+        hand = world->FindObjectOfType<HandItemSlot>();
+        rig = world->FindObjectOfType<engine::FreeLookCamera>();
+        ASSERT_TRUE(machine && inventory && money && tools && tails && hand && rig);
+    }
+    int Level(ToolType t) const { return tools->GetTool(t) ? tools->GetTool(t)->level() : -1; }
+    glm::vec3 Pos() const { return player->GetTransform().Position(); }
+
+    // Walks straight along the camera's forward axis (+1) or back (-1) until done.
+    template <class F>
+    bool Walk(float direction, float seconds, F done) {
+        rig->xAxisValue = 0.0f;
+        input.SetAxis("Vertical", direction);
+        const bool ok = RunUntil(seconds, done);
+        input.SetAxis("Vertical", 0.0f);
+        Run(0.3f);
+        return ok;
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    engine::ScriptedInput input;
+    engine::Entity* player = nullptr;
+    Characters::CStateMachine* machine = nullptr;
+    Inventory* inventory = nullptr;
+    TreasureMoneyManager* money = nullptr;
+    TreasureToolManager* tools = nullptr;
+    TreasureTailManager* tails = nullptr;
+    HandItemSlot* hand = nullptr;
+    engine::FreeLookCamera* rig = nullptr;
+};
+
+TEST_F(TreasureScene, NewGameShopTailVideoPlaceHandAndBackFromTheMenu) {
+    engine::LogCapture log;
+    ASSERT_TRUE(world->LoadScene(0));
+    Run(1.2f);
+    EnterFromMenu();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "SceneLoader"), 0) << "the scene's wiring resolves";
+
+    // A new game.
+    EXPECT_EQ(inventory->Capacity, 2);
+    EXPECT_EQ(inventory->Count(), 0);
+    EXPECT_EQ(money->money.Value(), 0);
+    for (ToolType t : {ToolType::Shovel, ToolType::Detector, ToolType::SprayBottle}) EXPECT_EQ(Level(t), 0);
+    EXPECT_FLOAT_EQ(tools->GetTool(ToolType::Detector)->GetAttributeValue(AttributeName::Luck), 0.0f);
+    EXPECT_GT(tools->GetTool(ToolType::Detector)->GetAttributeValue(AttributeName::Detector_Rage), 0.0f);
+    EXPECT_EQ(TextOf(world->Find("MoneyText")), "$0");
+    EXPECT_EQ(TextOf(world->Find("IncomeText")), "收益 x1");
+    EXPECT_FALSE(Shown("PurchaseButton"));
+    EXPECT_EQ(tails->currentTailType, TailType::None);
+    EXPECT_EQ(world->FindObjectOfType<TreasureFactory>()->treasureDict.size(), 21u);
+    engine::Entity* mask0 = world->Find("Slot2")->FindChild("Lock");
+    ASSERT_TRUE(Shown(mask0));
+    EXPECT_TRUE(Shown(world->Find("Slot3")->FindChild("Lock")));
+    EXPECT_EQ(world->Find("DetectorShop")->FindChild("Labels/Label1/Price")->GetComponent<engine::ui::WorldText>()->text,
+              "$150");
+
+    // 1. Money (as the exhibits will pay it), then into the detector shop.
+    money->AddMoney_Save(1000);
+    EXPECT_EQ(TextOf(world->Find("MoneyText")), "$1.00K");
+    ASSERT_TRUE(Walk(1.0f, 6.0f, [&] { return Shown("PurchaseButton"); })) << "z " << Pos().z;
+    EXPECT_NEAR(Pos().x, 0.0f, 1.0f);
+    EXPECT_EQ(TextOf(world->Find("PurchaseButton")->FindChild("Label")), "升级需要$150");
+    Tap("PurchaseButton");
+    EXPECT_EQ(Level(ToolType::Detector), 1);
+    EXPECT_EQ(Level(ToolType::Shovel), 0);
+    EXPECT_EQ(money->money.Value(), 850);
+    EXPECT_FALSE(Shown("PurchaseButton"));
+    EXPECT_GT(tools->GetTool(ToolType::Detector)->GetAttributeValue(AttributeName::Luck), 0.0f);
+    EXPECT_TRUE(world->Find("DetectorShop")->FindChild("Labels/Label1/Check")->ActiveSelf()) << "level 1 owned";
+    // Out and in again: the next level's price.
+    ASSERT_TRUE(Walk(-1.0f, 4.0f, [&] { return Pos().z < 4.0f; }));
+    ASSERT_TRUE(Walk(1.0f, 4.0f, [&] { return Shown("PurchaseButton"); }));
+    EXPECT_EQ(TextOf(world->Find("PurchaseButton")->FindChild("Label")), "升级需要$800");
+    ASSERT_TRUE(Walk(-1.0f, 4.0f, [&] { return Pos().z < 2.0f; }));
+    EXPECT_FALSE(Shown("PurchaseButton"));
+
+    // 2. A tail from the tail panel: bought, worn, and the income factor rises.
+    Tap("TailButton");
+    Run(0.5f);
+    ASSERT_TRUE(Shown("TailPanel"));
+    Tap(world->Find("TailCard1")->FindChild("Buy"));
+    EXPECT_TRUE(tails->Owns(TailType::Normal));
+    EXPECT_EQ(tails->currentTailType, TailType::Normal);
+    EXPECT_EQ(money->money.Value(), 350);
+    EXPECT_TRUE(Shown(world->Find("Tails")->FindChild("Tail1")));
+    EXPECT_FALSE(Shown(world->Find("Tails")->FindChild("Tail2")));
+    EXPECT_FLOAT_EQ(world->FindObjectOfType<TreasureAttribute>()->Value(), 1.2f);
+    EXPECT_EQ(TextOf(world->Find("IncomeText")), "收益 x1.2");
+    EXPECT_EQ(TextOf(world->Find("TailCard1")->FindChild("Equip/Label")), "已装备");
+    Tap(world->Find("TailPanel")->FindChild("Window/CloseButton"));
+    Run(0.5f);
+    EXPECT_FALSE(Shown("TailPanel"));
+
+    // 3. The third place, opened by video.
+    Tap(mask0);
+    EXPECT_EQ(inventory->Capacity, 3);
+    EXPECT_FALSE(mask0->ActiveSelf());
+    EXPECT_TRUE(Shown(world->Find("Slot3")->FindChild("Lock")));
+
+    // 4. A dug treasure into the inventory: its slot turns on and the hand carries a copy.
+    TreasureInventoryData dug{0, TreasureType::YellowDuck, false};
+    ASSERT_TRUE(inventory->AddItem(dug));
+    Run(0.1f);
+    EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Name")), "???");
+    EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Weight")), "0.5千克");
+    EXPECT_TRUE(world->Find("Slot0")->GetComponent<engine::ui::Toggle>()->IsOn());
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+    EXPECT_FALSE(hand->currentTreasure->isWashed());
+    EXPECT_EQ(machine->CurrentAction(), ActionName::CarryTreasure);
+    const glm::vec3 before = Pos();
+    Walk(-1.0f, 1.0f, [&] { return false; });
+    EXPECT_GT(glm::length(Pos() - before), 1.0f) << "the carrying walk moves";
+    // Switching the selected slot off empties the hand.
+    Tap("Slot0");
+    Run(0.1f);
+    EXPECT_EQ(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->GetEntity()->ChildCount(), 0u);
+    EXPECT_NE(machine->CurrentAction(), ActionName::CarryTreasure);
+    inventory->AddItem(TreasureType::Crab, true);  // place 1, washed: not saved by itself
+    Run(0.1f);
+    EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "大螃蟹");
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::Crab);
+    EXPECT_TRUE(hand->currentTreasure->isWashed()) << "the washed copy has no crust";
+    // Selecting the other filled slot moves the hand to its treasure.
+    Tap("Slot0");
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+    EXPECT_FALSE(world->Find("Slot1")->GetComponent<engine::ui::Toggle>()->IsOn());
+    auto* equip = world->FindObjectOfType<EquipController>();
+    ASSERT_TRUE(equip && equip->CurrentTreasureData);
+    EXPECT_EQ(equip->CurrentTreasureData->treasureType, TreasureType::YellowDuck);
+    Run(0.1f);
+    EXPECT_EQ(machine->CurrentAction(), ActionName::CarryTreasure);
+
+    // 5. Pause, quit to the menu (the scene saves on its way out), and in again.
+    Tap("PauseButton");
+    Run(0.6f);
+    Tap("QuitToMenuButton");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Menu"; }));
+    Run(1.0f);
+    auto stored = LoadSaveSystem::SaveSystem::ReadStored(kTreasureSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["money"], 350);
+    EXPECT_EQ((*stored)["unlockedLevels"], engine::Json::parse("[0]"));
+    EXPECT_EQ((*stored)["inventoryDataList"].size(), 2u) << "the scene's end saved the inventory";
+
+    EnterFromMenu();
+    EXPECT_EQ(money->money.Value(), 350);
+    EXPECT_EQ(TextOf(world->Find("MoneyText")), "$350");
+    EXPECT_EQ(Level(ToolType::Detector), 1);
+    EXPECT_EQ(Level(ToolType::Shovel), 0);
+    EXPECT_EQ(Level(ToolType::SprayBottle), 0);
+    EXPECT_TRUE(world->Find("DetectorShop")->FindChild("Labels/Label1/Check")->ActiveSelf());
+    EXPECT_EQ(tails->currentTailType, TailType::Normal);
+    EXPECT_TRUE(Shown(world->Find("Tails")->FindChild("Tail1")));
+    EXPECT_EQ(TextOf(world->Find("IncomeText")), "收益 x1.2");
+    EXPECT_EQ(inventory->Capacity, 3);
+    EXPECT_FALSE(world->Find("Slot2")->FindChild("Lock")->ActiveSelf());
+    EXPECT_TRUE(world->Find("Slot3")->FindChild("Lock")->ActiveSelf());
+    EXPECT_EQ(inventory->GetItems(), (std::vector<TreasureInventoryData>{{0, TreasureType::YellowDuck, false},
+                                                                         {1, TreasureType::Crab, true}}));
+    EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "大螃蟹");
+    EXPECT_EQ(hand->currentTreasure.Get(), nullptr) << "loading selects no slot";
+    EXPECT_EQ(machine->CurrentAction(), ActionName::Loco);
+
+    // No warning or error line on the way (the desktop host's look-up has no address here).
+    for (const engine::LogEntry& e : log.Entries()) {
+        if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) {
+            EXPECT_EQ(e.message.rfind("AdManager: city look-up", 0), 0u) << e.message;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#pragma once
+// A Treasure test world: a private data folder and preferences store per test,
+// an empty scene, a fixed random source, and helpers that build the game's
+// objects with their fields set before their creation step runs.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/ad_manager.h"
+#include "core/events/event_bus.h"
+#include "core/save/save_manager.h"
+#include "engine/entity.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/world.h"
+#include "games/treasure/catalogue.h"
+#include "games/treasure/money.h"
+#include "games/treasure/treasure_random.h"
+#include "games/treasure/treasure_save.h"
+
+namespace treasuretest {
+
+namespace fs = std::filesystem;
+using namespace Treasures;
+
+class TreasureFixture : public ::testing::Test {
+  protected:
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "treasure-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root / "data");
+        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        AdManager::TestMode = true;  // rewarded videos reward at once
+        EventSystems::EventBus::Clear();
+        world = std::make_unique<engine::World>();
+        world->CreateEmptyScene("Treasure");
+    }
+    void TearDown() override {
+        world.reset();
+        EventSystems::EventBus::Clear();
+        AdManager::ResetStatics();
+        AdManager::TestMode = false;
+        TreasureRandom::SetSources({}, {});
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // An object whose components are created when `setup` has set their fields.
+    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {},
+                         engine::Entity* parent = nullptr) {
+        engine::Entity* e = world->CreateEntity(name, parent);
+        e->SetActive(false);
+        if (setup) setup(*e);
+        e->SetActive(true);
+        return e;
+    }
+
+    // An inactive treasure template of the kind, with `stones` crust pieces.
+    Treasure* Template(TreasureType kind, float luck, float weight = 1.0f, const std::string& name = "宝物",
+                       int stones = 0) {
+        auto so = std::make_shared<TreasureSO>();
+        so->treasureType = kind;
+        so->luck = luck;
+        so->weight = weight;
+        so->displayName = name;
+        so->stoneHealth = 7.0f;
+        engine::Entity* e = world->CreateEntity(std::string("T_") + NameOf(kind));
+        e->SetActive(false);
+        auto* t = e->AddComponent<Treasure>();
+        t->treasureSO = so;
+        engine::Entity* hand = world->CreateEntity("HandPoint", e);
+        t->handPoint.Reset(hand);
+        if (stones > 0) {
+            engine::Entity* crust = world->CreateEntity("Stones", e);
+            t->stoneParent.Reset(crust->AddComponent<TreasureStoneParent>());
+            for (int i = 0; i < stones; ++i) world->CreateEntity("Stone", crust)->AddComponent<TreasureStone>();
+        }
+        return t;
+    }
+
+    TreasureFactory* Factory(const std::vector<Treasure*>& list) {
+        TreasureFactory* f = nullptr;
+        Make("Factory", [&](engine::Entity& e) {
+            f = e.AddComponent<TreasureFactory>();
+            for (Treasure* t : list) f->treasureList.emplace_back(t);
+        });
+        return f;
+    }
+
+    LuckySortToWeight* Weights(std::vector<float> list, float minWeight = 0.1f) {
+        LuckySortToWeight* w = nullptr;
+        Make("Weights", [&](engine::Entity& e) {
+            w = e.AddComponent<LuckySortToWeight>();
+            w->weightList = std::move(list);
+            w->minWeight = minWeight;
+        });
+        return w;
+    }
+
+    // A save manager over the given objects (it loads at the first frame).
+    TreasureSaveManager* Manager(std::vector<engine::Entity*> saveList) {
+        TreasureSaveManager* m = nullptr;
+        Make("SaveManager", [&](engine::Entity& e) {
+            m = e.AddComponent<TreasureSaveManager>();
+            for (engine::Entity* s : saveList) m->saveList.emplace_back(s);
+        });
+        return m;
+    }
+
+    static std::optional<engine::Json> Stored() {
+        return LoadSaveSystem::SaveSystem::ReadStored(kTreasureSaveName);
+    }
+    static void Store(const std::string& json) {
+        LoadSaveSystem::SaveSystem::WriteStored(kTreasureSaveName, json);
+    }
+
+    void Frame(float dt = 1.0f / 60) { world->Step(dt); }
+};
+
+}  // namespace treasuretest

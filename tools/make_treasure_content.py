@@ -1,0 +1,627 @@
+#!/usr/bin/env python3
+"""Writes the Treasure game's content: the treasure data and models, the tool
+levels and models, and the scene content/scenes/Treasure.json.
+
+The design numbers live in the tables at the top. Run after changing them:
+    tools/make_treasure_content.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+
+# ---- design data ------------------------------------------------------------------
+
+# kind, value, file, name, rarity, luck, weight (kg), viewPrice, sellPrice, needDigValue, stoneHealth
+TREASURES = [
+    ("YellowDuck", 1, "yellow_duck", "小黄鸭", 0, 0, 0.5, 1, 10, 5, 5),
+    ("Bucket", 8, "bucket", "小水桶", 0, 1, 1.2, 2, 15, 6, 6),
+    ("BeachBall", 9, "beach_ball", "沙滩球", 0, 2, 0.8, 2, 18, 7, 6),
+    ("Slipper", 20, "slipper", "人字拖", 0, 3, 0.6, 3, 22, 8, 7),
+    ("Donut", 11, "donut", "甜甜圈", 0, 4, 0.9, 3, 25, 9, 8),
+    ("Box", 10, "box", "旧木箱", 1, 6, 4.5, 5, 40, 12, 12),
+    ("Sunshade", 5, "sunshade", "遮阳伞", 1, 8, 3.2, 6, 50, 14, 14),
+    ("PinkDonut", 14, "pink_donut", "粉色甜甜圈", 1, 10, 1.1, 8, 60, 16, 15),
+    ("Crab", 16, "crab", "大螃蟹", 1, 12, 2.4, 9, 70, 18, 16),
+    ("Helmet", 6, "helmet", "潜水头盔", 2, 15, 3.8, 14, 110, 24, 22),
+    ("Bowling", 3, "bowling", "保龄球", 2, 18, 6.5, 16, 130, 28, 25),
+    ("RedShoose", 19, "red_shoose", "红舞鞋", 2, 21, 1.6, 18, 150, 30, 27),
+    ("WoodBoat", 15, "wood_boat", "小木船", 2, 24, 12.0, 22, 180, 34, 30),
+    ("Anchor", 4, "anchor", "生锈船锚", 3, 28, 25.0, 35, 280, 45, 40),
+    ("Toilet", 7, "toilet", "黄金马桶", 3, 32, 18.0, 40, 320, 50, 45),
+    ("WhiteBoat", 13, "white_boat", "白色游艇", 3, 36, 15.0, 46, 360, 55, 50),
+    ("Boke", 17, "boke", "波克雕像", 3, 40, 5.5, 52, 420, 60, 55),
+    ("BrokenBoat", 12, "broken_boat", "沉船残骸", 4, 45, 30.0, 70, 560, 75, 70),
+    ("Cat", 18, "cat", "招财猫", 4, 50, 7.5, 80, 650, 85, 80),
+    ("Dragon", 2, "dragon", "金龙", 4, 56, 40.0, 95, 780, 95, 90),
+    ("DarkDragon", 21, "dark_dragon", "暗影龙", 4, 64, 45.0, 120, 1000, 110, 110),
+]
+
+# rarity: name, colour, glow scale, stones in the crust
+RARITIES = [
+    ("普通", [0.85, 0.85, 0.85, 1], 0.5, 6),
+    ("稀有", [0.3, 0.6, 1.0, 1], 0.6, 8),
+    ("史诗", [0.7, 0.35, 1.0, 1], 0.7, 10),
+    ("传说", [1.0, 0.75, 0.15, 1], 0.85, 13),
+    ("神话", [1.0, 0.3, 0.3, 1], 1.0, 16),
+]
+
+# Chance share by closeness rank of a treasure's luck to the player's luck.
+WEIGHT_LIST = [40, 25, 15, 8, 5, 3, 2, 1]
+MIN_WEIGHT = 0.1
+
+# tool: (file, type value, shop name, model colour per level, prices, attributes per level)
+TOOL_COLOURS = [[0.6, 0.6, 0.62, 1], [0.35, 0.75, 0.35, 1], [0.3, 0.55, 1.0, 1], [0.7, 0.35, 1.0, 1],
+                [1.0, 0.78, 0.15, 1]]
+TOOLS = [
+    ("shovel", 1, "铲子", [0, 100, 500, 2000, 8000], [{3: 5}, {3: 8}, {3: 12}, {3: 18}, {3: 26}]),
+    ("detector", 2, "探测器", [0, 150, 800, 3000, 12000],
+     [{1: 4, 2: 0}, {1: 5, 2: 8}, {1: 6.5, 2: 18}, {1: 8, 2: 32}, {1: 10, 2: 50}]),
+    ("spray", 3, "喷壶", [0, 120, 600, 2500, 10000], [{4: 5}, {4: 8}, {4: 12}, {4: 18}, {4: 26}]),
+]
+
+# tail: type value, name, income factor, price, colour
+TAILS = [
+    (1, "普通尾巴", 1.2, 500, [0.95, 0.95, 0.95, 1]),
+    (2, "稀有尾巴", 1.5, 2000, [0.3, 0.6, 1.0, 1]),
+    (3, "星星尾巴", 2.0, 8000, [1.0, 0.9, 0.3, 1]),
+    (4, "黄金尾巴", 3.0, 30000, [1.0, 0.72, 0.1, 1]),
+    (5, "双星尾巴", 4.0, 100000, [0.75, 0.4, 1.0, 1]),
+    (6, "三星尾巴", 6.0, 400000, [1.0, 0.35, 0.4, 1]),
+]
+
+# ---- helpers ----------------------------------------------------------------------
+
+
+def mat(color, **extra):
+    fields = {"color": color}
+    fields.update(extra)
+    return {"type": "Render.Material", "fields": fields}
+
+
+def part(name, prim, pos, scale, color, rot=None, **extra):
+    o = {"name": name, "position": pos, "scale": scale,
+         "components": [{"type": "Render.MeshFilter", "fields": {"primitive": prim}},
+                        {"type": "Render.MeshRenderer", "fields": {"material": mat(color, **extra)}}]}
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
+def rect(amin, amax, size, pos, pivot=None):
+    f = {"anchorMin": amin, "anchorMax": amax, "sizeDelta": size, "anchoredPosition": pos}
+    if pivot:
+        f["pivot"] = pivot
+    return {"type": "ui.RectTransform", "fields": f}
+
+
+def fill():
+    return {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+
+
+def image(color, raycast=True):
+    f = {"color": color}
+    if not raycast:
+        f["raycastTarget"] = False
+    return {"type": "ui.Image", "fields": f}
+
+
+def text(t, size, color=(1, 1, 1, 1), align=4):
+    return {"type": "ui.Text", "fields": {"text": t, "fontSize": size, "color": list(color), "alignment": align,
+                                           "raycastTarget": False}}
+
+
+def label(name, t, size, rt=None, color=(1, 1, 1, 1), ident=None, align=4):
+    o = {"name": name, "components": [rt or fill(), text(t, size, color, align)]}
+    if ident:
+        o["id"] = ident
+    return o
+
+
+def dumps(value, indent=0, width=118):
+    """JSON with short objects and lists kept on one line, like the other content files."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = ['%s%s: %s' % (pad, json.dumps(k, ensure_ascii=False), dumps(v, indent + 2, width))
+                 for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    if all(not isinstance(v, (dict, list)) for v in value):
+        lines, line = [], ""
+        for v in value:
+            item = json.dumps(v, ensure_ascii=False)
+            if line and len(pad) + len(line) + len(item) + 2 > width:
+                lines.append(line + ",")
+                line = ""
+            line = item if not line else line + ", " + item
+        lines.append(line)
+        return "[\n" + "\n".join(pad + l for l in lines) + "\n" + " " * indent + "]"
+    items = [pad + dumps(v, indent + 2, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
+def write(path, data):
+    full = os.path.join(CONTENT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(dumps(data) + "\n")
+
+
+# ---- treasure models --------------------------------------------------------------
+
+def model_parts(kind):
+    """The visible parts of a treasure, about 0.6 m tall, standing on y = 0."""
+    Y = [1.0, 0.85, 0.1, 1]
+    O = [1.0, 0.55, 0.1, 1]
+    W = [0.6, 0.42, 0.25, 1]
+    G = [1.0, 0.78, 0.15, 1]
+    if kind == "YellowDuck":
+        return [part("Body", "Sphere", [0, 0.2, 0], [0.45, 0.36, 0.5], Y),
+                part("Head", "Sphere", [0, 0.46, 0.14], [0.26, 0.26, 0.26], Y),
+                part("Beak", "Box", [0, 0.44, 0.3], [0.12, 0.05, 0.12], O)]
+    if kind == "Bucket":
+        return [part("Pail", "Cylinder", [0, 0.2, 0], [0.36, 0.2, 0.36], [0.2, 0.6, 1.0, 1]),
+                part("Handle", "Box", [0, 0.45, 0], [0.4, 0.03, 0.03], [0.9, 0.9, 0.9, 1])]
+    if kind == "BeachBall":
+        return [part("Ball", "Sphere", [0, 0.25, 0], [0.5, 0.5, 0.5], [1.0, 0.3, 0.3, 1]),
+                part("Stripe", "Cylinder", [0, 0.25, 0], [0.51, 0.06, 0.51], [1, 1, 1, 1])]
+    if kind == "Slipper":
+        return [part("Sole", "Box", [0, 0.04, 0], [0.22, 0.06, 0.5], [0.2, 0.7, 0.9, 1]),
+                part("Strap", "Box", [0, 0.1, 0.08], [0.2, 0.05, 0.05], [1.0, 0.4, 0.6, 1])]
+    if kind in ("Donut", "PinkDonut"):
+        top = [0.95, 0.45, 0.7, 1] if kind == "PinkDonut" else [0.45, 0.25, 0.12, 1]
+        return [part("Ring", "Cylinder", [0, 0.08, 0], [0.5, 0.08, 0.5], [0.9, 0.65, 0.35, 1]),
+                part("Icing", "Cylinder", [0, 0.15, 0], [0.46, 0.03, 0.46], top),
+                part("Hole", "Cylinder", [0, 0.1, 0], [0.16, 0.1, 0.16], [0.3, 0.2, 0.1, 1])]
+    if kind == "Box":
+        return [part("Crate", "Box", [0, 0.22, 0], [0.5, 0.44, 0.4], W),
+                part("Band", "Box", [0, 0.22, 0], [0.52, 0.06, 0.42], [0.4, 0.3, 0.2, 1])]
+    if kind == "Sunshade":
+        return [part("Pole", "Cylinder", [0, 0.35, 0], [0.04, 0.35, 0.04], [0.9, 0.9, 0.9, 1]),
+                part("Canopy", "Sphere", [0, 0.68, 0], [0.8, 0.16, 0.8], [1.0, 0.4, 0.3, 1])]
+    if kind == "Crab":
+        return [part("Shell", "Sphere", [0, 0.14, 0], [0.5, 0.22, 0.38], [0.95, 0.3, 0.2, 1]),
+                part("ClawL", "Sphere", [-0.32, 0.14, 0.16], [0.16, 0.12, 0.16], [0.95, 0.3, 0.2, 1]),
+                part("ClawR", "Sphere", [0.32, 0.14, 0.16], [0.16, 0.12, 0.16], [0.95, 0.3, 0.2, 1])]
+    if kind == "Helmet":
+        return [part("Dome", "Sphere", [0, 0.3, 0], [0.5, 0.5, 0.5], [0.75, 0.55, 0.25, 1]),
+                part("Window", "Cylinder", [0, 0.3, 0.22], [0.22, 0.04, 0.22], [0.4, 0.8, 1.0, 1], rot=[90, 0, 0])]
+    if kind == "Bowling":
+        return [part("Ball", "Sphere", [0, 0.24, 0], [0.48, 0.48, 0.48], [0.15, 0.2, 0.55, 1]),
+                part("Hole", "Sphere", [0, 0.4, 0.16], [0.08, 0.08, 0.08], [0.05, 0.05, 0.08, 1])]
+    if kind == "RedShoose":
+        return [part("Shoe", "Capsule", [0, 0.1, 0], [0.2, 0.2, 0.45], [0.9, 0.1, 0.15, 1], rot=[90, 0, 0]),
+                part("Bow", "Sphere", [0, 0.2, 0.12], [0.1, 0.08, 0.08], [1, 1, 1, 1])]
+    if kind in ("WoodBoat", "WhiteBoat", "BrokenBoat"):
+        hull = {"WoodBoat": W, "WhiteBoat": [0.95, 0.95, 0.97, 1], "BrokenBoat": [0.35, 0.3, 0.25, 1]}[kind]
+        parts = [part("Hull", "Box", [0, 0.12, 0], [0.4, 0.22, 0.8], hull),
+                 part("Bow", "Box", [0, 0.12, 0.42], [0.28, 0.2, 0.28], hull, rot=[0, 45, 0])]
+        if kind == "WhiteBoat":
+            parts.append(part("Cabin", "Box", [0, 0.32, -0.1], [0.3, 0.2, 0.3], [0.3, 0.6, 1.0, 1]))
+        elif kind == "WoodBoat":
+            parts.append(part("Mast", "Cylinder", [0, 0.45, 0], [0.04, 0.3, 0.04], [0.5, 0.35, 0.2, 1]))
+        else:
+            parts.append(part("Plank", "Box", [0.1, 0.3, -0.1], [0.08, 0.3, 0.3], [0.25, 0.2, 0.15, 1],
+                              rot=[0, 0, 30]))
+        return parts
+    if kind == "Anchor":
+        rust = [0.55, 0.3, 0.18, 1]
+        return [part("Shank", "Cylinder", [0, 0.32, 0], [0.07, 0.3, 0.07], rust),
+                part("Arm", "Box", [0, 0.06, 0], [0.5, 0.07, 0.07], rust),
+                part("Ring", "Cylinder", [0, 0.64, 0], [0.16, 0.03, 0.16], rust, rot=[90, 0, 0])]
+    if kind == "Toilet":
+        return [part("Bowl", "Cylinder", [0, 0.16, 0], [0.36, 0.16, 0.42], G),
+                part("Tank", "Box", [0, 0.4, -0.18], [0.36, 0.3, 0.12], G)]
+    if kind == "Boke":
+        blue = [0.35, 0.6, 1.0, 1]
+        return [part("Body", "Capsule", [0, 0.3, 0], [0.34, 0.3, 0.3], blue),
+                part("EarL", "Sphere", [-0.12, 0.62, 0], [0.1, 0.14, 0.1], blue),
+                part("EarR", "Sphere", [0.12, 0.62, 0], [0.1, 0.14, 0.1], blue)]
+    if kind == "Cat":
+        return [part("Body", "Sphere", [0, 0.2, 0], [0.42, 0.4, 0.36], [1, 1, 1, 1]),
+                part("Head", "Sphere", [0, 0.5, 0.02], [0.32, 0.28, 0.28], [1, 1, 1, 1]),
+                part("Paw", "Capsule", [0.16, 0.55, 0.08], [0.08, 0.12, 0.08], [1, 1, 1, 1]),
+                part("Coin", "Cylinder", [0, 0.22, 0.18], [0.18, 0.02, 0.18], G, rot=[90, 0, 0])]
+    if kind in ("Dragon", "DarkDragon"):
+        c = G if kind == "Dragon" else [0.3, 0.1, 0.45, 1]
+        e = [1.0, 0.2, 0.1, 1] if kind == "Dragon" else [0.3, 1.0, 0.6, 1]
+        return [part("Coil", "Capsule", [0, 0.18, 0], [0.3, 0.4, 0.3], c, rot=[90, 0, 0]),
+                part("Neck", "Capsule", [0, 0.42, 0.22], [0.16, 0.22, 0.16], c, rot=[-30, 0, 0]),
+                part("Head", "Box", [0, 0.6, 0.34], [0.2, 0.14, 0.26], c),
+                part("Eye", "Sphere", [0, 0.66, 0.45], [0.18, 0.05, 0.05], e, shader="Unlit")]
+    raise ValueError(kind)
+
+
+def treasure_template(kind, file, rarity):
+    stones = RARITIES[rarity][3]
+    crust = []
+    for i in range(stones):
+        # Spread over a slightly squashed ball around the treasure, rings from the bottom up.
+        t = (i + 0.5) / stones
+        y = 0.05 + 0.55 * t
+        ang = i * 2.39996  # golden angle
+        r = 0.34 * math.sin(math.pi * (0.25 + 0.6 * t)) + 0.08
+        s = 0.22 + 0.04 * ((i * 7) % 3)
+        grey = 0.45 + 0.05 * ((i * 5) % 4)
+        crust.append({"name": "Stone%d" % i, "position": [round(r * math.cos(ang), 3), round(y, 3),
+                                                          round(r * math.sin(ang), 3)],
+                      "scale": [s, round(s * 0.8, 3), s],
+                      "components": [{"type": "Render.MeshFilter", "fields": {"primitive": "Sphere"}},
+                                     {"type": "Render.MeshRenderer", "fields": {
+                                         "material": mat([grey + 0.08, grey, grey - 0.08, 1])}},
+                                     {"type": "Treasures.TreasureStone"}]})
+    return {
+        "id": "treasure",
+        "name": "Treasure_" + kind,
+        "components": [{"type": "Treasures.Treasure", "fields": {
+            "treasureSO": "assets/treasure/treasures/%s.json" % file, "handPoint": "@handPoint",
+            "stoneParent": "@stones"}}],
+        "children": [
+            {"name": "Model", "children": model_parts(kind)},
+            {"id": "handPoint", "name": "HandPoint", "position": [0, 0.05, -0.25]},
+            {"name": "Bounds", "layer": "Interactable",
+             "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 0.65, 0.6], "center": [0, 0.32, 0]}},
+                            {"type": "Generals.BoxPointObject"}]},
+            {"id": "stones", "name": "Stones", "components": [{"type": "Treasures.TreasureStoneParent"}],
+             "children": crust},
+        ],
+    }
+
+
+# ---- tool models ------------------------------------------------------------------
+
+def tool_template(tool, level):
+    c = TOOL_COLOURS[level]
+    grip = [0.35, 0.25, 0.15, 1]
+    if tool == "shovel":
+        parts = [part("Handle", "Cylinder", [0, 0.45, 0], [0.05, 0.4, 0.05], grip),
+                 part("Blade", "Box", [0, 0.08, 0], [0.28, 0.3, 0.04], c, metallic=0.6)]
+    elif tool == "detector":
+        parts = [part("Stick", "Cylinder", [0, 0.45, 0], [0.04, 0.42, 0.04], [0.2, 0.2, 0.22, 1]),
+                 part("Coil", "Cylinder", [0, 0.04, 0.1], [0.34, 0.03, 0.34], c),
+                 part("Screen", "Box", [0, 0.75, 0.05], [0.14, 0.1, 0.06], [0.3, 1.0, 0.5, 1], shader="Unlit")]
+    else:
+        parts = [part("Bottle", "Cylinder", [0, 0.2, 0], [0.16, 0.2, 0.16], c),
+                 part("Head", "Box", [0, 0.45, 0.04], [0.1, 0.08, 0.16], [0.9, 0.9, 0.9, 1]),
+                 part("Nozzle", "Cylinder", [0, 0.45, 0.16], [0.03, 0.06, 0.03], [0.2, 0.2, 0.2, 1],
+                      rot=[90, 0, 0])]
+    return {"name": "%s_%d" % (tool.capitalize(), level), "children": parts}
+
+
+# ---- the scene --------------------------------------------------------------------
+
+def palm(name, x, z, h):
+    return {"name": name, "position": [x, 0, z], "children": [
+        part("Trunk", "Cylinder", [0, h / 2, 0], [0.35, h / 2, 0.35], [0.6, 0.45, 0.28, 1]),
+        part("Leaves1", "Sphere", [0, h + 0.2, 0], [3.2, 0.6, 1.0], [0.2, 0.68, 0.3, 1]),
+        part("Leaves2", "Sphere", [0, h + 0.2, 0], [1.0, 0.6, 3.2], [0.24, 0.72, 0.32, 1])]}
+
+
+def shop_region(ident, name, x, tool_index):
+    file, tvalue, shop_name, prices, _ = TOOLS[tool_index]
+    labels = []
+    n = len(prices)
+    for i in range(n):
+        lx = (i - (n - 1) / 2) * 1.5
+        labels.append({"id": "%sLabel%d" % (ident, i), "name": "Label%d" % i, "position": [lx, 2.9, 1.6],
+                       "components": [{"type": "Treasures.ShopMessage", "fields": {
+                           "priceText": "@%sLabel%dPrice" % (ident, i), "checkedSprite": "@%sLabel%dCheck" % (ident, i)}}],
+                       "children": [
+                           {"id": "%sLabel%dPrice" % (ident, i), "name": "Price",
+                            "components": [{"type": "ui.WorldText", "fields": {
+                                "text": "$0", "color": [1, 0.95, 0.6, 1], "characterSize": 0.36}}]},
+                           {"id": "%sLabel%dCheck" % (ident, i), "name": "Check", "active": False,
+                            "scale": [0.42, 0.42, 0.1],
+                            "components": [{"type": "Render.MeshFilter", "fields": {"primitive": "Sphere"}},
+                                           {"type": "Render.MeshRenderer", "fields": {
+                                               "material": mat([0.25, 0.9, 0.35, 1], shader="Unlit")}}],
+                            "children": [{"name": "Mark", "components": [{"type": "ui.WorldText", "fields": {
+                                "text": "✓", "color": [1, 1, 1, 1], "characterSize": 0.4}}]}]},
+                           {"name": "Level", "position": [0, -0.5, 0],
+                            "components": [{"type": "ui.WorldText", "fields": {
+                                "text": "Lv.%d" % i, "color": [1, 1, 1, 0.9], "characterSize": 0.28}}]}]})
+    return {
+        "id": ident, "name": name, "position": [x, 0, 9],
+        "components": [{"type": "BoxCollider", "fields": {"size": [4, 2.5, 4], "center": [0, 1.25, 0],
+                                                            "isTrigger": True}},
+                       {"type": "Treasures.ShopRegion", "fields": {"treasureTool": "@tool_%s" % file,
+                                                                   "prices": prices}}],
+        "children": [
+            {"name": "Labels", "children": labels},
+            part("Pad", "Box", [0, 0.03, 0], [4, 0.06, 4], [0.98, 0.72, 0.3, 1]),
+            part("Stall", "Box", [0, 1.1, 2.3], [4.2, 2.2, 0.3], [0.92, 0.45, 0.3, 1]),
+            part("Roof", "Box", [0, 2.35, 1.8], [4.6, 0.2, 1.4], [1.0, 0.9, 0.75, 1]),
+            part("Pedestal", "Cylinder", [0, 0.4, 1.2], [0.7, 0.4, 0.7], [0.95, 0.95, 0.9, 1]),
+            {"id": "%sDisplay" % ident, "name": "Display", "position": [0, 0.82, 1.2], "scale": [1.4, 1.4, 1.4],
+             "components": [{"type": "Generals.FloatingObject", "fields": {"maxUp": 0.1, "maxDown": 0.1,
+                                                                          "rotationSpeed": 45}}]},
+            {"name": "Sign", "position": [0, 3.6, 1.8],
+             "components": [{"type": "ui.WorldText", "fields": {"text": shop_name + "升级", "color": [1, 1, 1, 1],
+                                                                 "characterSize": 0.7}}]},
+        ],
+    }
+
+
+def slot(i, locked_id):
+    x = (i - 2) * 124
+    children = [
+        {"id": "slot%dFilled" % i, "name": "Filled", "components": [
+            {"type": "ui.RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                                     "sizeDelta": [76, 56], "anchoredPosition": [0, 10]}},
+            {"type": "ui.Image", "enabled": False, "fields": {"color": [1.0, 0.8, 0.3, 1], "raycastTarget": False}}]},
+        label("Name", "", 22, rect([0, 0], [1, 0], [0, 30], [0, 26]), ident="slot%dName" % i),
+        label("Weight", "", 18, rect([0, 0], [1, 0], [0, 24], [0, 6]), color=(0.85, 0.9, 1, 1),
+              ident="slot%dWeight" % i),
+        {"id": "slot%dSelected" % i, "name": "Selected", "components": [
+            {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 8],
+                                                     "anchoredPosition": [0, -4]}},
+            {"type": "ui.Image", "fields": {"color": [0.3, 1.0, 0.45, 1], "raycastTarget": False}}]},
+        label("Number", str(i + 1), 20, rect([0, 1], [0, 1], [26, 26], [16, -18]), color=(1, 1, 1, 0.7)),
+    ]
+    if locked_id is not None:
+        children.append({"id": "mask%d" % locked_id, "name": "Lock", "components": [
+            fill(), image([0.12, 0.12, 0.16, 0.94]), {"type": "ui.Button"},
+            {"type": "Treasures.InventoryMask", "fields": {"id": locked_id, "inventory": "@rig/Player"}}],
+            "children": [
+                {"name": "VideoIcon", "components": [rect([0.5, 0.5], [0.5, 0.5], [54, 36], [0, 16]),
+                                                     image([0.9, 0.2, 0.25, 1], False)],
+                 "children": [label("Label", "视频", 20)]},
+                label("Label", "解锁", 24, rect([0, 0], [1, 0], [0, 34], [0, 18]))]})
+    return {"id": "slot%d" % i, "name": "Slot%d" % i, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [112, 112], [x, 0]), image([0.14, 0.2, 0.36, 0.9]),
+        {"type": "ui.Toggle", "fields": {"isOn": False, "group": "@slotRow", "graphic": "@slot%dSelected" % i,
+                                         "disabledColor": [0.75, 0.75, 0.8, 1]}},
+        {"type": "Treasures.Slot", "fields": {"hasItemImage": "@slot%dFilled" % i, "nameText": "@slot%dName" % i,
+                                              "weightText": "@slot%dWeight" % i, "toggle": "@slot%d" % i}}],
+        "children": children}
+
+
+def tail_card(i, tvalue, name, factor, price, color):
+    x = (i % 3 - 1) * 300
+    y = 90 - (i // 3) * 230
+    card = "tailCard%d" % tvalue
+    return {"id": card, "name": "TailCard%d" % tvalue, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [270, 210], [x, y]), image([0.22, 0.27, 0.42, 1]),
+        {"type": "Treasures.TTailSet", "fields": {"tailType": tvalue, "price": price,
+                                                  "purchaseButton": "@%sBuy" % card, "equipButton": "@%sEquip" % card,
+                                                  "priceText": "@%sPrice" % card}}],
+        "children": [
+            {"name": "Swatch", "components": [rect([0, 1], [0, 1], [64, 64], [46, -46]), image(color, False)]},
+            label("Name", name, 30, rect([0, 1], [1, 1], [-90, 44], [40, -28]), ident="%sName" % card),
+            label("Factor", "收益 x" + ("%g" % factor), 26, rect([0, 1], [1, 1], [-90, 36], [40, -66]),
+                  color=(0.55, 1.0, 0.55, 1)),
+            {"id": "%sBuy" % card, "name": "Buy", "components": [
+                rect([0.5, 0], [0.5, 0], [230, 70], [0, 50]), image([0.3, 0.75, 0.35, 1]), {"type": "ui.Button"},
+                {"type": "Treasures.TPurchaseTailButton", "fields": {"button": "@%sBuy" % card,
+                                                                     "tailSet": "@%s" % card,
+                                                                     "nameText": "@%sName" % card}}],
+             "children": [label("Price", "", 30, ident="%sPrice" % card)]},
+            {"id": "%sEquip" % card, "name": "Equip", "active": False, "components": [
+                rect([0.5, 0], [0.5, 0], [230, 70], [0, 50]), image([0.25, 0.55, 1.0, 1]), {"type": "ui.Button"},
+                {"type": "Treasures.TEquipTailButton", "fields": {"button": "@%sEquip" % card,
+                                                                  "tailSet": "@%s" % card,
+                                                                  "text": "@%sEquipLabel" % card}}],
+             "children": [label("Label", "装备", 30, ident="%sEquipLabel" % card)]},
+        ]}
+
+
+def hud():
+    slots = [slot(i, None if i < 2 else i - 2) for i in range(5)]
+    cards = [tail_card(i, *t) for i, t in enumerate(TAILS)]
+    return {
+        "id": "hud", "name": "TreasureHUD",
+        "components": [{"type": "ui.Canvas", "fields": {"scaleWithScreenSize": True,
+                                                        "referenceResolution": [1280, 720],
+                                                        "matchWidthOrHeight": 1, "sortOrder": 10}},
+                       {"type": "UI.InitChildUI"},
+                       {"type": "Panels.PanelAppear", "fields": {"panelRoot": "@hudPanels",
+                                                                 "openPanelAudio": "OpenPanel",
+                                                                 "closePanelAudio": "OpenPanel"}}],
+        "children": [
+            {"name": "LookArea", "components": [rect([0.5, 0], [1, 1], [0, 0], [0, 0]), image([1, 1, 1, 0]),
+                                                {"type": "ui.TouchLookArea"}]},
+            {"name": "MoveStick", "components": [rect([0, 0], [0, 0], [170, 170], [150, 190], [0.5, 0.5]),
+                                                 image([1, 1, 1, 0.18]),
+                                                 {"type": "ui.TouchStick", "fields": {"handle": "@moveKnob"}}],
+             "children": [{"id": "moveKnob", "name": "Knob", "components": [
+                 rect([0.5, 0.5], [0.5, 0.5], [70, 70], [0, 0], [0.5, 0.5]), image([1, 1, 1, 0.5], False)]}]},
+            {"id": "moneyPanel", "name": "MoneyPanel", "components": [
+                rect([0, 1], [0, 1], [320, 76], [20, -20], [0, 1]), image([0.1, 0.14, 0.28, 0.82], False)],
+             "children": [
+                 {"name": "CoinIcon", "components": [rect([0, 0.5], [0, 0.5], [56, 56], [42, 0], [0.5, 0.5]),
+                                                     image([1.0, 0.8, 0.15, 1], False)],
+                  "children": [label("Label", "$", 34, color=(0.3, 0.22, 0.15, 1))]},
+                 {"id": "moneyText", "name": "MoneyText", "components": [
+                     {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                              "sizeDelta": [-96, 0], "anchoredPosition": [40, 0]}},
+                     text("$0", 44, (1.0, 0.8, 0.15, 1)),
+                     {"type": "Treasures.TreasureMoneyDisplay", "fields": {"text": "@moneyText"}}]}]},
+            {"name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -104], [0, 1]),
+                                                   image([0.1, 0.14, 0.28, 0.7], False)],
+             "children": [{"id": "incomeText", "name": "IncomeText", "components": [
+                 fill(), text("收益 x1", 30, (0.55, 1.0, 0.55, 1)),
+                 {"type": "Treasures.TreasureIncomeDisplay", "fields": {"text": "@incomeText",
+                                                                       "attribute": "@managers"}}]}]},
+            {"id": "tailButton", "name": "TailButton", "components": [
+                rect([0, 1], [0, 1], [150, 70], [20, -172], [0, 1]), image([0.95, 0.55, 0.2, 1]),
+                {"type": "ui.Button", "fields": {"onClick": [{"target": "@hud", "method": "OpenPanel",
+                                                              "args": ["TailPanel"]}]}}],
+             "children": [label("Label", "尾巴", 36)]},
+            {"id": "slotRow", "name": "SlotRow", "components": [
+                rect([0.5, 0], [0.5, 0], [640, 124], [0, 76], [0.5, 0.5]),
+                {"type": "ui.ToggleGroup", "fields": {"allowSwitchOff": True}},
+                {"type": "Treasures.InventoryUI", "fields": {"inventory": "@rig/Player"}},
+                {"type": "Treasures.EquipController", "fields": {"handSlot": "@rig/Player/Model/HandPoint"}}],
+             "children": slots},
+            {"id": "purchaseButton", "name": "PurchaseButton", "active": False, "components": [
+                rect([1, 0], [1, 0], [330, 110], [-40, 170], [1, 0]), image([0.3, 0.75, 0.35, 1]),
+                {"type": "ui.Button"},
+                {"type": "Treasures.PurchaseButton", "fields": {"descriptionText": "@purchaseText",
+                                                                "button": "@purchaseButton"}}],
+             "children": [label("Label", "", 36, ident="purchaseText")]},
+            {"id": "promptBox", "name": "Prompt", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
+                image([0.1, 0.1, 0.12, 0.88], False),
+                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0],
+                                                         "disappearDistance": 80}}],
+             "children": [label("Text", "", 38, ident="promptText")]},
+            {"name": "TextPrompt", "components": [{"type": "UI.TextPrompt", "fields": {"text": "@promptText",
+                                                                                       "panel": "@promptBox"}}]},
+            {"id": "hudPanels", "name": "Panels", "active": False, "components": [fill()], "children": [
+                {"name": "TailPanel", "components": [fill(), image([0, 0, 0, 0.5])], "children": [
+                    {"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], [1000, 600], [0, -10]),
+                                                      image([0.99, 0.96, 0.88, 1])],
+                     "children": [
+                         label("Title", "尾巴商店", 50, rect([0.5, 1], [0.5, 1], [600, 70], [0, -44]),
+                               color=(0.3, 0.22, 0.15, 1)),
+                         label("Hint", "装备尾巴，展品收益翻倍", 26, rect([0.5, 1], [0.5, 1], [600, 36], [0, -92]),
+                               color=(0.5, 0.4, 0.3, 1)),
+                         {"name": "Cards", "components": [rect([0.5, 0.5], [0.5, 0.5], [960, 480], [0, -40])],
+                          "children": cards},
+                         {"id": "tailClose", "name": "CloseButton", "components": [
+                             rect([1, 1], [1, 1], [80, 80], [-50, -50], [0.5, 0.5]), image([0.9, 0.35, 0.3, 1]),
+                             {"type": "ui.Button", "fields": {"onClick": [{"target": "@hud", "method": "ClosePanel",
+                                                                           "args": ["TailPanel"]}]}}],
+                          "children": [label("Label", "X", 40)]}]}]}]},
+        ],
+    }
+
+
+def player_tails():
+    children = []
+    for tvalue, name, factor, price, color in TAILS:
+        length = 0.35 + 0.06 * tvalue
+        parts = [part("Tail", "Capsule", [0, 0, -length / 2], [0.14, length / 2, 0.14], color, rot=[70, 0, 0])]
+        if tvalue in (3, 5, 6):
+            for k in range({3: 1, 5: 2, 6: 3}[tvalue]):
+                parts.append(part("Star%d" % k, "Sphere", [0, 0.1 + 0.12 * k, -length - 0.05 - 0.1 * k],
+                                  [0.16, 0.16, 0.05], [1.0, 0.95, 0.4, 1], shader="Unlit"))
+        children.append({"name": "Tail%d" % tvalue, "active": False,
+                         "components": [{"type": "Treasures.TreasureTail", "fields": {"tailType": tvalue,
+                                                                                      "tailValue": factor}}],
+                         "children": parts})
+    return {"name": "Tails", "position": [0, 0.85, -0.25],
+            "components": [{"type": "Treasures.TreasureTails", "fields": {"speedAttribute": "@managers"}}],
+            "children": children}
+
+
+def scene():
+    treasures = []
+    refs = []
+    for kind, value, file, *_ in TREASURES:
+        ident = "t_" + file
+        treasures.append({"template": "templates/treasure_model_%s.json" % file, "id": ident})
+        refs.append("@" + ident)
+    tools = []
+    for file, tvalue, shop_name, prices, _ in TOOLS:
+        slots = ["@shop_%sDisplay" % file]
+        if file == "shovel":
+            slots.append("@rig/Player/Model/Body/BackTool")
+        if file == "detector":
+            slots.append("@rig/Player/Model/Body/ArmL/HipTool")
+        tools.append({"id": "tool_" + file, "name": {"shovel": "Shovel", "detector": "Detector",
+                                                      "spray": "SprayBottle"}[file],
+                      "components": [{"type": "Treasures.TreasureTool", "fields": {
+                          "currentTool": "assets/treasure/tools/%s_0.json" % file, "slots": slots}}]})
+    tool_assets = ["assets/treasure/tools/%s_%d.json" % (t[0], lv) for t in TOOLS for lv in range(len(t[4]))]
+    rarity = [{"rarity": i, "color": c, "scale": s, "rarityName": n} for i, (n, c, s, _) in enumerate(RARITIES)]
+    objects = [
+        {"id": "managers", "name": "TreasureManagers", "components": [
+            {"type": "Treasures.DoubleManager"},
+            {"type": "Treasures.TreasureMoneyManager"},
+            {"type": "Treasures.TreasureAttribute", "fields": {"baseStrong": 1}},
+            {"type": "Treasures.TreasureFactory", "fields": {"treasureList": refs}},
+            {"type": "Treasures.LuckySortToWeight", "fields": {"weightList": WEIGHT_LIST, "minWeight": MIN_WEIGHT}},
+            {"type": "Treasures.RarityDataManager", "fields": {"rarityDataList": rarity}},
+            {"type": "Treasures.ToolFactory", "fields": {"toolList": tool_assets}},
+            {"type": "Treasures.TreasureTailManager"}],
+         "children": [{"id": "toolManager", "name": "Tools", "components": [
+             {"type": "Treasures.TreasureToolManager"}, {"type": "Treasures.ShopSystem", "fields": {
+                 "toolList": ["@tool_shovel", "@tool_detector", "@tool_spray"]}}], "children": tools}]},
+        {"id": "catalogue", "name": "TreasureCatalogue", "active": False, "children": treasures},
+        {"name": "Sun", "rotation": [50, -30, 0],
+         "components": [{"type": "Render.Light", "fields": {"color": [1, 0.96, 0.88, 1], "intensity": 1.05}}]},
+        {"name": "Environment", "components": [{"type": "Render.Environment", "fields": {
+            "skyColor": [0.5, 0.78, 1.0, 1], "horizonColor": [0.88, 0.94, 1.0, 1],
+            "groundColor": [0.72, 0.62, 0.42, 1], "ambientIntensity": 0.55}}]},
+        {"name": "Beach", "layer": "Ground", "position": [0, -0.5, 0], "scale": [160, 1, 160],
+         "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+                        {"type": "Render.MeshFilter", "fields": {"primitive": "Box"}},
+                        {"type": "Render.MeshRenderer", "fields": {"material": mat([0.96, 0.86, 0.6, 1])}}]},
+        part("Sea", "Box", [0, 0.02, 62], [160, 0.02, 40], [0.2, 0.6, 0.92, 0.9], transparent=True),
+        {"name": "Palms", "children": [palm("Palm1", -16, 20, 5), palm("Palm2", 15, 22, 6), palm("Palm3", -24, -6, 5.5),
+                                        palm("Palm4", 36, -4, 5), palm("Palm5", -10, 34, 6.5),
+                                        palm("Palm6", 12, -28, 5)]},
+        {"name": "Rocks", "children": [
+            part("Rock1", "Sphere", [-7, 0.2, -14], [1.6, 0.9, 1.3], [0.6, 0.58, 0.55, 1]),
+            part("Rock2", "Sphere", [9, 0.2, -16], [1.2, 0.7, 1.0], [0.55, 0.53, 0.5, 1]),
+            part("Rock3", "Sphere", [20, 0.2, 12], [2.0, 1.0, 1.6], [0.62, 0.6, 0.56, 1])]},
+        # Room for the next parts of the game: the search field, the wash table and the museum.
+        {"id": "searchField", "name": "SearchField", "position": [0, 0, -24], "children": [
+            part("Ground", "Box", [0, 0.015, 0], [22, 0.03, 14], [0.85, 0.72, 0.48, 1]),
+            {"name": "Sign", "position": [0, 2.4, 7.2], "components": [{"type": "ui.WorldText", "fields": {
+                "text": "寻宝沙滩", "color": [1, 0.85, 0.3, 1], "characterSize": 0.8}}]}]},
+        {"id": "washArea", "name": "WashArea", "position": [-24, 0, 2], "children": [
+            part("Ground", "Box", [0, 0.015, 0], [8, 0.03, 8], [0.7, 0.85, 0.95, 1])]},
+        {"id": "museumArea", "name": "MuseumArea", "position": [27, 0, 2], "children": [
+            part("Ground", "Box", [0, 0.015, 0], [12, 0.03, 12], [0.92, 0.9, 0.86, 1])]},
+        {"name": "Shops", "children": [shop_region("shop_shovel", "ShovelShop", -10, 0),
+                                       shop_region("shop_detector", "DetectorShop", 0, 1),
+                                       shop_region("shop_spray", "SprayShop", 10, 2)]},
+        {
+            "template": "templates/character.json", "id": "rig", "position": [0, 0.05, 0],
+            "overrides": [
+                {"path": "Player", "type": "CharacterController", "fields": {"collisionMask": -4097}},
+                {"path": "Player", "components": [{"type": "Treasures.Inventory", "fields": {"Capacity": 2}},
+                                                  {"type": "Treasures.InventorySL", "fields": {
+                                                      "inventory": "@rig/Player"}}]},
+                {"path": "Player/Model", "children": [
+                    {"name": "HandPoint", "position": [0, 0.75, 0.5],
+                     "components": [{"type": "Treasures.HandItemSlot", "fields": {
+                         "playerInput": "@rig/Player", "carryTreasureAction": "@rig/Player/Actions"}}]},
+                    player_tails()]},
+                {"path": "Player/Model/Body", "children": [
+                    {"name": "BackTool", "position": [0.05, 0.1, -0.3], "rotation": [0, 0, 20],
+                     "scale": [0.8, 0.8, 0.8]}]},
+                {"path": "Player/Model/Body/ArmL", "children": [
+                    {"name": "HipTool", "position": [-0.1, -0.55, 0.05], "scale": [0.6, 0.6, 0.6]}]},
+                {"path": "Player/Actions", "components": [{"type": "Treasures.CarryTreasureAction", "fields": {
+                    "actionStateName": 15, "inputVelocity": "@rig/Player", "ground": "@rig/Player"}}]},
+                {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {
+                    "farClipPlane": 400, "backgroundColor": [0.5, 0.78, 1.0, 1]}},
+            ],
+        },
+        {"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}], "children": [
+            {"name": n, "components": [{"type": "Audio.AudioSource", "fields": {"clip": "sounds/%s.wav" % n,
+                                                                                 "volume": 0.8}}]}
+            for n in ["Buy", "Gain", "OpenPanel", "Ding", "Success", "Detector", "SprayWater", "StoneMove"]]},
+        hud(),
+        {"template": "templates/pause.json"},
+        {"id": "save", "name": "SaveManager", "components": [
+            {"type": "Treasures.TreasureSaveManager", "fields": {"saveList": ["@managers", "@hud", "@rig"],
+                                                                  "loadOnStart": True}}]},
+    ]
+    return {"name": "Treasure", "objects": objects}
+
+
+def main():
+    for kind, value, file, name, rarity, luck, weight, view, sell, dig, hp in TREASURES:
+        write("assets/treasure/treasures/%s.json" % file, {"type": "Treasures.TreasureSO", "fields": {
+            "displayName": name, "treasureType": value, "rarity": rarity, "rarityNumber": rarity, "luck": luck,
+            "weight": weight, "viewPrice": view, "needDigValue": dig, "stoneHealth": hp, "sellPrice": sell}})
+        write("templates/treasure_model_%s.json" % file, treasure_template(kind, file, rarity))
+    for file, tvalue, shop_name, prices, levels in TOOLS:
+        for lv, attrs in enumerate(levels):
+            write("templates/treasure_tool_%s_%d.json" % (file, lv), tool_template(file, lv))
+            write("assets/treasure/tools/%s_%d.json" % (file, lv), {"type": "Treasures.TreasureToolSO", "fields": {
+                "level": lv, "toolType": tvalue, "toolModel": "templates/treasure_tool_%s_%d.json" % (file, lv),
+                "attributes": [{"attributeName": k, "value": v} for k, v in attrs.items()]}})
+    write("scenes/Treasure.json", scene())
+
+
+if __name__ == "__main__":
+    main()
