@@ -463,14 +463,6 @@ def hud():
                 {"type": "Treasures.PurchaseButton", "fields": {"descriptionText": "@purchaseText",
                                                                 "button": "@purchaseButton"}}],
              "children": [label("Label", "", 36, ident="purchaseText")]},
-            {"id": "promptBox", "name": "Prompt", "active": False, "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
-                image([0.1, 0.1, 0.12, 0.88], False),
-                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0],
-                                                         "disappearDistance": 80}}],
-             "children": [label("Text", "", 38, ident="promptText")]},
-            {"name": "TextPrompt", "components": [{"type": "UI.TextPrompt", "fields": {"text": "@promptText",
-                                                                                       "panel": "@promptBox"}}]},
             {"id": "hudPanels", "name": "Panels", "active": False, "components": [fill()], "children": [
                 {"name": "TailPanel", "components": [fill(), image([0, 0, 0, 0.5])], "children": [
                     {"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], [1000, 600], [0, -10]),
@@ -487,6 +479,15 @@ def hud():
                              {"type": "ui.Button", "fields": {"onClick": [{"target": "@hud", "method": "ClosePanel",
                                                                            "args": ["TailPanel"]}]}}],
                           "children": [label("Label", "X", 40)]}]}]}]},
+            # Prompts come after the panels so they draw above them.
+            {"id": "promptBox", "name": "Prompt", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
+                image([0.1, 0.1, 0.12, 0.88], False),
+                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0],
+                                                         "disappearDistance": 80}}],
+             "children": [label("Text", "", 38, ident="promptText")]},
+            {"name": "TextPrompt", "components": [{"type": "UI.TextPrompt", "fields": {"text": "@promptText",
+                                                                                       "panel": "@promptBox"}}]},
         ],
     }
 

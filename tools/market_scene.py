@@ -261,14 +261,6 @@ def hud():
                    {"type": "Markets.PlaceButton", "fields": {"button": "@placeButton", "findContainer": "@game"}}),
             button("discardButton", "DiscardButton", "丢弃", [-310, 140], (0.9, 0.45, 0.3, 0.95),
                    {"type": "Markets.DiscardButton", "fields": {"button": "@discardButton", "handSlot": "@managers"}}),
-            {"id": "promptBox", "name": "Prompt", "active": False, "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 90], [0, -120]),
-                {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.88], "raycastTarget": False}},
-                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0], "disappearDistance": 80}}],
-             "children": [label("", 34, name="PromptText", oid="promptText")]},
-            {"id": "cartPrompt", "name": "CartPrompt", "components": [
-                {"type": "UI.TextPrompt", "fields": {"text": "@promptText", "panel": "@promptBox"}},
-                {"type": "Markets.CartPrompt", "fields": {"textPrompt": "@cartPrompt"}}]},
             {"id": "panels", "name": "Panels", "active": False, "components": [full()], "children": [
                 {"id": "passPanel", "name": "PassPanel", "active": False, "components": [
                     full(),
@@ -293,6 +285,15 @@ def hud():
                           "children": [label("继续逛逛", 44)]},
                      ]}]},
             ]},
+            # Prompts come after the panels so they draw above them.
+            {"id": "promptBox", "name": "Prompt", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 90], [0, -120]),
+                {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.88], "raycastTarget": False}},
+                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0], "disappearDistance": 80}}],
+             "children": [label("", 34, name="PromptText", oid="promptText")]},
+            {"id": "cartPrompt", "name": "CartPrompt", "components": [
+                {"type": "UI.TextPrompt", "fields": {"text": "@promptText", "panel": "@promptBox"}},
+                {"type": "Markets.CartPrompt", "fields": {"textPrompt": "@cartPrompt"}}]},
         ],
     }
 
