@@ -84,8 +84,7 @@ class ToolShopTest : public SlideFixture {
         engine::Entity* moneyHolder =
             Make("Money", [&](engine::Entity& e) { money = e.AddComponent<MoneyManager>(); });
         engine::Entity* slots = Make("Slots");
-        engine::Entity* price =
-            Make("Price", [&](engine::Entity& e) { priceText = e.AddComponent<engine::ui::Text>(); });
+        Make("Price", [&](engine::Entity& e) { priceText = e.AddComponent<engine::ui::Text>(); });
         Make("Display", [&](engine::Entity& e) {
             display = e.AddComponent<ToolShopDisplay>();
             display->priceText = priceText;
