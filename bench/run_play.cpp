@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_stats.h"
 #include "core/save/save_system.h"
 #include "engine/entity.h"
 #include "engine/input.h"
@@ -113,14 +114,8 @@ void RunPlayMinute(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (!ms.empty()) {
-        const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t k = std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99));
-        const double runs = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-        state.counters["frame_mean_ms"] = mean;
-        state.counters["frame_p99_ms"] = sorted[k];
-        state.counters["frame_max_ms"] = sorted.back();
+        benchplay::ReportFrameTimes(state, ms);
+        const double runs = benchplay::Runs(state);
         state.counters["points_per_minute"] = static_cast<double>(points) / runs;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));

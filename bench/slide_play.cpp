@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_stats.h"
 #include "bench/idle_copies.h"
 #include "character/actions/action_model.h"
 #include "core/save/save_system.h"
@@ -115,16 +116,10 @@ void PlayMinute(benchmark::State& state, int copies) {
         state.ResumeTiming();
     }
     if (!ms.empty()) {
-        const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t k = std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99));
-        state.counters["frame_mean_ms"] = mean;
-        state.counters["frame_p99_ms"] = sorted[k];
-        state.counters["frame_max_ms"] = sorted.back();
+        benchplay::ReportFrameTimes(state, ms);
         if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
         state.counters["climbs_per_minute"] =
-            static_cast<double>(climbs) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+            static_cast<double>(climbs) / benchplay::Runs(state);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 
