@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/physics/bullet_glue.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -198,12 +199,28 @@ struct MeshCollider::MeshData {
 };
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale) const {
-    std::size_t n = triangles.size() / 3;
+    // No triangles of its own: the mesh its object's MeshFilter draws, as it
+    // stands when the collider is enabled or rebuilt (put the filter first, and
+    // call Rebuild after giving the filter another mesh).
+    const std::vector<glm::vec3>* source = &vertices;
+    std::vector<int> fromMesh;
+    const std::vector<int>* indices = &triangles;
+    std::shared_ptr<const Mesh> held;  // keeps the object's mesh alive while read
+    if (vertices.empty() && triangles.empty()) {
+        if (const MeshFilter* filter = GetEntity() ? GetEntity()->GetComponent<MeshFilter>() : nullptr) {
+            if ((held = filter->SharedMesh())) {
+                source = &held->Vertices();
+                fromMesh.assign(held->Triangles().begin(), held->Triangles().end());
+                indices = &fromMesh;
+            }
+        }
+    }
+    std::size_t n = indices->size() / 3;
     std::vector<glm::vec3> points;
-    points.reserve(vertices.size());
-    for (const auto& v : vertices) points.push_back(v * scale);
+    points.reserve(source->size());
+    for (const auto& v : *source) points.push_back(v * scale);
     bool valid = n > 0;
-    for (int i : triangles)
+    for (int i : *indices)
         if (i < 0 || static_cast<std::size_t>(i) >= points.size()) valid = false;
     if (!valid) {
         LogWarning("MeshCollider: no usable triangles on '" + Name() + "'");
@@ -218,8 +235,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale
     }
     mesh_ = std::make_shared<MeshData>();
     for (std::size_t t = 0; t < n; ++t)
-        mesh_->mesh.addTriangle(ToBt(points[triangles[3 * t]]), ToBt(points[triangles[3 * t + 1]]),
-                                ToBt(points[triangles[3 * t + 2]]));
+        mesh_->mesh.addTriangle(ToBt(points[(*indices)[3 * t]]), ToBt(points[(*indices)[3 * t + 1]]),
+                                ToBt(points[(*indices)[3 * t + 2]]));
     // The shape keeps a pointer to the mesh; the mesh lives as long as mesh_.
     struct OwningMeshShape : btBvhTriangleMeshShape {
         std::shared_ptr<MeshData> data;
