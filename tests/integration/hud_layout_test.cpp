@@ -1,7 +1,8 @@
-// The Slide HUD while climbing with both potions running, at desktop and
-// phone sizes (and upright): no two shown HUD elements overlap, on any of the
-// scene's canvases, and the climbing camera keeps the character's head out of
-// every HUD element.
+// The Slide HUD while climbing with both potions running and three pets
+// following, at desktop and phone sizes (and upright): no two shown HUD
+// elements overlap, on any of the scene's canvases, the climbing camera keeps
+// the character's head out of every HUD element and the pets off the energy
+// bar. The Jump HUD at the same sizes.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "games/slide/climb.h"
+#include "games/slide/pets.h"
 #include "games/slide/potions.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +44,10 @@ struct Box {
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-class SlideHudLayout : public ::testing::TestWithParam<glm::ivec2> {
+class HudLayout : public ::testing::TestWithParam<glm::ivec2> {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "slide-hud-XXXXXX").string();
+        std::string tmpl = (fs::path(testing::TempDir()) / "hud-layout-XXXXXX").string();
         root = mkdtemp(tmpl.data());
         engine::SetDataDirOverride(root / "data");
         engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
@@ -118,7 +120,10 @@ class SlideHudLayout : public ::testing::TestWithParam<glm::ivec2> {
     engine::ScriptedInput input;
 };
 
-TEST_P(SlideHudLayout, NothingOverlapsWhileClimbingWithBothPotions) {
+TEST_P(HudLayout, NothingOverlapsWhileClimbingWithBothPotions) {
+    // Three pets follow the climber.
+    engine::Preferences::Default().SetString("SaveData_SlideSceneSave",
+                                             R"({"petList":[1,2,7],"equippedPets":[1,2,7]})");
     ASSERT_TRUE(world->LoadScene("Slide"));
     world->Step(kFrame);
     engine::Entity* player = world->FindWithTag("Player");
@@ -153,9 +158,45 @@ TEST_P(SlideHudLayout, NothingOverlapsWhileClimbingWithBothPotions) {
     const glm::vec3 head = cam->WorldToScreenPoint(player->GetTransform().Position() + glm::vec3(0, 1.7f, 0));
     ASSERT_GT(head.z, 0.0f);
     for (const Box& b : boxes) EXPECT_FALSE(b.Contains(glm::vec2(head))) << "the head lies in " << b.name;
+
+    // The following pets stay clear of the energy bar: their models' centres and
+    // the points half a unit around them.
+    const Box* bar = nullptr;
+    for (const Box& b : boxes)
+        if (b.name.find("EnergyBar") != std::string::npos) bar = &b;
+    ASSERT_NE(bar, nullptr);
+    int pets = 0;
+    for (auto* point : world->FindObjectsOfType<Slides::PetPoint>()) {
+        engine::Entity* model = point->currentSpawned.Get();
+        if (!model) continue;
+        ++pets;
+        const glm::vec3 c = model->GetTransform().Position() + glm::vec3(0, 0.4f, 0);
+        for (const glm::vec3& d : {glm::vec3(0), glm::vec3(0.5f, 0, 0), glm::vec3(-0.5f, 0, 0), glm::vec3(0, 0.5f, 0),
+                                   glm::vec3(0, -0.4f, 0)}) {
+            const glm::vec3 sp = cam->WorldToScreenPoint(c + d);
+            if (sp.z <= 0.0f) continue;
+            EXPECT_FALSE(bar->Contains(glm::vec2(sp))) << model->Name() << " covers the energy bar";
+        }
+    }
+    EXPECT_EQ(pets, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SlideHudLayout,
+// The Jump course's HUD after a few seconds of play: no two shown elements overlap.
+TEST_P(HudLayout, JumpHudElementsDoNotOverlap) {
+    ASSERT_TRUE(world->LoadScene("Jump"));
+    world->Step(kFrame);
+    input.SetAxis("Vertical", 1.0f);
+    RunUntil(2.0f, [] { return false; });
+    input.SetAxis("Vertical", 0.0f);
+    RunUntil(1.0f, [] { return false; });
+    const std::vector<Box> boxes = HudBoxes();
+    ASSERT_GE(boxes.size(), 6u);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << boxes[i].name << " overlaps " << boxes[j].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout,
                          ::testing::Values(glm::ivec2{1280, 720}, glm::ivec2{1920, 1080}, glm::ivec2{2340, 1080},
                                            glm::ivec2{1080, 2340}),
                          [](const auto& info) {
