@@ -262,14 +262,14 @@ def ui_canvas():
                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0]}}, {"type": "ui.TouchLookArea"}]},
             {"name": "MoveStick", "components": [
                 rect([0, 0], [0.5, 0.5], [170, 170], [150, 170]),
-                {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.18]}},
+                {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.9], "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_base.png"}}}},
                 {"type": "ui.TouchStick", "fields": {"handle": "@moveKnob"}}],
              "children": [{"id": "moveKnob", "name": "Knob", "components": [
                  rect([0.5, 0.5], [0.5, 0.5], [70, 70], [0, 0]),
-                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.5], "raycastTarget": False}}]}]},
+                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.95], "raycastTarget": False, "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_knob.png"}}}}]}]},
             {"name": "JumpButton", "components": [
                 rect([1, 0], [0.5, 0.5], [110, 110], [-430, 120]),
-                {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.25]}},
+                {"type": "ui.Image", "fields": {"color": [1, 0.6, 0.2, 0.95], "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/round_button.png"}}}},
                 {"type": "ui.TouchButton", "fields": {"buttonName": "Jump"}}],
              "children": [label("跳", 40)]},
             {"name": "MoneyPanel", "components": [

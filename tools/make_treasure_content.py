@@ -425,10 +425,10 @@ def hud():
             {"name": "LookArea", "components": [rect([0.5, 0], [1, 1], [0, 0], [0, 0]), image([1, 1, 1, 0]),
                                                 {"type": "ui.TouchLookArea"}]},
             {"name": "MoveStick", "components": [rect([0, 0], [0, 0], [170, 170], [150, 190], [0.5, 0.5]),
-                                                 image([1, 1, 1, 0.18]),
+                                                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.9], "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_base.png"}}}},
                                                  {"type": "ui.TouchStick", "fields": {"handle": "@moveKnob"}}],
              "children": [{"id": "moveKnob", "name": "Knob", "components": [
-                 rect([0.5, 0.5], [0.5, 0.5], [70, 70], [0, 0], [0.5, 0.5]), image([1, 1, 1, 0.5], False)]}]},
+                 rect([0.5, 0.5], [0.5, 0.5], [70, 70], [0, 0], [0.5, 0.5]), {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.95], "raycastTarget": False, "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_knob.png"}}}}]}]},
             {"id": "moneyPanel", "name": "MoneyPanel", "components": [
                 rect([0, 1], [0, 1], [320, 76], [20, -20], [0, 1]), image([0.1, 0.14, 0.28, 0.82], False)],
              "children": [

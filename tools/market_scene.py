@@ -208,11 +208,11 @@ def hud():
                 {"type": "ui.TouchLookArea"}]},
             {"name": "MoveStick", "components": [
                 rect([0, 0], [0, 0], [0.5, 0.5], [170, 170], [150, 170]),
-                {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.18]}},
+                {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.9], "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_base.png"}}}},
                 {"type": "ui.TouchStick", "fields": {"handle": "@moveKnob"}}],
              "children": [{"id": "moveKnob", "name": "Knob", "components": [
                  rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [70, 70], [0, 0]),
-                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.5], "raycastTarget": False}}]}]},
+                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.95], "raycastTarget": False, "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_knob.png"}}}}]}]},
             {"name": "Cross", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [36, 36], [0, 0])],
              "children": [
                  {"name": "H", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [36, 6], [0, 0]),
