@@ -1,15 +1,56 @@
 #pragma once
-// Frame-time counters shared by the one-minute play benchmarks.
+// What the one-minute play benchmarks share: a private data folder and the
+// frame-time counters.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <numeric>
 #include <vector>
 
+#include "core/save/save_system.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+
 namespace benchplay {
+
+// A temporary data folder (preferences, saves, no shared copy) for the run;
+// NewGame() empties it so the next minute starts from a new game.
+class PlayFolder {
+  public:
+    explicit PlayFolder(const std::string& name) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        root_ = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root_ / "data");
+        engine::Preferences::SetDefaultPath(root_ / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+    }
+    ~PlayFolder() {
+        LoadSaveSystem::SaveSystem::Flush();
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    PlayFolder(const PlayFolder&) = delete;
+    PlayFolder& operator=(const PlayFolder&) = delete;
+
+    void NewGame() {
+        LoadSaveSystem::SaveSystem::Flush();
+        std::error_code ec;
+        std::filesystem::remove_all(root_ / "data", ec);
+    }
+
+  private:
+    std::filesystem::path root_;
+};
 
 // Sets frame_mean_ms, frame_p99_ms and frame_max_ms from the frame times in
 // milliseconds; nothing when there are none.

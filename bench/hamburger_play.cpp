@@ -106,11 +106,7 @@ class Bot {
 
 void HamburgerPlayMinute(benchmark::State& state) {
     engine::SetStderrLevel(engine::LogLevel::Error);
-    std::string tmpl = (fs::temp_directory_path() / "bench-hamburger-XXXXXX").string();
-    const fs::path root = mkdtemp(tmpl.data());
-    engine::SetDataDirOverride(root / "data");
-    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+    benchplay::PlayFolder folder("bench-hamburger");
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
@@ -145,8 +141,7 @@ void HamburgerPlayMinute(benchmark::State& state) {
         if (plate) cooked += static_cast<double>(plate->objectStack.size() - before);
         w.reset();
         engine::Input::ClearAll();
-        std::error_code ec;
-        fs::remove_all(root / "data", ec);
+        folder.NewGame();
         state.ResumeTiming();
     }
     if (!ms.empty()) {
@@ -156,11 +151,6 @@ void HamburgerPlayMinute(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 
-    engine::Preferences::SetDefaultPath({});
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-    engine::SetDataDirOverride({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 BENCHMARK(HamburgerPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);

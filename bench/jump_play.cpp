@@ -68,11 +68,7 @@ class Bot {
 
 void PlayMinute(benchmark::State& state, int copies) {
     engine::SetStderrLevel(engine::LogLevel::Error);
-    std::string tmpl = (fs::temp_directory_path() / "bench-jump-XXXXXX").string();
-    const fs::path root = mkdtemp(tmpl.data());
-    engine::SetDataDirOverride(root / "data");
-    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+    benchplay::PlayFolder folder("bench-jump");
 
     std::vector<double> ms;
     std::size_t idle = 0;
@@ -109,8 +105,7 @@ void PlayMinute(benchmark::State& state, int copies) {
         w.reset();
         engine::Input::ClearAll();
         // Every minute starts from a new game.
-        std::error_code ec;
-        fs::remove_all(root / "data", ec);
+        folder.NewGame();
         state.ResumeTiming();
     }
     if (!ms.empty()) {
@@ -122,11 +117,6 @@ void PlayMinute(benchmark::State& state, int copies) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 
-    engine::Preferences::SetDefaultPath({});
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-    engine::SetDataDirOverride({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 void JumpPlayMinute(benchmark::State& state) { PlayMinute(state, 1); }

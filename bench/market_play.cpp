@@ -111,11 +111,7 @@ class Bot {
 
 void MarketPlayMinute(benchmark::State& state) {
     engine::SetStderrLevel(engine::LogLevel::Error);
-    std::string tmpl = (fs::temp_directory_path() / "bench-market-XXXXXX").string();
-    const fs::path root = mkdtemp(tmpl.data());
-    engine::SetDataDirOverride(root / "data");
-    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+    benchplay::PlayFolder folder("bench-market");
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
@@ -126,8 +122,7 @@ void MarketPlayMinute(benchmark::State& state) {
         bot.reset();
         w.reset();
         engine::Input::ClearAll();
-        std::error_code ec;
-        fs::remove_all(root / "data", ec);
+        folder.NewGame();
         w = std::make_unique<engine::World>();
         if (!w->LoadScene("Market")) return false;
         w->Step(kFrame);
@@ -164,8 +159,7 @@ void MarketPlayMinute(benchmark::State& state) {
         bot.reset();
         w.reset();
         engine::Input::ClearAll();
-        std::error_code ec;
-        fs::remove_all(root / "data", ec);
+        folder.NewGame();
         state.ResumeTiming();
     }
     if (!ms.empty()) {
@@ -175,11 +169,6 @@ void MarketPlayMinute(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 
-    engine::Preferences::SetDefaultPath({});
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-    engine::SetDataDirOverride({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 // Goal (Release): frame_mean_ms <= 0.5, frame_p99_ms <= 2.

@@ -73,11 +73,7 @@ class Bot {
 
 void RunPlayMinute(benchmark::State& state) {
     engine::SetStderrLevel(engine::LogLevel::Error);
-    std::string tmpl = (fs::temp_directory_path() / "bench-run-XXXXXX").string();
-    const fs::path root = mkdtemp(tmpl.data());
-    engine::SetDataDirOverride(root / "data");
-    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+    benchplay::PlayFolder folder("bench-run");
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
@@ -109,8 +105,7 @@ void RunPlayMinute(benchmark::State& state) {
         w.reset();
         engine::Input::ClearAll();
         // Every minute starts from a new game.
-        std::error_code ec;
-        fs::remove_all(root / "data", ec);
+        folder.NewGame();
         state.ResumeTiming();
     }
     if (!ms.empty()) {
@@ -120,11 +115,6 @@ void RunPlayMinute(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 
-    engine::Preferences::SetDefaultPath({});
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-    engine::SetDataDirOverride({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 BENCHMARK(RunPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -35,11 +35,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 void TreasurePlayMinute(benchmark::State& state) {
     engine::SetStderrLevel(engine::LogLevel::Error);
-    std::string tmpl = (fs::temp_directory_path() / "bench-treasure-XXXXXX").string();
-    const fs::path root = mkdtemp(tmpl.data());
-    engine::SetDataDirOverride(root / "data");
-    engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+    benchplay::PlayFolder folder("bench-treasure");
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
@@ -93,11 +89,6 @@ void TreasurePlayMinute(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 
-    engine::Preferences::SetDefaultPath({});
-    LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-    engine::SetDataDirOverride({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 BENCHMARK(TreasurePlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
