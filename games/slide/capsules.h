@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "core/tools/replaceable_random.h"
 #include "core/events/event_so.h"
 #include "core/events/multicast.h"
 #include "core/save/save_interfaces.h"
@@ -46,15 +47,7 @@ namespace Slides {
 
 // The random numbers of the draws and of the egg animation. Tests replace the
 // sources; by default one generator seeded from the clock serves both.
-class PetRandom {
-  public:
-    // A float from 0 to 1, both ends included.
-    static float Value();
-    // An integer from lo up to but excluding hi (lo when hi <= lo).
-    static int Range(int lo, int hi);
-    // Empty functions restore the generator.
-    static void SetSources(std::function<float()> value, std::function<int(int, int)> range);
-};
+class PetRandom : public Tools::ReplaceableRandom<PetRandom> {};
 
 // One pet entry of a machine's panel: its chance and, until drawn there, a
 // silhouette and "???".

@@ -2,17 +2,10 @@
 // The Treasure game's random numbers (the luck pick). Tests replace the source
 // to make a pick certain; empty functions restore the generator.
 
-#include <functional>
+#include "core/tools/replaceable_random.h"
 
 namespace Treasures {
 
-class TreasureRandom {
-  public:
-    // A float from 0 to 1, both ends included.
-    static float Value();
-    // An integer from lo up to but excluding hi (lo when hi <= lo).
-    static int Range(int lo, int hi);
-    static void SetSources(std::function<float()> value, std::function<int(int, int)> range);
-};
+class TreasureRandom : public Tools::ReplaceableRandom<TreasureRandom> {};
 
 }  // namespace Treasures
