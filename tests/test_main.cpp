@@ -10,6 +10,14 @@
 #include <system_error>
 
 #include "engine/storage/write_queue.h"
+#include "test_paths.h"
+
+namespace gametest {
+
+const char* BinaryDir() { return GAME_TEST_BINARY_DIR; }
+const char* BuiltContentDir() { return GAME_CONTENT_DIR; }
+
+}  // namespace gametest
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 using engine::Settings;
@@ -172,7 +173,7 @@ TEST_F(SettingsTest, ContentDirOrder) {
         engine::SetContentDirOverride({});
     }
     EnvVar env("GAME_CONTENT_DIR", std::nullopt);
-    EXPECT_EQ(engine::ContentDir(), fs::path(GAME_CONTENT_DIR));
+    EXPECT_EQ(engine::ContentDir(), fs::path(gametest::BuiltContentDir()));
 }
 
 TEST_F(SettingsTest, PlatformFlagsAreAppliedAndRemoved) {

@@ -16,6 +16,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
+#include "test_paths.h"
 #include "shell/scenes/fade_mask.h"
 #include "shell/scenes/game_scene_manager.h"
 
@@ -94,7 +95,7 @@ TEST(BootFlowTest, DescriptorsOfScenesStillToComeAreRefused) {
 
 // The real executable, as a player would start it.
 TEST(BootFlowTest, GameExecutableRunsTheFlowHeadless) {
-    const std::filesystem::path game = std::filesystem::path(GAME_TEST_BINARY_DIR) / "app" / "game";
+    const std::filesystem::path game = std::filesystem::path(gametest::BinaryDir()) / "app" / "game";
     if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game executable at " << game;
     std::string tmpl = (std::filesystem::path(testing::TempDir()) / "flow-data-XXXXXX").string();
     const std::filesystem::path data = mkdtemp(tmpl.data());
@@ -120,7 +121,7 @@ TEST(BootFlowTest, GameExecutableRunsTheFlowHeadless) {
 // The saves made as the game closes are written by a worker thread; the game
 // waits for them before it exits.
 TEST(BootFlowTest, GameExecutableWritesItsClosingSaveBeforeItExits) {
-    const std::filesystem::path game = std::filesystem::path(GAME_TEST_BINARY_DIR) / "app" / "game";
+    const std::filesystem::path game = std::filesystem::path(gametest::BinaryDir()) / "app" / "game";
     if (!std::filesystem::exists(game)) GTEST_SKIP() << "no game executable at " << game;
     std::string tmpl = (std::filesystem::path(testing::TempDir()) / "exit-data-XXXXXX").string();
     const std::filesystem::path data = mkdtemp(tmpl.data());

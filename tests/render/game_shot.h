@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
+
 namespace game_shot {
 
 namespace fs = std::filesystem;
@@ -97,7 +99,7 @@ class GameShotTest : public ::testing::Test {
         EXPECT_TRUE(LoadPicture(shot, pic)) << "no PNG written\n" << Log();
         if (pic.rgba.empty()) return pic;
         std::error_code ec;
-        fs::copy_file(shot, fs::path(GAME_TEST_BINARY_DIR) / (copyPrefix + name + ".png"),
+        fs::copy_file(shot, fs::path(gametest::BinaryDir()) / (copyPrefix + name + ".png"),
                       fs::copy_options::overwrite_existing, ec);
         return pic;
     }
@@ -113,9 +115,7 @@ class GameShotTest : public ::testing::Test {
 
   private:
     std::string Game() const {
-#ifdef GAME_EXECUTABLE
-        if (game_.empty()) return GAME_EXECUTABLE;
-#endif
+        if (game_.empty()) return (fs::path(gametest::BinaryDir()) / "app" / "game").string();
         return game_;
     }
     std::string prefix_;

@@ -24,11 +24,11 @@ glm::ivec3 Rgb(float r, float g, float b) {
 
 class UiTestScreenshot : public game_shot::GameShotTest {
   protected:
-    UiTestScreenshot() : GameShotTest("game-uitest-", (fs::path(GAME_TEST_BINARY_DIR) / "app" / "game").string()) {}
+    UiTestScreenshot() : GameShotTest("game-uitest-", (fs::path(gametest::BinaryDir()) / "app" / "game").string()) {}
 };
 
 TEST_F(UiTestScreenshot, GridDisplayAndStackedPopupsAreOnScreen) {
-    const fs::path game = fs::path(GAME_TEST_BINARY_DIR) / "app" / "game";
+    const fs::path game = fs::path(gametest::BinaryDir()) / "app" / "game";
     if (!fs::exists(game)) GTEST_SKIP() << "the game executable is not built: " << game;
     const fs::path shot = dir / "out.png";
     ASSERT_EQ(RunGame("--screenshot '" + shot.string() + "' --frames 60 --scene UiTest"), 0) << Log();
