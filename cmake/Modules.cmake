@@ -35,7 +35,9 @@ function(game_pch target group header)
   if(host)
     target_precompile_headers(${target} REUSE_FROM ${host})
   else()
-    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/${header}")
+    # Included by its path below the source root (on the include path), so the
+    # compiled header holds no absolute path and checkouts share cache entries.
+    target_precompile_headers(${target} PRIVATE "\"${header}\"")
     set_property(GLOBAL PROPERTY GAME_PCH_HOST_${group} ${target})
   endif()
 endfunction()
