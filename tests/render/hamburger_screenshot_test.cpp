@@ -108,7 +108,9 @@ TEST_F(HamburgerScreenshotTest, AKitchenWithEverythingBought) {
     Picture unlocked = Shoot("unlocked", 60);
     ASSERT_EQ(unlocked.width, 1280);
     EXPECT_GT(unlocked.Share(Counter), locked.Share(Counter) + 0.003) << "the bought bread makers' counters";
-    EXPECT_GT(unlocked.Share(Leaves), locked.Share(Leaves) + 0.001) << "the bought plants";
+    // The plant in the far right corner, over the bread makers.
+    EXPECT_GT(RegionShare(unlocked, 860, 950, 490, 560, Leaves), RegionShare(locked, 860, 950, 490, 560, Leaves) + 0.05)
+        << "the bought plant";
 }
 
 }  // namespace
