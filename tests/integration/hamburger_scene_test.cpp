@@ -439,6 +439,15 @@ TEST_F(HamburgerScene, NewGameTutorialUnlockAndReload) {
     EXPECT_FALSE(Shown("UnlockButton"));
     EXPECT_EQ(Money(), money - 600);
     EXPECT_EQ(Named("BreadMakerSign")->GetTransform().Position(), Named("Bm2Spot")->GetTransform().Position());
+    // And a decoration at its own sign.
+    WalkTo({0, 0.05f, -6});
+    money = Money();
+    WalkTo(Named("Deco0Spot")->GetTransform().Position() + glm::vec3(0, 0.05f, 0));
+    ASSERT_TRUE(Shown("UnlockButton"));
+    EXPECT_EQ(Text("UnlockText"), "解锁新装饰需要$300");
+    Press("UnlockButton");
+    EXPECT_TRUE(Shown("Decoration0"));
+    EXPECT_EQ(Money(), money - 300);
     WalkTo({0, 0.05f, -6});
     world->RunFor(2.0f);  // the butter lands too
     ASSERT_EQ(plate->objectStack.size(), 2u);
@@ -462,6 +471,8 @@ TEST_F(HamburgerScene, NewGameTutorialUnlockAndReload) {
     EXPECT_TRUE(Shown("BreadMaker1"));
     EXPECT_FALSE(Shown("BreadMaker2"));
     EXPECT_FALSE(Shown("FryingPan1"));
+    EXPECT_TRUE(Shown("Decoration0"));
+    EXPECT_FALSE(Shown("Decoration1"));
     EXPECT_EQ(Find<Plate>()->objectStack.size(), foods);
     EXPECT_EQ(Named("BreadMakerSign")->GetTransform().Position(), Named("Bm2Spot")->GetTransform().Position());
 
@@ -472,6 +483,7 @@ TEST_F(HamburgerScene, NewGameTutorialUnlockAndReload) {
     EXPECT_EQ(Money(), money);
     EXPECT_FALSE(Shown("TutorialText"));
     EXPECT_TRUE(Shown("BreadMaker1"));
+    EXPECT_TRUE(Shown("Decoration0"));
     EXPECT_EQ(Find<Plate>()->objectStack.size(), foods);
     NoWarnings(log);
 }
