@@ -1,10 +1,11 @@
 // One minute of Hamburger play at 60 fps, headless: 3,600 fixed frames of the
-// real "Hamburger" scene from a stored game with a 20-food stack and money to
-// spend, and a scripted player that walks the kitchen round: lever, window
-// (buys what comes), a free station of the food's method (puts it in and
-// starts it), the money pick-up. Reports the mean and the 99th percentile of
-// one frame's game logic plus physics (no drawing) as counters, in
-// milliseconds, and the foods cooked in the minute.
+// real "Hamburger" scene from a stored game with a 20-food stack, every
+// station bought and money to spend, and a scripted player that walks the
+// kitchen round: lever, window (buys what comes), a free station of the
+// food's method (puts it in and starts it; the cooked food flies onto the
+// plate), the money pick-up. Reports the mean and the 99th percentile of one
+// frame's game logic plus physics (no drawing) as counters, in milliseconds,
+// and the foods cooked in the minute.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -40,7 +41,15 @@ constexpr float kFrame = 1.0f / 60.0f;
 engine::Json StoredGame() {
     engine::Json list = engine::Json::array();
     for (int i = 0; i < 20; ++i) list.push_back({{"moneyPerSecond", 10 + i}, {"hamburgerItemType", 1 + i % 10}});
-    return {{"needTutorial", false}, {"money", 50000000}, {"maxFactoryIndex", 9}, {"moneyPerSecondDataList", list}};
+    // Every station bought: the round uses all six.
+    engine::Json unlocks = {{{"progressName", "BreadMaker"}, {"level", 2}},
+                            {{"progressName", "FryingPan"}, {"level", 2}},
+                            {{"progressName", "Decoration"}, {"level", 3}}};
+    return {{"needTutorial", false},
+            {"money", 50000000},
+            {"maxFactoryIndex", 9},
+            {"moneyPerSecondDataList", list},
+            {"unlockValueSaveDatas", unlocks}};
 }
 
 // The player's round, one step every 40 frames (a round of 4.7 s); the sticks
@@ -83,7 +92,7 @@ class Bot {
         HamburgerItem* held = hand_->CurrentItem();
         if (!held || !held->itemSO) return;
         for (CookStation* s : stations_) {
-            if (s->CurrentItem()) continue;
+            if (s->CurrentItem() || !s->GetEntity()->ActiveInHierarchy()) continue;
             const bool bread = dynamic_cast<BreadMaker*>(s) != nullptr;
             if (bread != (held->itemSO->cookingMethod == CookingMethod::BreadMaker)) continue;
             Place(s->GetTransform().Position() + (bread ? glm::vec3(-2, 0.05f, 0) : glm::vec3(0, 0.05f, -2)));

@@ -43,6 +43,24 @@ FOODS = [
     (17, "banana_bread", "香蕉面包", BREAD, MYTHIC, 1000000, 10000, 100, ("slice", [0.88, 0.74, 0.36])),
 ]
 
+# Unlock progressions: (line id, progression name, price asset, the price of each step).
+# The first bread maker and the first pan are in no list: they are always there.
+UNLOCK_LINES = [
+    ("lineBread", "BreadMaker", "bread_makers", [600, 2500]),
+    ("linePan", "FryingPan", "frying_pans", [800, 3200]),
+    ("lineDecor", "Decoration", "decorations", [300, 1200, 4000]),
+]
+# Price signs: (sign id, name, line id, what the button names, the sign's place at each level).
+SIGNS = [
+    ("breadSign", "BreadMakerSign", "lineBread", "面包机", ["bm1Spot", "bm2Spot"]),
+    ("panSign", "FryingPanSign", "linePan", "煎锅", ["fp1Spot", "fp2Spot"]),
+    ("decorSign", "DecorationSign", "lineDecor", "装饰", ["deco0Spot", "deco1Spot", "deco2Spot"]),
+]
+# The tutorial's lines, step 0 to 9.
+TUTORIAL_TEXTS = ["快去抽取面包吧！", "快去领取面包吧！", "把面包放入面包机吧！", "启动面包机烘烤面包！",
+                  "快再去抽取食物吧！", "快去领取黄油吧！", "把黄油放入煎锅吧！", "启动煎锅开始烹饪！",
+                  "在这里领取金币", "你一定要做出最大的汉堡！"]
+
 FOOD_LAYER = "Interactable"
 CHARACTER_MASK = -1 & ~(1 << 12)  # the player walks through food models
 
@@ -144,50 +162,137 @@ def sign(prefix, need_text):
                 world_text("Tick", "00:00", [1, 0.45, 0.15, 1], 0.5, [0, 0, 0], id=prefix + "Tick")]}
 
 
-def bread_maker(index, position):
+def locked(o, oid):
+    """A station or decoration an unlock progression switches on: hidden until bought."""
+    o["active"] = False
+    o["components"] += [{"type": "Unlocks.UnlockObject"},
+                        {"type": "Unlocks.ActiveOnUnlock", "fields": {"unlockObject": "@" + oid}}]
+    return o
+
+
+def bread_maker(index, position, is_locked=False):
     p = "bm%d" % index
     front = [-2.0, 0, 0]
-    return {"id": p, "name": "BreadMaker%d" % index, "position": position,
-            "components": [
-                {"type": "Hamburgers.BreadMaker", "fields": {
-                    "breadTopPoint": "@%sTop" % p, "breadBottomPoint": "@%sBottom" % p, "toastBreadRegion": "@%sStart" % p}},
-                {"type": "Hamburgers.CookLanding", "fields": {"startSound": "PushBread"}}],
-            "children": [
-                solid("Counter", "Box", [0, 0.5, 0], [1.8, 1.0, 1.8], [0.55, 0.75, 0.9, 1]),
-                mesh("CounterTop", "Box", [0, 1.02, 0], [1.9, 0.05, 1.9], [0.95, 0.95, 0.97, 1]),
-                mesh("Toaster", "Box", [0, 1.4, 0], [1.1, 0.7, 0.9], [0.85, 0.86, 0.9, 1]),
-                mesh("Slot", "Box", [0, 1.755, 0], [0.3, 0.02, 0.74], [0.15, 0.12, 0.1, 1]),
-                mesh("Lever", "Box", [-0.58, 1.5, 0.2], [0.08, 0.12, 0.12], [0.25, 0.25, 0.3, 1]),
-                mesh("Knob", "Cylinder", [-0.58, 1.3, -0.2], [0.14, 0.03, 0.14], [0.9, 0.3, 0.2, 1], rotation=[0, 0, 90]),
-                {"id": p + "Top", "name": "BreadTop", "position": [0, 2.05, 0]},
-                {"id": p + "Bottom", "name": "BreadBottom", "position": [0, 1.6, 0]},
-                trigger("AddFoodRegion", front, [2.0, 2, 2.2], [
-                    {"type": "Hamburgers.AddFoodRegion", "fields": {"cookingMethod": BREAD}}]),
-                trigger("CookRegion", front, [2.0, 2, 2.2], [{"type": "Hamburgers.CookRegion"}], oid=p + "Start", active=False),
-                sign(p, "放入面包")]}
+    o = {"id": p, "name": "BreadMaker%d" % index, "position": position,
+         "components": [
+             {"type": "Hamburgers.BreadMaker", "fields": {
+                 "breadTopPoint": "@%sTop" % p, "breadBottomPoint": "@%sBottom" % p, "toastBreadRegion": "@%sStart" % p}},
+             {"type": "Hamburgers.BreadAnime", "fields": {"breadMaker": "@" + p, "startDuration": 0.4}}],
+         "children": [
+             solid("Counter", "Box", [0, 0.5, 0], [1.8, 1.0, 1.8], [0.55, 0.75, 0.9, 1]),
+             mesh("CounterTop", "Box", [0, 1.02, 0], [1.9, 0.05, 1.9], [0.95, 0.95, 0.97, 1]),
+             # The toaster: the lever slides down its groove, the knob turns a quarter.
+             {"name": "Toaster", "position": [0, 0, 0],
+              "components": [{"type": "Hamburgers.BreadModelAnime", "fields": {
+                  "lever": "@%sLever" % p, "knobe": "@%sKnob" % p, "leverPoint": "@%sLeverDown" % p, "knobeAxis": 1}}],
+              "children": [
+                  mesh("Body", "Box", [0, 1.4, 0], [1.1, 0.7, 0.9], [0.85, 0.86, 0.9, 1]),
+                  mesh("Slot", "Box", [0, 1.755, 0], [0.3, 0.02, 0.74], [0.15, 0.12, 0.1, 1]),
+                  mesh("Groove", "Box", [-0.555, 1.45, 0.2], [0.02, 0.36, 0.05], [0.2, 0.2, 0.22, 1]),
+                  dict(mesh("Lever", "Box", [-0.6, 1.6, 0.2], [0.1, 0.1, 0.16], [0.25, 0.25, 0.3, 1]), id=p + "Lever"),
+                  {"id": p + "LeverDown", "name": "LeverDown", "position": [-0.6, 1.3, 0.2]},
+                  {"id": p + "Knob", "name": "Knob", "position": [-0.58, 1.3, -0.2], "rotation": [0, 0, 90],
+                   "children": [mesh("Dial", "Cylinder", [0, 0, 0], [0.14, 0.03, 0.14], [0.9, 0.3, 0.2, 1]),
+                                mesh("Pointer", "Box", [0, 0.035, 0.04], [0.03, 0.02, 0.08], [1, 1, 1, 1])]}]},
+             {"id": p + "Top", "name": "BreadTop", "position": [0, 2.05, 0]},
+             {"id": p + "Bottom", "name": "BreadBottom", "position": [0, 1.6, 0]},
+             trigger("AddFoodRegion", front, [2.0, 2, 2.2], [
+                 {"type": "Hamburgers.AddFoodRegion", "fields": {"cookingMethod": BREAD}}]),
+             trigger("CookRegion", front, [2.0, 2, 2.2], [{"type": "Hamburgers.CookRegion"}], oid=p + "Start", active=False),
+             sign(p, "放入面包")]}
+    return locked(o, p) if is_locked else o
 
 
-def frying_pan(index, position, pan_foods):
+def frying_pan(index, position, pan_foods, is_locked=False):
     p = "fp%d" % index
     front = [0, 0, -2.0]
-    return {"id": p, "name": "FryingPan%d" % index, "position": position,
+    o = {"id": p, "name": "FryingPan%d" % index, "position": position,
+         "components": [
+             {"type": "Hamburgers.FryingPan", "fields": {
+                 "FryingFoodParent": "@%sFoods" % p, "foodRoot": "@%sRoot" % p, "fryingRegion": "@%sStart" % p}},
+             # The toss at the end of a cook ("EndCooking") moves the pan's body.
+             {"type": "Anim.Animator", "fields": {"controller": "animation/frying_pan.json", "speed": 1}},
+             {"type": "Hamburgers.FryingPanAnime", "fields": {"fryingPan": "@" + p, "pan": "@%sBody" % p, "startDuration": 0.4}}],
+         "children": [
+             solid("Stove", "Box", [0, 0.5, 0], [1.8, 1.0, 1.8], [0.85, 0.35, 0.3, 1]),
+             mesh("StoveTop", "Box", [0, 1.02, 0], [1.9, 0.05, 1.9], [0.2, 0.2, 0.22, 1]),
+             mesh("Burner", "Cylinder", [0, 1.06, 0], [1.0, 0.02, 1.0], [1.0, 0.45, 0.1, 1], shader="Unlit"),
+             # Its forward axis points up: the way the food is thrown.
+             {"id": p + "Body", "name": "PanBody", "position": [0, 1.12, 0], "rotation": [-90, 0, 0],
+              "children": [mesh("Pan", "Cylinder", [0, 0, 0], [1.2, 0.05, 1.2], [0.22, 0.22, 0.25, 1], rotation=[90, 0, 0]),
+                           mesh("Handle", "Box", [0, 0.95, 0.02], [0.14, 0.8, 0.06], [0.12, 0.1, 0.08, 1])]},
+             {"name": "KnobModel", "components": [{"type": "Hamburgers.FryingModelAnime", "fields": {
+                 "fryingKnobe": "@%sKnob" % p, "worldAxis": [0, 0, -1]}}],
+              "children": [{"id": p + "Knob", "name": "Knob", "position": [0.6, 0.7, -0.92], "rotation": [90, 0, 0],
+                            "children": [mesh("Dial", "Cylinder", [0, 0, 0], [0.18, 0.04, 0.18], [0.95, 0.9, 0.2, 1]),
+                                         mesh("Pointer", "Box", [0, -0.045, 0.05], [0.035, 0.02, 0.1], [0.2, 0.2, 0.2, 1])]}]},
+             {"id": p + "Foods", "name": "PanFoods", "active": False, "position": [0, 1.26, 0], "children": pan_foods},
+             {"id": p + "Root", "name": "FoodRoot", "position": [0, 1.26, 0]},
+             trigger("AddFoodRegion", front, [2.2, 2, 2.0], [
+                 {"type": "Hamburgers.AddFoodRegion", "fields": {"cookingMethod": PAN}}]),
+             trigger("FryingRagion", front, [2.2, 2, 2.0], [{"type": "Hamburgers.FryingRagion"}], oid=p + "Start", active=False),
+             sign(p, "放入食材")]}
+    return locked(o, p) if is_locked else o
+
+
+# ---- unlocks and the tutorial ---------------------------------------------------------------
+
+def decoration(index, position, kind):
+    oid = "deco%d" % index
+    if kind == "plant":
+        parts = [mesh("Pot", "Cylinder", [0, 0.35, 0], [0.7, 0.35, 0.7], [0.75, 0.4, 0.25, 1]),
+                 mesh("Leaves", "Sphere", [0, 1.25, 0], [1.3, 1.2, 1.3], [0.25, 0.7, 0.3, 1]),
+                 mesh("Top", "Sphere", [0.1, 1.85, 0.05], [0.8, 0.7, 0.8], [0.35, 0.8, 0.35, 1])]
+    else:  # a burger statue on a stand
+        parts = [mesh("Stand", "Box", [0, 0.4, 0], [1.4, 0.8, 1.4], [0.95, 0.95, 0.97, 1]),
+                 mesh("BunLow", "Cylinder", [0, 1.0, 0], [1.2, 0.2, 1.2], [0.95, 0.7, 0.35, 1]),
+                 mesh("Patty", "Cylinder", [0, 1.3, 0], [1.3, 0.12, 1.3], [0.45, 0.26, 0.14, 1]),
+                 mesh("Cheese", "Box", [0, 1.45, 0], [1.3, 0.05, 1.3], [1.0, 0.8, 0.1, 1]),
+                 mesh("BunTop", "Sphere", [0, 1.7, 0], [1.25, 0.6, 1.25], [0.95, 0.65, 0.3, 1])]
+    o = {"id": oid, "name": "Decoration%d" % index, "position": position, "components": [], "children": parts}
+    return locked(o, oid)
+
+
+def spot(oid, position):
+    return {"id": oid, "name": oid[0].upper() + oid[1:], "position": position}
+
+
+def price_sign(sign):
+    sid, name, line, unlock_name, spots = sign
+    return {"id": sid, "name": name, "layer": "Trigger", "position": [0, 0, -30],
             "components": [
-                {"type": "Hamburgers.FryingPan", "fields": {
-                    "FryingFoodParent": "@%sFoods" % p, "foodRoot": "@%sRoot" % p, "fryingRegion": "@%sStart" % p}},
-                {"type": "Hamburgers.CookLanding", "fields": {"startSound": "Frying"}}],
+                {"type": "BoxCollider", "fields": {"size": [1.8, 2, 1.8], "center": [0, 1, 0], "isTrigger": True}},
+                {"type": "Hamburgers.UnlockPrompt", "fields": {
+                    "promptText": "@%sPrice" % sid, "unlockProgress": "@" + line,
+                    "needUnlock": ["@" + x for x in spots], "unlockName": unlock_name}}],
             "children": [
-                solid("Stove", "Box", [0, 0.5, 0], [1.8, 1.0, 1.8], [0.85, 0.35, 0.3, 1]),
-                mesh("StoveTop", "Box", [0, 1.02, 0], [1.9, 0.05, 1.9], [0.2, 0.2, 0.22, 1]),
-                mesh("Burner", "Cylinder", [0, 1.06, 0], [1.0, 0.02, 1.0], [1.0, 0.45, 0.1, 1], shader="Unlit"),
-                mesh("Pan", "Cylinder", [0, 1.12, 0], [1.2, 0.05, 1.2], [0.22, 0.22, 0.25, 1]),
-                mesh("Handle", "Box", [0, 1.14, -0.95], [0.14, 0.06, 0.8], [0.12, 0.1, 0.08, 1]),
-                mesh("Knob", "Cylinder", [0.6, 0.7, -0.92], [0.18, 0.04, 0.18], [0.95, 0.9, 0.2, 1], rotation=[90, 0, 0]),
-                {"id": p + "Foods", "name": "PanFoods", "active": False, "position": [0, 1.26, 0], "children": pan_foods},
-                {"id": p + "Root", "name": "FoodRoot", "position": [0, 1.26, 0]},
-                trigger("AddFoodRegion", front, [2.2, 2, 2.0], [
-                    {"type": "Hamburgers.AddFoodRegion", "fields": {"cookingMethod": PAN}}]),
-                trigger("FryingRagion", front, [2.2, 2, 2.0], [{"type": "Hamburgers.FryingRagion"}], oid=p + "Start", active=False),
-                sign(p, "放入食材")]}
+                mesh("Pad", "Box", [0, 0.02, 0], [1.7, 0.02, 1.7], [0.2, 0.85, 1.0, 0.55], shader="Unlit", transparent=True),
+                mesh("Post", "Box", [0, 0.7, 0.5], [0.1, 1.4, 0.1], [0.5, 0.35, 0.2, 1]),
+                mesh("Board", "Box", [0, 1.55, 0.5], [1.3, 0.6, 0.06], [0.15, 0.55, 0.95, 1]),
+                world_text(name + "Price", "$0", [1, 1, 1, 1], 0.42, [0, 1.55, 0.4], id=sid + "Price"),
+                world_text(name + "Lock", "解锁", [1, 0.9, 0.3, 1], 0.3, [0, 2.05, 0.4])]}
+
+
+def unlock_lines():
+    children = []
+    for lid, pname, asset, _costs in UNLOCK_LINES:
+        objects = [x for sgn in SIGNS if sgn[2] == lid for x in sgn[4]]
+        unlocks = ["@" + o[:-len("Spot")] for o in objects]
+        children.append({"id": lid, "name": pname + "Line", "components": [
+            {"type": "Unlocks.UnlockProgress", "fields": {
+                "progressName": pname, "UnlockItemData": "assets/hamburger/unlocks/%s.json" % asset, "unlocks": unlocks}}]})
+    return {"id": "unlocks", "name": "Unlocks",
+            "components": [{"type": "Unlocks.UnlockManager"}, {"type": "Hamburgers.UnlockSaver"}],
+            "children": children}
+
+
+def arrow_template():
+    c = [1.0, 0.85, 0.1, 1]
+    # Flat in its X-Y plane with the tip along +Y: the guide lays it on the ground pointing on.
+    return {"id": "arrowTemplate", "name": "ArrowTemplate", "active": False, "children": [
+        mesh("Shaft", "Box", [0, -0.1, 0], [0.16, 0.45, 0.03], c, shader="Unlit"),
+        mesh("HeadL", "Box", [-0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rotation=[0, 0, -40], shader="Unlit"),
+        mesh("HeadR", "Box", [0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rotation=[0, 0, 40], shader="Unlit")]}
 
 
 # ---- UI ---------------------------------------------------------------------------------
@@ -314,11 +419,34 @@ def ui_canvas():
             action_button("putInButton", "PutInFoodButton", "放入", [0.95, 0.6, 0.15, 1], [-170, 170],
                           {"type": "Hamburgers.PutInFoodButton"}),
             action_button("toastButton", "ToastBreadButton", "烘烤", [0.9, 0.45, 0.2, 1], [-170, 170],
-                          {"type": "Hamburgers.ToastBreadButton", "fields": {"toastBreadRegion": ["@bm0Start", "@bm1Start"]}}),
+                          {"type": "Hamburgers.ToastBreadButton", "fields": {"toastBreadRegion": ["@bm0Start", "@bm1Start", "@bm2Start"]}}),
             action_button("fryButton", "FryingButton", "煎制", [0.9, 0.3, 0.25, 1], [-170, 170],
-                          {"type": "Hamburgers.FryingButton", "fields": {"toastBreadRegion": ["@fp0Start", "@fp1Start"]}}),
+                          {"type": "Hamburgers.FryingButton", "fields": {"toastBreadRegion": ["@fp0Start", "@fp1Start", "@fp2Start"]}}),
             action_button("dropButton", "DropItemButton", "丢弃", [0.45, 0.45, 0.5, 1], [-170, 290],
                           {"type": "Hamburgers.DropItemButton", "fields": {"itemSlot": "@hand"}}, size=(170, 76)),
+            {"id": "unlockButton", "name": "UnlockButton", "active": False,
+             "components": [rect([1, 0], [0.5, 0.5], [440, 96], [-290, 170]),
+                            {"type": "ui.Image", "fields": {"color": [0.16, 0.16, 0.2, 0.92]}},
+                            {"type": "ui.Button"},
+                            {"type": "Hamburgers.UnlockButton", "fields": {
+                                "discriptionText": "@unlockText", "unlockPrompts": ["@" + s[0] for s in SIGNS]}}],
+             "children": [{"id": "unlockText", "name": "UnlockText", "components": [fill(), {"type": "ui.Text", "fields": {
+                 "text": "", "fontSize": 34, "alignment": 4, "raycastTarget": False, "color": [0, 1, 0, 1]}}]}]},
+            # The guide arrow's labels over its target.
+            {"id": "guideDistance", "name": "GuideDistance", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0], [160, 44], [0, 0]),
+                {"type": "ui.Text", "fields": {"text": "", "fontSize": 34, "alignment": 4, "raycastTarget": False, "color": [1, 0.9, 0.2, 1]}}]},
+            {"id": "guideDestination", "name": "GuideDestination", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0], [160, 40], [0, 0]),
+                {"type": "ui.Text", "fields": {"text": "目的地", "fontSize": 28, "alignment": 4, "raycastTarget": False, "color": [1, 1, 1, 1]}}]},
+            # The tutorial's line at the top; its backdrop shows with the text.
+            {"id": "tutorialPrompt", "name": "TutorialPrompt", "active": False, "components": [
+                rect([0.5, 1], [0.5, 1], [520, 84], [20, -22]),
+                {"type": "ui.Image", "fields": {"color": [0.45, 0.12, 0.5, 0.9], "raycastTarget": False}},
+                {"type": "Hamburgers.TutorialPrompt", "fields": {"tutorialText": "@tutorialText", "displayDuration": 6}}],
+             "children": [{"id": "tutorialText", "name": "TutorialText", "active": False, "components": [
+                 fill(), {"type": "ui.Text", "fields": {"text": "", "fontSize": 40, "alignment": 4, "raycastTarget": False,
+                                                         "color": [1, 0.92, 0.3, 1]}}]}]},
             {"id": "promptBox", "name": "Prompt", "active": False, "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120]),
                 {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.88], "raycastTarget": False}},
@@ -370,15 +498,12 @@ def scene():
             mesh("Window2", "Box", [5, 3.0, 12.75], [3, 1.6, 0.1], [0.7, 0.88, 1.0, 1], shader="Unlit")]},
         # The gacha machine: lever on its right, the window in front.
         {"id": "gacha", "name": "GachaMachine", "position": [-6, 0, 3],
-         "components": [{"type": "Hamburgers.GachaPlace", "fields": {"gachaSwitch": "@lever", "itemSlot": "@hand", "gachaAnime": "@window"}}],
          "children": [
              solid("Body", "Box", [0, 1.3, 0], [2.4, 2.6, 1.6], [0.95, 0.4, 0.55, 1]),
              mesh("Dome", "Sphere", [0, 2.75, 0], [1.8, 0.9, 1.2], [0.75, 0.9, 1.0, 0.55], transparent=True),
              mesh("Glass", "Box", [0, 1.55, -0.82], [1.6, 1.1, 0.04], [0.8, 0.95, 1.0, 0.35], transparent=True),
              mesh("Tray", "Box", [0, 0.9, -1.05], [1.6, 0.1, 0.5], [0.98, 0.85, 0.3, 1]),
              mesh("LeverBase", "Cylinder", [1.32, 1.3, -0.2], [0.3, 0.1, 0.3], [0.4, 0.4, 0.45, 1], rotation=[0, 0, 90]),
-             mesh("LeverArm", "Box", [1.5, 1.6, -0.2], [0.1, 0.6, 0.1], [0.35, 0.35, 0.4, 1]),
-             mesh("LeverBall", "Sphere", [1.5, 1.95, -0.2], [0.26, 0.26, 0.26], [0.95, 0.2, 0.2, 1]),
              world_text("Title", "美食扭蛋机", [1, 1, 1, 1], 0.42, [0, 3.45, 0]),
              {"id": "window", "name": "Window", "position": [0, 1.45, -1.1],
               "components": [{"type": "Hamburgers.GachaAnime", "fields": {
@@ -391,15 +516,38 @@ def scene():
                   world_text("LabelName", "", [1, 1, 1, 1], 0.34, [0, 0.95, 0], id="labelName"),
                   world_text("LabelRarity", "", [1, 1, 1, 1], 0.3, [0, 0.65, 0], id="labelRarity"),
                   world_text("LabelPrice", "", [1, 0.85, 0.2, 1], 0.34, [0, 0.35, 0], id="labelPrice")]},
-             trigger("LeverRegion", [2.4, 0, -0.9], [1.8, 2, 2.0], [{"type": "Hamburgers.GachaSwitch"}], oid="lever"),
-             trigger("WindowRegion", [0, 0, -2.2], [2.0, 2, 1.8], [{"type": "Hamburgers.GachaDisplay", "fields": {
-                 "gachaAnime": "@window", "itemSlot": "@hand", "gachaSwitch": "@lever"}}], oid="display"),
+             dict(trigger("LeverRegion", [2.4, 0, -0.9], [1.8, 2, 2.0], [{"type": "Hamburgers.GachaSwitch"}], oid="lever"),
+                  children=[{"name": "LeverModel", "position": [-0.9, 1.3, 0.7],
+                             "components": [{"type": "Anim.Animator", "fields": {"controller": "animation/gacha_lever.json", "speed": 1}}],
+                             "children": [{"name": "LeverArm", "position": [0.05, 0, 0], "children": [
+                                 mesh("Arm", "Box", [0, 0.3, 0], [0.1, 0.6, 0.1], [0.35, 0.35, 0.4, 1]),
+                                 mesh("Ball", "Sphere", [0, 0.65, 0], [0.26, 0.26, 0.26], [0.95, 0.2, 0.2, 1])]}]}]),
+             # The draw sits on the window's region: where the food is collected (the tutorial points there).
+             trigger("WindowRegion", [0, 0, -2.2], [2.0, 2, 1.8], [
+                 {"type": "Hamburgers.GachaPlace", "fields": {"gachaSwitch": "@lever", "itemSlot": "@hand", "gachaAnime": "@window"}},
+                 {"type": "Hamburgers.GachaDisplay", "fields": {
+                     "gachaAnime": "@window", "itemSlot": "@hand", "gachaSwitch": "@lever"}}], oid="display"),
              mesh("LeverPad", "Box", [2.4, 0.02, -0.9], [1.6, 0.02, 1.8], [0.95, 0.4, 0.55, 0.6], shader="Unlit", transparent=True),
              mesh("WindowPad", "Box", [0, 0.02, -2.2], [1.8, 0.02, 1.6], [0.3, 0.8, 0.4, 0.6], shader="Unlit", transparent=True)]},
-        bread_maker(0, [7, 0, 1]),
-        bread_maker(1, [7, 0, 5]),
-        frying_pan(0, [-2, 0, 10], pan_foods()),
-        frying_pan(1, [2.5, 0, 10], pan_foods()),
+        # The stations and decorations; the locked ones show once bought
+        # (their ActiveOnUnlock is wired by the kitchen's UI start-up).
+        {"name": "Kitchen", "components": [{"type": "UI.InitChildUI"}], "children": [
+            bread_maker(0, [7, 0, 1]),
+            bread_maker(1, [7, 0, 5], is_locked=True),
+            bread_maker(2, [7, 0, -3], is_locked=True),
+            frying_pan(0, [-2, 0, 10], pan_foods()),
+            frying_pan(1, [2.5, 0, 10], pan_foods(), is_locked=True),
+            frying_pan(2, [-6.5, 0, 10], pan_foods(), is_locked=True),
+            decoration(0, [-10.5, 0, -5], "plant"),
+            decoration(1, [10.5, 0, 10.5], "plant"),
+            decoration(2, [-10.5, 0, 7], "statue")]},
+        # Where each price sign stands: in front of the next locked place.
+        {"name": "UnlockSpots", "children": [
+            spot("bm1Spot", [5, 0, 5]), spot("bm2Spot", [5, 0, -3]),
+            spot("fp1Spot", [2.5, 0, 8]), spot("fp2Spot", [-6.5, 0, 8]),
+            spot("deco0Spot", [-8.5, 0, -5]), spot("deco1Spot", [8.8, 0, 9.0]), spot("deco2Spot", [-8.5, 0, 7])]},
+        unlock_lines(),
+        {"name": "PriceSigns", "children": [price_sign(x) for x in SIGNS]},
         # The plate on its table, its ring of income numbers and the income label.
         solid("Table", "Cylinder", [0, 0.45, 3], [2.4, 0.45, 2.4], [0.75, 0.5, 0.3, 1], collider_size=(0.8, 2, 0.8)),
         mesh("PlateDish", "Cylinder", [0, 0.93, 3], [1.7, 0.03, 1.7], [1, 1, 1, 1]),
@@ -437,8 +585,19 @@ def scene():
                   "children": hand}]},
              {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {"backgroundColor": [0.62, 0.82, 1.0, 1]}}]},
         {"id": "cookSavers", "name": "CookSavers", "components": [
-            {"type": "Hamburgers.BreadMakerSL", "fields": {"breadMakers": ["@bm0", "@bm1"]}},
-            {"type": "Hamburgers.FryingPanSL", "fields": {"fryingPans": ["@fp0", "@fp1"]}}]},
+            {"type": "Hamburgers.BreadMakerSL", "fields": {"breadMakers": ["@bm0", "@bm1", "@bm2"]}},
+            {"type": "Hamburgers.FryingPanSL", "fields": {"fryingPans": ["@fp0", "@fp1", "@fp2"]}}]},
+        # The guide arrow's trail, shown by the tutorial.
+        {"id": "guideArrow", "name": "GuideArrow", "active": False,
+         "components": [{"type": "GuideArrow", "fields": {
+             "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
+             "minArrowCount": 3, "maxArrowCount": 15,
+             "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
+         "children": [arrow_template()]},
+        {"id": "tutorial", "name": "Tutorial", "components": [{"type": "Hamburgers.Tutorial", "fields": {
+            "initMoney": 460, "stepTexts": TUTORIAL_TEXTS, "guideArrow": "@guideArrow", "gachaSwitchPoint": "@lever",
+            "gachaPlacePoint": "@display", "itemSlot": "@hand", "firstBreadMackerPoint": "@bm0",
+            "firstFryingPanPoint": "@fp0", "moneyGetter": "@moneyGetter", "tutorialPrompt": "@tutorialPrompt"}}]},
         {"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}],
          "children": [{"name": n, "components": [{"type": "Audio.AudioSource", "fields": {
              "clip": "sounds/%s.wav" % n, "volume": 0.8, "loop": n == "Frying"}}]}
@@ -447,7 +606,8 @@ def scene():
         {"template": "templates/pause.json"},
         {"id": "save", "name": "SaveManager", "components": [
             {"type": "Hamburgers.HSaveManager", "fields": {
-                "saveList": ["@double", "@money", "@factory", "@plate", "@moneyGetter", "@gifts", "@cookSavers"],
+                "saveList": ["@double", "@money", "@factory", "@plate", "@moneyGetter", "@gifts", "@unlocks",
+                             "@cookSavers", "@tutorial"],
                 "loadOnStart": True}}]},
     ]
     return {"name": "Hamburger", "objects": objects}
@@ -488,6 +648,12 @@ def main():
             "itemPrice": price, "addMoneySpeed": income, "cookingTime": cook}}
         with open(os.path.join(foods_dir, key + ".json"), "w", encoding="utf-8") as f:
             json.dump(asset, f, ensure_ascii=False, indent=2)
+            f.write("\n")
+    unlocks_dir = os.path.join(CONTENT, "assets", "hamburger", "unlocks")
+    os.makedirs(unlocks_dir, exist_ok=True)
+    for _lid, _name, asset, costs in UNLOCK_LINES:
+        with open(os.path.join(unlocks_dir, asset + ".json"), "w", encoding="utf-8") as f:
+            json.dump({"type": "UpgradeDatas.UnlockItemData", "fields": {"unlockCosts": costs}}, f, ensure_ascii=False, indent=2)
             f.write("\n")
     with open(os.path.join(CONTENT, "scenes", "Hamburger.json"), "w", encoding="utf-8") as f:
         f.write(dump_scene(scene()))

@@ -494,48 +494,6 @@ void CookRemainTime::OnCookingStop() {
     SetShown(turnSwitch.Get(), false);
 }
 
-// ---- CookLanding -------------------------------------------------------------------------------------------------
-
-void CookLanding::OnCreate() {
-    if (!cook.Get() && GetEntity()) cook = engine::Ref<ICook>(GetEntity()->GetComponentInParent<ICook>(true));
-    if (ICook* c = cook.Get()) {
-        c->OnCookingStart.Add(this, &CookLanding::OnCookingStart);
-        c->OnCookingStop.Add(this, &CookLanding::OnCookingStop);
-        subscribed_ = true;
-    }
-}
-
-void CookLanding::OnDestroy() {
-    if (!subscribed_) return;
-    if (ICook* c = cook.Get()) {
-        c->OnCookingStart.Remove(this, &CookLanding::OnCookingStart);
-        c->OnCookingStop.Remove(this, &CookLanding::OnCookingStop);
-    }
-}
-
-void CookLanding::OnCookingStart(float) {
-    if (!startSound.empty())
-        if (auto* a = Tools::AudioManager::Instance()) a->PlayAudio(startSound);
-}
-
-void CookLanding::OnCookingStop() {
-    if (auto* a = Tools::AudioManager::Instance()) {
-        if (!startSound.empty()) a->StopAudio(startSound);
-        a->PlayAudio("Ding");
-    }
-    ICook* c = cook.Get();
-    engine::Ref<HamburgerItem> item(c ? c->CurrentItem() : nullptr);
-    if (GetEntity() && GetEntity()->ActiveInHierarchy()) StartRoutine(Land(item));
-}
-
-engine::Routine CookLanding::Land(engine::Ref<HamburgerItem> item) {
-    // The station gives the plate its copy right after the stop is raised.
-    co_await engine::NextFrame();
-    if (HamburgerItem* food = item.Get())
-        if (engine::World* w = GetWorld()) w->Destroy(food->GetEntity());
-    if (Plate* p = Plate::Instance()) p->RenderOne();
-}
-
 // ---- ToastHat -------------------------------------------------------------------------------------------------------
 // The knob is anchored at its parent's pivot: its anchored position is its
 // place in the parent's local space.
@@ -663,11 +621,6 @@ ENGINE_TYPE(Hamburgers::CookRemainTime, "Hamburgers.CookRemainTime") {
         .Field("needFood", &C::needFood)
         .Field("turnSwitch", &C::turnSwitch)
         .Field("tick", &C::tick);
-}
-
-ENGINE_TYPE(Hamburgers::CookLanding, "Hamburgers.CookLanding") {
-    using C = Hamburgers::CookLanding;
-    type.Base<engine::Component>().Field("cook", &C::cook).Field("startSound", &C::startSound);
 }
 
 ENGINE_TYPE(Hamburgers::ToastHat, "Hamburgers.ToastHat") {

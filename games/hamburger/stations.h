@@ -1,7 +1,8 @@
 #pragma once
 // The cooking stations (bread makers and frying pans), their savers, the
 // regions and buttons around them, the countdown sign, the drag knob, the
-// game's two event-bus names, and the landing of cooked food on the plate.
+// game's two event-bus names. The flight of cooked food onto the plate is in
+// animations.h.
 
 #include <map>
 #include <string>
@@ -304,25 +305,6 @@ class CookRemainTime : public engine::Component {
   private:
     engine::Routine Countdown(float remaining);
     engine::RoutineHandle tickCoroutine_;
-    bool subscribed_ = false;
-};
-
-// Until the station animations come, this hands a cooked item to the plate:
-// it plays the station's sounds ("PushBread" or "Frying" at the start, "Ding"
-// at the end) and, one frame after the station stopped, takes the item away
-// and shows the plate's copy.
-class CookLanding : public engine::Component {
-  public:
-    engine::Ref<ICook> cook;
-    std::string startSound;
-
-    void OnCreate() override;
-    void OnDestroy() override;
-    void OnCookingStart(float remaining);
-    void OnCookingStop();
-
-  private:
-    engine::Routine Land(engine::Ref<HamburgerItem> item);
     bool subscribed_ = false;
 };
 

@@ -19,8 +19,12 @@ inline const glm::vec3 kAtPickUp{0, 0.05f, -1.6f};
 class SceneFixture : public HamburgerFixture {
   protected:
     engine::Entity* player = nullptr;
+    // False: a start with nothing stored loads a game whose tutorial is done
+    // (the tutorial's own tests set it and start real new games).
+    bool newGame = false;
 
     void Start() {
+        if (!newGame && !Stored()) Store({{"needTutorial", false}});
         StartScene();
         player = world->FindWithTag("Player");
         ASSERT_NE(player, nullptr);

@@ -73,7 +73,7 @@ TEST_F(Stations, CountdownTextsAndTheLanding) {
     EXPECT_EQ(b->CurrentItem(), nullptr);
     EXPECT_EQ(static_cast<int>(ThePlate()->objectStack.size()), before + 1);
     EXPECT_EQ(ThePlate()->objectStackNoRender.size(), 1u) << "hidden until it lands";
-    world->RunFor(0.1f);
+    world->RunFor(1.1f);  // the bread's rise and flight
     EXPECT_TRUE(ThePlate()->objectStackNoRender.empty());
     EXPECT_EQ(Find<MoneyPerSecond>()->moneyPerSecond, 2);
 }
