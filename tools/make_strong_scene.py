@@ -253,9 +253,9 @@ def lanes():
                      {"type": "Strongs.Stone"},
                      {"type": "Strongs.StoneAnime", "fields": dict(STONE_ROLL, stone="@" + lid + "Stone")}],
                  "children": [
-                     mesh("Rock", "Sphere", [0, 0, 0], [STONE_RADIUS * 2] * 3, [0.55, 0.52, 0.5, 1]),
-                     mesh("Band", "Box", [0, 0, 0], [STONE_RADIUS * 2.02, 0.25, 0.25], [0.35, 0.33, 0.32, 1]),
-                     mesh("Band2", "Box", [0, 0, 0], [0.25, STONE_RADIUS * 2.02, 0.25], [0.35, 0.33, 0.32, 1])]}
+                     mesh("Rock", "Sphere", [0, 0, 0], [STONE_RADIUS * 2] * 3, [0.46, 0.52, 0.62, 1]),
+                     mesh("Band", "Box", [0, 0, 0], [STONE_RADIUS * 2.02, 0.25, 0.25], [0.3, 0.34, 0.42, 1]),
+                     mesh("Band2", "Box", [0, 0, 0], [0.25, STONE_RADIUS * 2.02, 0.25], [0.3, 0.34, 0.42, 1])]}
         objs.append({"id": lid, "name": "Level%d" % n, "layer": "Trigger", "position": [x, 0, cz], "components": [
             {"type": "BoxCollider", "fields": {"size": [LANE_WIDTH - 0.8, 3, LANE_LENGTH], "center": [0, 1.5, 0], "isTrigger": True}},
             {"type": "Strongs.StrongLevel", "fields": {"levelIndex": n, "resetPoint": "@" + lid + "Reset", "cupAmount": n * 2}},
@@ -407,7 +407,7 @@ def ui_canvas():
                 {"type": "ui.TouchButton", "fields": {"buttonName": "Lift"}}],
              "children": [label("举", 56)]},
             {"id": "strongPanel", "name": "StrongPanel", "components": [
-                rect([0.5, 1], [0.5, 1], [520, 150], [0, -20]), image([0.25, 0.1, 0.1, 0.72])],
+                rect([0.5, 1], [0.5, 1], [520, 150], [0, -20]), image([0.35, 0.08, 0.08, 0.85])],
              "children": [
                  {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [500, 44], [0, -10]), text("力量", 30, (1, 0.85, 0.75, 1))]},
                  {"id": "strongNumber", "name": "StrongNumber", "components": [

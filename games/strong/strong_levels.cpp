@@ -91,8 +91,15 @@ engine::Routine LevelStrongBar::Consume() {
 
 void StrongLevel::OnCreate() {
     if (GetEntity()) {
-        for (Stone* s : GetEntity()->GetComponentsInChildren<Stone>())
-            if (s->GetEntity()->ActiveInHierarchy()) {
+        // Active below the level, whether or not the level's own activation
+        // has reached its children yet.
+        auto activeBelow = [root = GetEntity()](const engine::Entity* e) {
+            for (; e && e != root; e = e->Parent())
+                if (!e->ActiveSelf()) return false;
+            return e == root;
+        };
+        for (Stone* s : GetEntity()->GetComponentsInChildren<Stone>(true))
+            if (activeBelow(s->GetEntity())) {
                 stone = s;
                 break;
             }

@@ -247,13 +247,36 @@ TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
     EXPECT_EQ((*stored)["maxLevelIndex"], 1);
     EXPECT_EQ((*stored)["allStrongValue"], 60);
 
-    // 4. Lane 2 needs more: the bar runs out, the stone rolls back, the panel opens.
+    // 4. Teleported out of a running lane: it ends, clears nothing and saves nothing.
+    std::string storedBefore = Stored()->dump();
+    PlaceAt({-10.0f, 0.05f, 2.0f});
+    ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return State() == ActionName::PushStone; })) << "z " << Pos().z;
+    world->RunFor(1.2f);  // a leave within 1 s of the entry is not taken
+    PlaceAt({-8.0f, 0.05f, -10.0f});
+    EXPECT_EQ(State(), ActionName::Loco);
+    EXPECT_FALSE(Shown("TopBanner"));
+    EXPECT_EQ(levels->maxLevelIndex, 1);
+    EXPECT_EQ(Stored()->dump(), storedBefore);
+    world->RunFor(1.0f);
+
+    // 5. Lane 2 needs more: the bar runs out, the stone rolls back over the player, the panel opens.
+    auto* roll2 = world->Find("Level2")->GetComponentInChildren<Strongs::StoneAnime>();
+    ASSERT_NE(roll2, nullptr);
+    bool stoneReachedPlayer = false;
+    int killed = 0;
+    EventSystems::EventBus::AddEventListener<>(Strongs::StrongString::OnKillPlayer, events::ListenerId::Keyed(this, &killed),
+                                               [&] {
+                                                   ++killed;
+                                                   stoneReachedPlayer = roll2->Moving();
+                                               });
     PlaceAt({-10.0f, 0.05f, 2.0f});
     ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return State() == ActionName::PushStone; })) << "z " << Pos().z;
     ASSERT_TRUE(RunUntil(6.0f, [&] { return State() == ActionName::StrongDead; }));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return killed > 0; }));
+    EXPECT_TRUE(stoneReachedPlayer) << "the stone rolls back onto the player before its roll ends";
     ASSERT_TRUE(RunUntil(4.0f, [&] { return Shown("GameOverPanel"); }));
     world->RunFor(0.5f);
-    const std::string storedBefore = Stored()->dump();
+    storedBefore = Stored()->dump();
     Tap("RestartButton");
     world->RunFor(0.5f);
     EXPECT_LT(glm::distance(Pos(), glm::vec3(0.0f, 0.05f, -16.0f)), 1.0f) << "at the start";
@@ -267,7 +290,7 @@ TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
     ASSERT_NE(stone2, nullptr);
     EXPECT_EQ(stone2->GetEntity()->Parent(), world->Find("Level2")) << "the stone is back in its place";
 
-    // 5. Lifting to the cap, then a rebirth: strength 0, gains x2, a higher cap.
+    // 6. Lifting to the cap, then a rebirth: strength 0, gains x2, a higher cap.
     strength->AddSpeedValue(strength->MaxValue() - 1 - strength->allStrongValue);
     PressLift();
     ASSERT_TRUE(RunUntil(0.6f, [&] { return strength->IsMaxValue(); }));
@@ -293,7 +316,7 @@ TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
     Tap("RebirthClose");
     world->RunFor(0.5f);
 
-    // 6. Lift, then straight to the menu and back: the strength since the last save stays.
+    // 7. Lift, then straight to the menu and back: the strength since the last save stays.
     PressLift();
     world->RunFor(2.0f);
     PressLift();
@@ -333,6 +356,30 @@ TEST_F(StrongScene, BodyModelFollowsTheLevelBand) {
     EXPECT_FALSE(world->Find("Band1", true)->ActiveSelf());
     strength->Reset();
     EXPECT_EQ(models->CurrentPlayerModel()->respawnTimes, 1) << "a rebirth returns to band 1";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrongScene, ACancelledLiftPaysNothingInTheStepThatEndsIt) {
+    LoadStrong();
+    world->RunFor(0.3f);
+    auto* lift = player->GetComponentInChildren<Strongs::StrongLift>();
+    auto* liftInput = player->GetComponent<Strongs::LiftInput>();
+    ASSERT_TRUE(lift && liftInput);
+    lift->addDelayTime = 0.0f;  // every step of a repetition may pay
+    PressLift();
+    ASSERT_TRUE(RunUntil(0.5f, [&] { return State() == ActionName::Lift; }));
+    world->RunFor(0.2f);
+    const std::int64_t paid = strength->allStrongValue;
+    EXPECT_EQ(paid, 1) << "one gain per repetition";
+    liftInput->CancelLift();
+    world->Step(kFrame);
+    EXPECT_NE(State(), ActionName::Lift);
+    EXPECT_EQ(strength->allStrongValue, paid) << "the exit step adds nothing";
+    world->RunFor(1.0f);
+    EXPECT_EQ(strength->allStrongValue, paid);
 }
 
 }  // namespace

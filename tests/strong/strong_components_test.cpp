@@ -311,3 +311,72 @@ TEST_F(StrongHud, RebirthMessageAndBarTexts) {
 }
 
 }  // namespace
+
+// ---- lanes lost without the stone reaching the player ---------------------------------------
+
+class StrongLanes : public StrongFixture {
+  protected:
+    int kills = 0;
+    void ListenForKills() {
+        EventSystems::EventBus::AddEventListener<>(Strongs::StrongString::OnKillPlayer,
+                                                   events::ListenerId::Keyed(this, &kills), [this] { ++kills; });
+    }
+    // A lane whose stone rolls `distance` and never meets a player.
+    Strongs::StrongLevel* Lane(bool rollingStone, float distance = 1.0f) {
+        Strongs::StrongLevel* level = nullptr;
+        Make("Lane", [&](engine::Entity& e) {
+            engine::Entity* s = world->CreateEntity("Stone", &e);
+            s->AddComponent<engine::SphereCollider>()->isTrigger = true;
+            auto* stone = s->AddComponent<Strongs::Stone>();
+            if (rollingStone) {
+                auto* anime = s->AddComponent<Strongs::StoneAnime>();
+                anime->stone = stone;
+                anime->moveDistance = distance;
+            }
+            auto* bar = e.AddComponent<Strongs::LevelStrongBar>();
+            bar->strongValue = strength;
+            level = e.AddComponent<Strongs::StrongLevel>();
+        });
+        return level;
+    }
+};
+
+TEST_F(StrongLanes, ARollThatEndsShortStillEndsTheLane) {
+    Managers();
+    ListenForKills();
+    Strongs::StrongLevel* level = Lane(true);
+    level->OnKillPlayer();  // the bar ran out
+    ASSERT_TRUE(level->stoneAnime.Get()->Moving());
+    RunFor(1.0f);
+    EXPECT_EQ(kills, 1) << "the player falls when the roll ends";
+    EXPECT_FALSE(level->stoneAnime.Get()->Moving());
+    EXPECT_EQ(level->stone.Get()->GetEntity()->GetTransform().LocalPosition(), glm::vec3(0.0f)) << "back in place";
+    EXPECT_TRUE(Strongs::StrongLevelManager::Instance()->IsPlayerDead);
+}
+
+TEST_F(StrongLanes, ALaneWithoutARollingStoneEndsToo) {
+    Managers();
+    ListenForKills();
+    Strongs::StrongLevel* level = Lane(false);
+    level->OnKillPlayer();
+    RunFor(0.5f);
+    EXPECT_EQ(kills, 0);
+    RunFor(0.3f);
+    EXPECT_EQ(kills, 1);
+}
+
+TEST_F(StrongLanes, OnlyTheFarEndClears) {
+    Managers();
+    Strongs::StrongLevel* level = Lane(true);
+    auto* box = level->GetEntity()->AddComponent<engine::BoxCollider>();
+    box->size = {3, 3, 20};
+    box->center = {0, 1.5f, 0};
+    box->isTrigger = true;
+    level->GetEntity()->GetTransform().SetPosition({0, 0, 14});
+    EXPECT_TRUE(level->PastFarEnd({0, 0, 24.4f}));
+    EXPECT_TRUE(level->PastFarEnd({0.5f, 1, 30}));
+    EXPECT_FALSE(level->PastFarEnd({0, 0, -16})) << "a teleport back to the start";
+    EXPECT_FALSE(level->PastFarEnd({2.0f, 0, 14})) << "out through a side";
+    EXPECT_FALSE(level->PastHalf({0, 0, 4.5f}));
+    EXPECT_TRUE(level->PastHalf({0, 0, 23.5f})) << "coming in through the far end";
+}
