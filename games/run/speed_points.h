@@ -223,6 +223,9 @@ class AddSpeedBase : public engine::Component {
 
 // Rebirths: Derived provides `static int GetRespawnNeedLevels(int times)`,
 // `static float GetRespawnBuffPercent(int times)` and `void SaveAfterRespawn()`.
+// It may also hide `AllowRespawn(bool reset)` (a further refusal after the
+// level test), `AfterReset()` (runs after the reset of a normal rebirth) and
+// `static BuffValueName()` (the modifier's valueType; Speed by default).
 template <class Derived, class Data, class Attribute, class Value>
 class RespawnBase : public engine::Component,
                     public LoadSaveSystem::ISaveable<Data>,
@@ -256,6 +259,11 @@ class RespawnBase : public engine::Component,
         if (respawnBuff) respawnBuff->additivePercents = Derived::GetRespawnBuffPercent(respawnTimes);
     }
 
+    // Default steps Derived may hide (see above).
+    bool AllowRespawn(bool) const { return true; }
+    void AfterReset() {}
+    static auto BuffValueName() { return Attribute::NameType::Speed; }
+
     Data Save(Data data) override {
         data.respawnTimes = respawnTimes;
         return data;
@@ -273,7 +281,7 @@ class RespawnBase : public engine::Component,
   private:
     void EnsureBuff() {
         if (!respawnBuff) {
-            respawnBuff = std::make_shared<Modifier>("RespawnBuff", Attribute::NameType::Speed,
+            respawnBuff = std::make_shared<Modifier>("RespawnBuff", Derived::BuffValueName(),
                                                      Attribute::MultType::Respawn, 0.0f,
                                                      Derived::GetRespawnBuffPercent(respawnTimes), 0.0f);
         }
@@ -284,12 +292,14 @@ class RespawnBase : public engine::Component,
         }
     }
     bool Respawn(bool reset) {
-        if (!CanRespawn()) return false;
+        if (!CanRespawn() || !static_cast<Derived*>(this)->AllowRespawn(reset)) return false;
         if (respawnTimes < std::numeric_limits<int>::max()) ++respawnTimes;
         OnRespawnTimesChange.Invoke();
         RefreshBuff();
-        if (reset)
+        if (reset) {
             if (Value* v = speedValue.Get()) v->Reset();
+            static_cast<Derived*>(this)->AfterReset();
+        }
         static_cast<Derived*>(this)->SaveAfterRespawn();
         return true;
     }

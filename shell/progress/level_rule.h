@@ -50,6 +50,18 @@ struct LevelRule {
         if (v <= -9.2e18f) return std::numeric_limits<std::int64_t>::min();
         return static_cast<std::int64_t>(v);
     }
+
+    // The same threshold rounded up instead of down (the smallest whole count
+    // not below it), saturated to the 64-bit range the same way.
+    std::int64_t MaxLevelValueCeil(int level, std::int64_t base) const {
+        if (level <= 0) return 0;
+        const float v = std::ceil((std::pow(growth, static_cast<float>(level)) - 1.0f) / growthMinusOne *
+                                  static_cast<float>(base));
+        if (!(v == v)) return 0;
+        if (v >= 9.2e18f) return std::numeric_limits<std::int64_t>::max();
+        if (v <= -9.2e18f) return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(v);
+    }
 };
 
 // The run game's rule: +15 % per level.

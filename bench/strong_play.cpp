@@ -1,0 +1,115 @@
+// One minute of Strong play at 60 fps, headless: 3,600 fixed frames of the
+// real "Strong" scene with a scripted player that lifts in the gym for 30 s,
+// walks to the first lane, pushes its stone through (clearing it), and walks
+// back to lift again. Reports the mean and the 99th percentile of one frame's
+// game logic plus physics (no drawing) as counters, in milliseconds, and the
+// strength of the minute. Goal: mean <= 0.5 ms, p99 <= 2 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bench/frame_stats.h"
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
+#include "engine/world.h"
+#include "games/strong/strong_levels.h"
+#include "games/strong/strong_value.h"
+
+namespace {
+
+constexpr int kFrames = 3600;
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Bot {
+  public:
+    explicit Bot(engine::World& w) {
+        player_ = w.FindWithTag("Player");
+        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
+        strength_ = w.FindObjectOfType<Strongs::StrongValue>();
+    }
+    bool Ready() const { return player_ && rig_ && strength_; }
+    std::int64_t Strength() const { return strength_->allStrongValue; }
+
+    void Frame(int i) {
+        const float t = static_cast<float>(i) * kFrame;
+        rig_->xAxisValue = 0.0f;  // steer in the world's frame
+        const glm::vec3 p = player_->GetTransform().Position();
+        // A tap on the lift button starts lifting.
+        if (i == 10 || i == 58 * 60) input_.Press("Lift");
+        if (i == 12 || i == 58 * 60 + 2) input_.Release("Lift");
+        glm::vec3 target = p;
+        if (t >= 30.0f && t < 45.0f) {
+            // Out of the gym into lane 1 (x -14), through its far end.
+            target = p.z < 3.0f ? glm::vec3(-14.0f, 0.0f, 4.5f) : glm::vec3(-14.0f, 0.0f, 30.0f);
+        } else if (i == 45 * 60) {
+            player_->GetTransform().SetPosition({0.0f, 0.05f, -12.0f});
+        }
+        const glm::vec2 d(target.x - p.x, target.z - p.z);
+        const bool walk = glm::length(d) > 0.3f;
+        input_.SetAxis("Horizontal", walk ? std::clamp(d.x, -1.0f, 1.0f) : 0.0f);
+        input_.SetAxis("Vertical", walk ? std::clamp(d.y, -1.0f, 1.0f) : 0.0f);
+    }
+
+  private:
+    engine::ScriptedInput input_;
+    engine::Entity* player_ = nullptr;
+    engine::FreeLookCamera* rig_ = nullptr;
+    Strongs::StrongValue* strength_ = nullptr;
+};
+
+void StrongPlayMinute(benchmark::State& state) {
+    engine::SetStderrLevel(engine::LogLevel::Error);
+    benchplay::PlayFolder folder("bench-strong");
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
+    std::int64_t strength = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Input::ClearAll();
+        auto w = std::make_unique<engine::World>();
+        if (!w->LoadScene("Strong")) {
+            state.SkipWithError("no Strong scene");
+            break;
+        }
+        w->Step(kFrame);
+        Bot bot(*w);
+        if (!bot.Ready()) {
+            state.SkipWithError("the Strong scene lacks its player, camera or strength");
+            break;
+        }
+        // Enough strength for the first lane.
+        w->FindObjectOfType<Strongs::StrongValue>()->AddSpeedValue(100);
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            bot.Frame(i);
+            const auto t0 = std::chrono::steady_clock::now();
+            w->Step(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        state.PauseTiming();
+        strength += bot.Strength();
+        w.reset();
+        engine::Input::ClearAll();
+        // Every minute starts from a new game.
+        folder.NewGame();
+        state.ResumeTiming();
+    }
+    if (!ms.empty()) {
+        benchplay::ReportFrameTimes(state, ms);
+        const double runs = benchplay::Runs(state);
+        state.counters["strength_per_minute"] = static_cast<double>(strength) / runs;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
+}
+
+BENCHMARK(StrongPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,385 @@
+// The Strong scene, headless, driven by scripted input: from the menu into the
+// gym, lifting (gains, pop-ups, moving cancels), a fitness room opened by a
+// video, lane 1 pushed through and saved, lane 2 lost to the stone with the
+// game-over panel and its reset, lifting to the cap and a rebirth, then back
+// to the menu right after lifting and into the scene again.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "bridge/ad_manager.h"
+#include "character/actions/action_model.h"
+#include "core/events/event_bus.h"
+#include "core/save/save_system.h"
+#include "core/tools/audio_manager.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
+#include "games/strong/strong_hud.h"
+#include "games/strong/strong_levels.h"
+#include "games/strong/strong_lift.h"
+#include "games/strong/strong_save.h"
+#include "games/strong/strong_value.h"
+
+namespace fs = std::filesystem;
+using Characters::ActionName;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+bool OfflineMenuLine(const std::string& message) {
+    return message.rfind("AdManager: city look-up failed", 0) == 0;
+}
+
+class StrongScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "strong-scene-XXXXXX").string();
+        root = mkdtemp(tmpl.data());
+        engine::SetDataDirOverride(root / "data");
+        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
+        AdManager::TestMode = true;  // rewarded videos reward at once
+        engine::Input::ClearAll();
+        EventSystems::EventBus::Clear();
+        world = std::make_unique<engine::World>();
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Input::ClearAll();
+        engine::Time().timeScale = 1.0f;
+        AdManager::ResetStatics();
+        AdManager::TestMode = false;
+        EventSystems::EventBus::Clear();
+        engine::Preferences::SetDefaultPath({});
+        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
+        engine::SetDataDirOverride({});
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    bool InScene(const char* name) const { return world->ActiveScene() && world->ActiveScene()->Name() == name; }
+
+    void FindParts() {
+        player = world->FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        machine = player->GetComponent<Characters::CStateMachine>();
+        strength = world->FindObjectOfType<Strongs::StrongValue>();
+        respawn = world->FindObjectOfType<Strongs::StrongRespawn>();
+        attribute = world->FindObjectOfType<Strongs::StrongAttribute>();
+        levels = world->FindObjectOfType<Strongs::StrongLevelManager>();
+        rig = world->FindObjectOfType<engine::FreeLookCamera>();
+        ASSERT_TRUE(machine && strength && respawn && attribute && levels && rig);
+        rig->xAxisValue = 0.0f;  // the stick is camera-relative: face +Z
+    }
+    void LoadStrong() {
+        ASSERT_TRUE(world->LoadScene("Strong"));
+        world->Step(kFrame);
+        ASSERT_TRUE(InScene("Strong"));
+        FindParts();
+    }
+
+    ActionName State() const { return machine->CurrentAction(); }
+    glm::vec3 Pos() const { return player->GetTransform().Position(); }
+    bool Shown(const char* name) const {
+        engine::Entity* e = world->Find(name);
+        return e && e->ActiveInHierarchy();
+    }
+    // By object name, or "Parent/Child" for a child of a named object.
+    std::string TextOf(const std::string& name) const {
+        const auto slash = name.find('/');
+        engine::Entity* e = world->Find(name.substr(0, slash), true);
+        if (e && slash != std::string::npos) e = e->FindChild(name.substr(slash + 1));
+        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+    std::string Prompt() const { return TextOf("Prompt"); }
+
+    template <class F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            world->Step(kFrame);
+            if (done()) return true;
+        }
+        return false;
+    }
+    void Tap(const char* name) {
+        engine::Entity* e = world->Find(name);
+        ASSERT_NE(e, nullptr) << name;
+        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
+        auto* rt = e->GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rt, nullptr) << name;
+        auto c = rt->ScreenCorners();
+        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+        auto& ui = engine::ui::UiSystem::For(*world);
+        ui.PointerDown(centre);
+        ui.PointerUp(centre);
+        world->Step(kFrame);
+        world->Step(kFrame);
+    }
+    // The lift button pressed and let go.
+    void PressLift() {
+        input.Press("Lift");
+        world->Step(kFrame);
+        input.Release("Lift");
+        world->Step(kFrame);
+    }
+    void PlaceAt(glm::vec3 feet) {
+        player->GetTransform().SetPosition(feet);
+        world->RunFor(0.4f);
+    }
+    template <class F>
+    bool Walk(float h, float v, float seconds, F done) {
+        input.SetAxis("Horizontal", h);
+        input.SetAxis("Vertical", v);
+        const bool ok = RunUntil(seconds, done);
+        input.SetAxis("Horizontal", 0.0f);
+        input.SetAxis("Vertical", 0.0f);
+        return ok;
+    }
+    static std::optional<engine::Json> Stored() {
+        LoadSaveSystem::SaveSystem::Flush();
+        return LoadSaveSystem::SaveSystem::ReadStored(Strongs::kStrongSaveName);
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    engine::ScriptedInput input;
+    engine::Entity* player = nullptr;
+    Characters::CStateMachine* machine = nullptr;
+    Strongs::StrongValue* strength = nullptr;
+    Strongs::StrongRespawn* respawn = nullptr;
+    Strongs::StrongAttribute* attribute = nullptr;
+    Strongs::StrongLevelManager* levels = nullptr;
+    engine::FreeLookCamera* rig = nullptr;
+};
+
+TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
+    engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
+    engine::LogCapture log;
+    ASSERT_TRUE(world->LoadScene(0));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Menu"); }));
+    world->RunFor(1.0f);
+    Tap("LevelStrong");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Strong"); }));
+    world->RunFor(1.0f);
+    FindParts();
+    EXPECT_TRUE(Shown("PauseButton")) << "the shared pause panel";
+    EXPECT_TRUE(Shown("LiftButton"));
+    EXPECT_TRUE(Shown("JumpButton"));
+    EXPECT_FALSE(Shown("TopBanner"));
+    EXPECT_EQ(strength->allStrongValue, 0);
+    EXPECT_EQ(TextOf("StrongNumber"), "0");
+    EXPECT_EQ(TextOf("LevelText"), "等级1");
+    EXPECT_EQ(TextOf("MultiplierText"), "x1.0");
+
+    // 1. Lifting pays one gain 0.3 s in and then every 0.8 s, with a pop-up and "Gain".
+    PressLift();
+    ASSERT_TRUE(RunUntil(0.5f, [&] { return State() == ActionName::Lift; }));
+    ASSERT_TRUE(RunUntil(0.6f, [&] { return strength->allStrongValue == 1; }));
+    EXPECT_EQ(TextOf("Popup0/Label"), "+1.0");
+    EXPECT_TRUE(Tools::AudioManager::Instance()->IsPlaying("Gain"));
+    world->RunFor(1.7f);
+    EXPECT_EQ(strength->allStrongValue, 3) << "0.3 s, 1.1 s and 1.9 s";
+    EXPECT_EQ(TextOf("StrongNumber"), "3");
+    EXPECT_EQ(TextOf("BarText"), "(3/36)");
+    // Moving cancels it.
+    Walk(0, 1, 0.3f, [] { return false; });
+    world->RunFor(0.1f);
+    EXPECT_NE(State(), ActionName::Lift);
+    const std::int64_t still = strength->allStrongValue;
+    world->RunFor(1.0f);
+    EXPECT_EQ(strength->allStrongValue, still) << "no lifting, no strength";
+
+    // 2. The x2 room opens by video and doubles the gain inside it only.
+    PlaceAt({-11.8f, 0.05f, -10.0f});
+    ASSERT_TRUE(RunUntil(0.5f, [&] { return Shown("FitnessButton"); }));
+    EXPECT_EQ(TextOf("FitnessText"), "解锁2倍健身区");
+    Tap("FitnessButton");
+    EXPECT_FALSE(Shown("FitnessButton")) << "hidden once unlocked";
+    ASSERT_TRUE(Walk(-1, 0, 2.0f, [&] { return attribute->Value() > 1.5f; })) << "x " << Pos().x;
+    EXPECT_EQ(Prompt(), "健身效果2倍");
+    world->RunFor(0.3f);
+    std::int64_t before = strength->allStrongValue;
+    PressLift();
+    world->RunFor(1.2f);
+    EXPECT_EQ(strength->allStrongValue - before, 4) << "two lifts of 2";
+    EXPECT_EQ(TextOf("Popup0/Label").substr(0, 2) == "+2" || TextOf("Popup1/Label").substr(0, 2) == "+2" ||
+                  TextOf("Popup2/Label").substr(0, 2) == "+2",
+              true);
+    PressLift();  // a second tap stops lifting
+    world->RunFor(0.2f);
+    EXPECT_NE(State(), ActionName::Lift);
+    PlaceAt({-8.0f, 0.05f, -10.0f});
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.0f) << "outside the room";
+
+    // 3. Lane 1 pushed to its far end clears it, raises and saves the furthest lane.
+    strength->AddSpeedValue(60 - strength->allStrongValue);
+    PlaceAt({-14.0f, 0.05f, 2.0f});
+    ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return State() == ActionName::PushStone; })) << "z " << Pos().z;
+    EXPECT_TRUE(Shown("TopBanner"));
+    EXPECT_FALSE(Shown("RebirthOpen")) << "no teleporting control while a lane runs";
+    EXPECT_EQ(TextOf("RemainStrong"), "60");
+    ASSERT_TRUE(RunUntil(7.0f, [&] { return levels->maxLevelIndex == 1; })) << "z " << Pos().z;
+    EXPECT_GT(Pos().z, 24.0f);
+    world->RunFor(0.5f);
+    EXPECT_EQ(State(), ActionName::Loco);
+    EXPECT_FALSE(Shown("TopBanner"));
+    EXPECT_TRUE(Shown("RebirthOpen"));
+    EXPECT_EQ(log.Count("OnLevelEnd currentLevelIndex: 1, maxLevelIndex: 1"), 1);
+    auto stored = Stored();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["maxLevelIndex"], 1);
+    EXPECT_EQ((*stored)["allStrongValue"], 60);
+
+    // 4. Teleported out of a running lane: it ends, clears nothing and saves nothing.
+    std::string storedBefore = Stored()->dump();
+    PlaceAt({-10.0f, 0.05f, 2.0f});
+    ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return State() == ActionName::PushStone; })) << "z " << Pos().z;
+    world->RunFor(1.2f);  // a leave within 1 s of the entry is not taken
+    PlaceAt({-8.0f, 0.05f, -10.0f});
+    EXPECT_EQ(State(), ActionName::Loco);
+    EXPECT_FALSE(Shown("TopBanner"));
+    EXPECT_EQ(levels->maxLevelIndex, 1);
+    EXPECT_EQ(Stored()->dump(), storedBefore);
+    world->RunFor(1.0f);
+
+    // 5. Lane 2 needs more: the bar runs out, the stone rolls back over the player, the panel opens.
+    auto* roll2 = world->Find("Level2")->GetComponentInChildren<Strongs::StoneAnime>();
+    ASSERT_NE(roll2, nullptr);
+    bool stoneReachedPlayer = false;
+    int killed = 0;
+    EventSystems::EventBus::AddEventListener<>(Strongs::StrongString::OnKillPlayer, events::ListenerId::Keyed(this, &killed),
+                                               [&] {
+                                                   ++killed;
+                                                   stoneReachedPlayer = roll2->Moving();
+                                               });
+    PlaceAt({-10.0f, 0.05f, 2.0f});
+    ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return State() == ActionName::PushStone; })) << "z " << Pos().z;
+    ASSERT_TRUE(RunUntil(6.0f, [&] { return State() == ActionName::StrongDead; }));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return killed > 0; }));
+    EXPECT_TRUE(stoneReachedPlayer) << "the stone rolls back onto the player before its roll ends";
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return Shown("GameOverPanel"); }));
+    world->RunFor(0.5f);
+    storedBefore = Stored()->dump();
+    Tap("RestartButton");
+    world->RunFor(0.5f);
+    EXPECT_LT(glm::distance(Pos(), glm::vec3(0.0f, 0.05f, -16.0f)), 1.0f) << "at the start";
+    EXPECT_EQ(State(), ActionName::Loco);
+    EXPECT_FALSE(Shown("GameOverPanel"));
+    EXPECT_FALSE(Shown("TopBanner"));
+    EXPECT_FALSE(levels->IsPlayerDead);
+    EXPECT_EQ(levels->maxLevelIndex, 1);
+    EXPECT_EQ(Stored()->dump(), storedBefore) << "a lost lane saves nothing";
+    auto* stone2 = world->Find("Level2")->GetComponentInChildren<Strongs::Stone>();
+    ASSERT_NE(stone2, nullptr);
+    EXPECT_EQ(stone2->GetEntity()->Parent(), world->Find("Level2")) << "the stone is back in its place";
+
+    // 6. Lifting to the cap, then a rebirth: strength 0, gains x2, a higher cap.
+    strength->AddSpeedValue(strength->MaxValue() - 1 - strength->allStrongValue);
+    PressLift();
+    ASSERT_TRUE(RunUntil(0.6f, [&] { return strength->IsMaxValue(); }));
+    EXPECT_EQ(TextOf("BarText"), Strongs::kAtCap);
+    EXPECT_EQ(TextOf("LevelText"), "等级10");
+    Walk(1, 0, 0.2f, [] { return false; });
+    world->RunFor(0.2f);
+    EXPECT_TRUE(Shown("RedPoint"));
+    Tap("RebirthOpen");
+    world->RunFor(0.4f);
+    EXPECT_EQ(TextOf("Progress"), "等级：10/10");
+    Tap("RespawnButton");
+    EXPECT_EQ(Prompt(), Strongs::kRespawnDone);
+    EXPECT_EQ(strength->allStrongValue, 0);
+    EXPECT_EQ(respawn->respawnTimes, 2);
+    EXPECT_FLOAT_EQ(attribute->Value(), 2.0f);
+    EXPECT_EQ(strength->MaxValue(), Strongs::StrongValue::Threshold(20, strength->maxValueBase));
+    EXPECT_EQ(TextOf("Progress"), "等级：1/20");
+    EXPECT_EQ(TextOf("Pre"), "x2速度");
+    EXPECT_NE(TextOf("BarText"), Strongs::kAtCap);
+    EXPECT_FALSE(Shown("RedPoint"));
+    EXPECT_LT(glm::distance(Pos(), glm::vec3(0.0f, 0.05f, -16.0f)), 1.0f) << "back at the start";
+    Tap("RebirthClose");
+    world->RunFor(0.5f);
+
+    // 7. Lift, then straight to the menu and back: the strength since the last save stays.
+    PressLift();
+    world->RunFor(2.0f);
+    PressLift();
+    const std::int64_t kept = strength->allStrongValue;
+    EXPECT_GE(kept, 4);
+    Tap("PauseButton");
+    world->RunFor(0.6f);
+    Tap("QuitToMenuButton");
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Menu"); }));
+    world->RunFor(1.0f);
+    Tap("LevelStrong");
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Strong"); }));
+    world->RunFor(1.0f);
+    FindParts();
+    EXPECT_EQ(strength->allStrongValue, kept);
+    EXPECT_EQ(respawn->respawnTimes, 2);
+    EXPECT_EQ(levels->maxLevelIndex, 1);
+    EXPECT_FLOAT_EQ(attribute->Value(), 2.0f);
+    EXPECT_EQ(TextOf("StrongNumber"), Tools::NumberType::FormatLong(kept));
+
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning && !OfflineMenuLine(e.message)) ADD_FAILURE() << e.message;
+}
+
+TEST_F(StrongScene, BodyModelFollowsTheLevelBand) {
+    LoadSaveSystem::SaveSystem::WriteStored(Strongs::kStrongSaveName, R"({"allStrongValue": 0, "respawnTimes": 3})");
+    LoadStrong();
+    world->RunFor(0.3f);
+    auto* models = player->GetComponentInChildren<Strongs::PlayerModelController>();
+    ASSERT_NE(models, nullptr);
+    ASSERT_NE(models->CurrentPlayerModel(), nullptr);
+    EXPECT_EQ(models->CurrentPlayerModel()->respawnTimes, 1);
+    strength->AddSpeedValue(strength->GetMaxLevelValue(10) + 1);
+    EXPECT_EQ(strength->Level(), 11);
+    EXPECT_EQ(models->CurrentPlayerModel()->respawnTimes, 2);
+    EXPECT_TRUE(world->Find("Band2")->ActiveSelf());
+    EXPECT_FALSE(world->Find("Band1", true)->ActiveSelf());
+    strength->Reset();
+    EXPECT_EQ(models->CurrentPlayerModel()->respawnTimes, 1) << "a rebirth returns to band 1";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrongScene, ACancelledLiftPaysNothingInTheStepThatEndsIt) {
+    LoadStrong();
+    world->RunFor(0.3f);
+    auto* lift = player->GetComponentInChildren<Strongs::StrongLift>();
+    auto* liftInput = player->GetComponent<Strongs::LiftInput>();
+    ASSERT_TRUE(lift && liftInput);
+    lift->addDelayTime = 0.0f;  // every step of a repetition may pay
+    PressLift();
+    ASSERT_TRUE(RunUntil(0.5f, [&] { return State() == ActionName::Lift; }));
+    world->RunFor(0.2f);
+    const std::int64_t paid = strength->allStrongValue;
+    EXPECT_EQ(paid, 1) << "one gain per repetition";
+    liftInput->CancelLift();
+    world->Step(kFrame);
+    EXPECT_NE(State(), ActionName::Lift);
+    EXPECT_EQ(strength->allStrongValue, paid) << "the exit step adds nothing";
+    world->RunFor(1.0f);
+    EXPECT_EQ(strength->allStrongValue, paid);
+}
+
+}  // namespace

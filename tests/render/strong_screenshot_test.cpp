@@ -1,0 +1,65 @@
+// Pictures of the Strong scene without any display: the gym at the start, and
+// lane 1 in the middle of a push (a seeded save gives the strength for it).
+// Checks the gym floor, the strength panel and the lift button, then the
+// grey stone ahead of the player on its lane and the red banner of a running
+// lane. Copies go to the build folder (strong_gym.png, strong_push.png).
+
+#include <fstream>
+
+#include "render/game_shot.h"
+
+namespace {
+
+using game_shot::Picture;
+
+bool Floor(glm::ivec3 p) { return p.r > 150 && p.r > p.g + 15 && p.g > p.b + 15; }
+// The blue-grey granite of the stones (the track is a warm grey, the sky far bluer).
+bool Stone(glm::ivec3 p) { return p.r > 60 && p.b > p.r + 12 && p.b < p.r + 60 && p.g >= p.r; }
+
+class StrongScreenshotTest : public game_shot::GameShotTest {
+  protected:
+    StrongScreenshotTest() : GameShotTest("strong-shot-") {}
+};
+
+TEST_F(StrongScreenshotTest, GymWithTheHud) {
+    Picture gym = ShootScene("Strong", "gym", R"({"frame": 5, "axis": "Vertical", "value": 0})", 60, "strong_");
+    ASSERT_EQ(gym.width, 1280);
+    ASSERT_EQ(gym.height, 720);
+    EXPECT_GT(gym.Share(Floor), 0.08) << "the wooden gym floor";
+    // The strength panel: dark red at the top centre.
+    glm::ivec3 panel = gym.At(500, 720 - 60);
+    EXPECT_LT(panel.r, 140) << panel.r << "," << panel.g << "," << panel.b;
+    EXPECT_GT(panel.r, panel.b + 20);
+    glm::ivec3 sky = gym.At(300, 720 - 40);
+    EXPECT_GT(sky.b, 200) << "sky beside it " << sky.r << "," << sky.g << "," << sky.b;
+    // The round red lift button beside the jump button.
+    glm::ivec3 lift = gym.At(1000, 100);
+    EXPECT_GT(lift.r, 170) << lift.r << "," << lift.g << "," << lift.b;
+    EXPECT_LT(lift.g, 130);
+    glm::ivec3 jump = gym.At(1135, 115);
+    EXPECT_GT(jump.r, 200) << "the orange jump button";
+    EXPECT_GT(jump.g, 110);
+}
+
+TEST_F(StrongScreenshotTest, LaneMidPush) {
+    game_shot::fs::create_directories(dir / "data" / "SaveData");
+    std::ofstream(dir / "data" / "SaveData" / "StrongSave.json") << R"({"allStrongValue": 700, "respawnTimes": 1})";
+    // Walk from the start into lane 1 (x -14), then push for about a second and a half.
+    Picture push = ShootScene("Strong", "push",
+                              R"({"frame": 5, "axis": "Horizontal", "value": -0.57},
+                                 {"frame": 5, "axis": "Vertical", "value": 0.82},
+                                 {"frame": 290, "axis": "Horizontal", "value": 0})",
+                              400, "strong_");
+    ASSERT_EQ(push.width, 1280);
+    EXPECT_GT(push.Share(Stone), 0.01) << "the stone ahead on the lane\n" << Log();
+    EXPECT_TRUE(Stone(push.At(570, 720 - 340))) << "beside the player, in front of it";
+    // The lift button is hidden while the lane runs; the jump button stays.
+    glm::ivec3 liftSpot = push.At(1000, 100);
+    EXPECT_FALSE(liftSpot.r > 170 && liftSpot.g < 130) << "no lift button";
+    // The banner of a running lane: red across the top centre.
+    glm::ivec3 banner = push.At(760, 720 - 210);
+    EXPECT_GT(banner.r, 150) << banner.r << "," << banner.g << "," << banner.b;
+    EXPECT_GT(banner.r, banner.g + 60);
+}
+
+}  // namespace

@@ -1,0 +1,564 @@
+#!/usr/bin/env python3
+"""Writes the strength game's content: the gym scene (content/scenes/Strong.json),
+the lifting animation set (content/animation/strong_character.json, the
+character set with a looping lift and its stop trigger) and the six body
+model skeletons (content/animation/strong_band1..6.json).
+
+The lanes, body models and HUD repeat one pattern many times, so the scene is
+generated from the tables below. Edit them here and run the script again:
+
+    python3 tools/make_strong_scene.py
+
+Design numbers (strength base 36, +15 % per level, one gain of 1 per 0.8 s
+lift): level 10, the first cap and rebirth, is 731 strength, about ten minutes
+of lifting in the gym, five in the x2 room; each lane drains `consum` strength
+per second over 20 m pushed at 5 m/s (4.2 s), so lane N needs the strength
+given in NEED below (lane 8 is only just clearable at the first cap).
+"""
+
+import copy
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+
+STRENGTH_BASE = 36
+# (strength drained per second) for lanes 1..8
+LANES = [8, 20, 35, 55, 80, 110, 140, 170]
+LANE_LENGTH = 20.0
+LANE_START = 4.0
+LANE_WIDTH = 4.0
+PUSH_SECONDS = (LANE_LENGTH + 0.8) / 5.0
+NEED = [int(c * PUSH_SECONDS + 0.999) for c in LANES]
+# The stone: rolls on 2 m/s, pulled back at 4 m/s^2, ends 3 m from where it started.
+STONE_RADIUS = 0.9
+STONE_ROLL = {"initialSpeed": 2.0, "acceleration": -4.0, "moveDistance": 3.0}
+# Fitness rooms: (multiple shown, fitnessBuffValue, x)
+FITNESS = [(2, 1.0, -15.0), (3, 2.0, 15.0)]
+BANDS = 6
+START = [0, 0.05, -16]
+
+
+def mat(color, **extra):
+    fields = {"color": color}
+    fields.update(extra)
+    return {"type": "Render.Material", "fields": fields}
+
+
+def mesh(name, primitive, position, scale, color, rotation=None, **extra):
+    o = {"name": name, "position": position, "scale": scale,
+         "components": [{"type": "Render.MeshFilter", "fields": {"primitive": primitive}},
+                        {"type": "Render.MeshRenderer", "fields": {"material": mat(color, **extra)}}]}
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def solid(name, primitive, position, scale, color, layer=None, oid=None):
+    o = mesh(name, primitive, position, scale, color)
+    o["components"].insert(0, {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}})
+    if layer:
+        o["layer"] = layer
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def world_text(name, text, color, size, position, **extra):
+    o = {"name": name, "position": position,
+         "components": [{"type": "ui.WorldText", "fields": {"text": text, "color": color, "characterSize": size}}]}
+    o.update(extra)
+    return o
+
+
+def trigger(name, position, size, components, oid=None, center_y=None):
+    cy = size[1] / 2 if center_y is None else center_y
+    o = {"name": name, "layer": "Trigger", "position": position,
+         "components": [{"type": "BoxCollider", "fields": {"size": size, "center": [0, cy, 0], "isTrigger": True}}] + components}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+# ---- animation ---------------------------------------------------------------------------
+
+def lift_controller():
+    with open(os.path.join(CONTENT, "animation", "character.json"), encoding="utf-8") as f:
+        c = json.load(f)
+    fields = c["fields"]
+    fields["parameters"].append({"name": "StopLift", "kind": "trigger", "value": 0})
+    base = fields["layers"][0]
+    for s in base["states"]:
+        if s["name"] == "Lift":
+            s["length"] = 0.8
+            s["loop"] = True
+    trans = []
+    for t in base["transitions"]:
+        if t["from"] == "Lift" and t["to"] == "Idle":
+            trans.append({"from": "Lift", "to": "Idle", "when": ["StopLift"], "duration": 0.15})
+        elif t["from"] == "*" and t["to"] == "Lift":
+            trans.append(t)
+            trans.append({"from": "*", "to": "Idle", "when": ["StopLift"], "duration": 0.15})
+        else:
+            trans.append(t)
+    base["transitions"] = trans
+    return c
+
+
+PARTS = {"LegL": "LegL", "LegR": "LegR", "Body": "Body", "Head": "Body/Head", "ArmL": "Body/ArmL", "ArmR": "Body/ArmR"}
+
+
+def avatar(band):
+    return {"type": "Anim.Avatar", "fields": {"parts": {k: "Band%d/%s" % (band, v) for k, v in PARTS.items()}}}
+
+
+# ---- the player's body models ----------------------------------------------------------------
+
+SHIRTS = [[0.2, 0.55, 0.95, 1], [0.2, 0.75, 0.45, 1], [0.95, 0.6, 0.2, 1],
+          [0.85, 0.25, 0.3, 1], [0.6, 0.35, 0.85, 1], [0.95, 0.8, 0.15, 1]]
+SKIN = [1, 0.82, 0.66, 1]
+
+
+def dumbbell(name, position, color=(0.3, 0.3, 0.35, 1), oid=None, index=None):
+    o = {"name": name, "position": position, "children": [
+        mesh("Bar", "Cylinder", [0, 0, 0], [0.06, 0.3, 0.06], [0.75, 0.75, 0.8, 1], rotation=[0, 0, 90]),
+        mesh("PlateL", "Cylinder", [-0.26, 0, 0], [0.26, 0.06, 0.26], list(color), rotation=[0, 0, 90]),
+        mesh("PlateR", "Cylinder", [0.26, 0, 0], [0.26, 0.06, 0.26], list(color), rotation=[0, 0, 90])]}
+    if oid:
+        o["id"] = oid
+    if index is not None:
+        o["components"] = [{"type": "Dumbbell", "fields": {"index": index}}]
+    return o
+
+
+def body_model(band):
+    """Band 1 is the template's build; each band adds muscle."""
+    k = band - 1
+    chest = 0.62 + 0.08 * k
+    arm = 0.16 + 0.035 * k
+    leg = 0.22 + 0.02 * k
+    shirt = SHIRTS[k]
+    pid = "band%d" % band
+    return {"id": pid, "name": "Band%d" % band, "active": band == 1,
+            "components": [{"type": "Strongs.StrongPlayerModel", "fields": {
+                "respawnTimes": band, "dumbbellIdleSlot": "@%sIdle" % pid, "dumbbellLiftSlot": "@%sLift" % pid,
+                "stonePoint": "@%sStone" % pid, "animatorController": "animation/strong_character.json",
+                "avatar": "animation/strong_band%d.json" % band}}],
+            "children": [
+                {"name": "LegL", "position": [-0.15, 0.8, 0], "children": [
+                    mesh("LegMesh", "Capsule", [0, -0.4, 0], [leg, 0.42, leg], [0.2, 0.25, 0.4, 1])]},
+                {"name": "LegR", "position": [0.15, 0.8, 0], "children": [
+                    mesh("LegMesh", "Capsule", [0, -0.4, 0], [leg, 0.42, leg], [0.2, 0.25, 0.4, 1])]},
+                {"name": "Body", "position": [0, 0.8, 0], "children": [
+                    mesh("BodyMesh", "Capsule", [0, 0.33, 0], [chest, 0.42 + 0.02 * k, 0.42 + 0.03 * k], shirt),
+                    {"name": "Head", "position": [0, 0.7 + 0.02 * k, 0], "children": [
+                        mesh("HeadMesh", "Sphere", [0, 0.2, 0], [0.4, 0.4, 0.4], SKIN),
+                        mesh("Hair", "Sphere", [0, 0.3, -0.03], [0.42, 0.26, 0.42], [0.15, 0.12, 0.1, 1]),
+                        mesh("EyeL", "Sphere", [-0.07, 0.22, 0.18], [0.06, 0.07, 0.04], [0.15, 0.12, 0.1, 1]),
+                        mesh("EyeR", "Sphere", [0.07, 0.22, 0.18], [0.06, 0.07, 0.04], [0.15, 0.12, 0.1, 1])]},
+                    {"name": "ArmL", "position": [-(chest / 2 + 0.05), 0.62, 0], "children": [
+                        mesh("ArmMesh", "Capsule", [0, -0.3, 0], [arm, 0.32, arm], SKIN),
+                        {"id": pid + "IdleL", "name": "HandL", "position": [0, -0.62, 0]}]},
+                    {"name": "ArmR", "position": [chest / 2 + 0.05, 0.62, 0], "children": [
+                        mesh("ArmMesh", "Capsule", [0, -0.3, 0], [arm, 0.32, arm], SKIN),
+                        {"id": pid + "Idle", "name": "DumbbellIdle", "position": [0, -0.62, 0.05],
+                         "children": [dumbbell("Dumbbell", [0, 0, 0])]},
+                        {"id": pid + "Lift", "name": "DumbbellLift", "active": False, "position": [0, -0.62, 0.05],
+                         "children": [dumbbell("Dumbbell", [0, 0, 0], (0.85, 0.3, 0.25, 1))]}]}]},
+                {"id": pid + "Stone", "name": "StonePoint", "position": [0, 1.0, 0.5]}]}
+
+
+def rig():
+    hide = [{"path": "Player/Model/" + n, "active": False} for n in ("LegL", "LegR", "Body")]
+    return {"template": "templates/character.json", "id": "rig", "position": START,
+            "overrides": hide + [
+                {"path": "Player", "components": [
+                    {"type": "Strongs.AddStrength", "fields": {"speedValue": "@managers", "speedAttribute": "@managers"}},
+                    {"type": "Strongs.LiftInput", "fields": {"characterInput": "@rig/Player", "strongLift": "@rig/Player/Actions"}}]},
+                {"path": "Player/Actions", "components": [
+                    {"type": "Strongs.StrongLift", "fields": {"actionStateName": 9, "addStrength": "@rig/Player",
+                                                              "addDelayTime": 0.3, "loopTime": 0.8}},
+                    {"type": "Strongs.PushStoneAction", "fields": {"actionStateName": 10, "characterInput": "@rig/Player",
+                                                                   "ground": "@rig/Player", "inputVelocity": "@rig/Player",
+                                                                   "runSpeed": 5}},
+                    {"type": "Strongs.StrongDeadAction", "fields": {"actionStateName": 11, "model": "@rig/Player/Model",
+                                                                    "playerInput": "@rig/Player"}}]},
+                {"path": "Player/Model", "type": "Anim.Animator", "fields": {
+                    "controller": "animation/strong_character.json", "avatar": "animation/strong_band1.json"}},
+                {"path": "Player/Model", "components": [
+                    {"type": "Strongs.PlayerModelController", "fields": {
+                        "playerModels": ["@band%d" % b for b in range(1, BANDS + 1)],
+                        "strongLift": "@rig/Player/Actions", "strongValue": "@managers"}}],
+                 "children": [body_model(b) for b in range(1, BANDS + 1)]},
+                {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {
+                    "farClipPlane": 300, "backgroundColor": [0.58, 0.8, 1.0, 1]}}]}
+
+
+# ---- the gym -------------------------------------------------------------------------------
+
+def gym():
+    racks = []
+    for i, x in enumerate([-6, -3, 3, 6]):
+        racks.append({"name": "LiftSpot%d" % (i + 1), "position": [x, 0, -10], "children": [
+            mesh("Mat", "Box", [0, 0.02, 0], [2.2, 0.04, 2.2], [0.25, 0.25, 0.3, 1]),
+            dumbbell("Dumbbell", [0, 0.15, 0.7])]})
+    rack = {"name": "DumbbellRack", "position": [0, 0, -21], "children": [
+        solid("Shelf", "Box", [0, 0.6, 0], [10, 1.2, 1.2], [0.55, 0.35, 0.2, 1])] +
+        [dumbbell("Dumbbell%d" % i, [-4 + i * 1.6, 1.35, 0], (0.3 + 0.1 * i, 0.3, 0.35, 1)) for i in range(6)]}
+    return [
+        {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 8], "scale": [70, 1, 72], "components": [
+            {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}},
+            {"type": "Render.MeshFilter", "fields": {"primitive": "Box"}},
+            {"type": "Render.MeshRenderer", "fields": {"material": mat([0.55, 0.72, 0.5, 1])}}]},
+        mesh("GymFloor", "Box", [0, 0.01, -11], [34, 0.02, 24], [0.78, 0.62, 0.45, 1]),
+        {"name": "GymWalls", "children": [
+            solid("Back", "Box", [0, 2, -23.5], [34, 4, 0.5], [0.95, 0.9, 0.82, 1]),
+            solid("Left", "Box", [-17.25, 2, -11.5], [0.5, 4, 24.5], [0.92, 0.86, 0.78, 1]),
+            solid("Right", "Box", [17.25, 2, -11.5], [0.5, 4, 24.5], [0.92, 0.86, 0.78, 1])]},
+        world_text("GymTitle", "力量健身房", [1, 0.95, 0.6, 1], 0.9, [0, 4.6, -22.8]),
+        world_text("LiftHint", "按“举”锻炼力量", [1, 1, 1, 1], 0.45, [0, 1.8, -10])] + racks + [rack]
+
+
+def fitness_rooms():
+    objs = []
+    for i, (value, buff, x) in enumerate(FITNESS):
+        rid = "fit%d" % i
+        objs.append({"name": "FitnessRoom%d" % (i + 1), "position": [x, 0, -10], "children": [
+            mesh("Pad", "Box", [0, 0.03, 0], [3.6, 0.04, 5.6], [0.95, 0.75, 0.2, 1] if i == 0 else [0.9, 0.35, 0.9, 1]),
+            world_text("Title", "%d倍健身区" % value, [1, 0.9, 0.3, 1], 0.55, [0, 3.4, 0]),
+            # The room: solid (glass) while locked, a trigger once opened by video.
+            {"id": rid, "name": "Room", "position": [0, 0, 0], "components": [
+                {"type": "BoxCollider", "fields": {"size": [3.6, 3, 5.6], "center": [0, 1.5, 0]}},
+                {"type": "Strongs.FitnessRegion", "fields": {"fitnessBuffValue": buff}}],
+             "children": [mesh("Glass", "Box", [0, 1.5, 0], [3.6, 3, 5.6], [0.7, 0.9, 1.0, 0.25], transparent=True)]},
+            trigger("UnlockRegion", [-x / abs(x) * 3.2, 0, 0], [2.4, 2, 3.0],
+                    [{"type": "Strongs.UnlockRegion", "fields": {"fitnessButton": "@fitnessButton"}}], oid=rid + "Offer"),
+            mesh("OfferPad", "Box", [-x / abs(x) * 3.2, 0.03, 0], [2.2, 0.04, 2.8], [0.3, 0.6, 0.95, 0.7],
+                 shader="Unlit", transparent=True)]})
+    return objs
+
+
+def lanes():
+    objs = []
+    walls = []
+    for i, consum in enumerate(LANES):
+        n = i + 1
+        x = -14 + LANE_WIDTH * i
+        cz = LANE_START + LANE_LENGTH / 2
+        lid = "lane%d" % n
+        stone = {"id": lid + "Stone", "name": "Stone", "layer": "IgnoreRaycast", "position": [0, STONE_RADIUS, -LANE_LENGTH / 2 + 1.5],
+                 "components": [
+                     {"type": "SphereCollider", "fields": {"radius": STONE_RADIUS, "isTrigger": True}},
+                     {"type": "Strongs.Stone"},
+                     {"type": "Strongs.StoneAnime", "fields": dict(STONE_ROLL, stone="@" + lid + "Stone")}],
+                 "children": [
+                     mesh("Rock", "Sphere", [0, 0, 0], [STONE_RADIUS * 2] * 3, [0.46, 0.52, 0.62, 1]),
+                     mesh("Band", "Box", [0, 0, 0], [STONE_RADIUS * 2.02, 0.25, 0.25], [0.3, 0.34, 0.42, 1]),
+                     mesh("Band2", "Box", [0, 0, 0], [0.25, STONE_RADIUS * 2.02, 0.25], [0.3, 0.34, 0.42, 1])]}
+        objs.append({"id": lid, "name": "Level%d" % n, "layer": "Trigger", "position": [x, 0, cz], "components": [
+            {"type": "BoxCollider", "fields": {"size": [LANE_WIDTH - 0.8, 3, LANE_LENGTH], "center": [0, 1.5, 0], "isTrigger": True}},
+            {"type": "Strongs.StrongLevel", "fields": {"levelIndex": n, "resetPoint": "@" + lid + "Reset", "cupAmount": n * 2}},
+            {"type": "Strongs.LevelStrongBar", "fields": {"strongConsum": consum, "strongValue": "@managers", "refreshInterval": 0.1}}],
+            "children": [
+                mesh("Track", "Box", [0, 0.02, 0], [LANE_WIDTH - 0.6, 0.04, LANE_LENGTH], [0.62, 0.58, 0.55, 1]),
+                mesh("Finish", "Box", [0, 0.03, LANE_LENGTH / 2 - 0.5], [LANE_WIDTH - 0.6, 0.05, 1.0], [1, 1, 1, 1]),
+                stone,
+                {"id": lid + "Reset", "name": "ResetPoint", "position": [0, 0.05, -LANE_LENGTH / 2 - 2]},
+                world_text("Number", "第%d关" % n, [1, 0.95, 0.4, 1], 0.6, [0, 3.6, -LANE_LENGTH / 2]),
+                world_text("Need", "需要力量 %d" % NEED[i], [1, 1, 1, 1], 0.36, [0, 2.9, -LANE_LENGTH / 2]),
+                # The far end lets the player out: the wall opens while the player is
+                # at the end of the lane and closes once it is a body length past it.
+                solid("FarWall", "Box", [0, 1.5, LANE_LENGTH / 2 + 0.6], [LANE_WIDTH - 0.6, 3, 0.2], [0.9, 0.9, 0.95, 1],
+                      oid=lid + "Wall"),
+                trigger("OneWayWall", [0, 0, LANE_LENGTH / 2 - 0.4], [LANE_WIDTH - 0.9, 2, 2.4 + 2 * 1.2],
+                        [{"type": "Strongs.OneWayWallRegion", "fields": {"wallCollider": "@" + lid + "Wall"}}])]})
+    for i in range(len(LANES) + 1):
+        x = -14 - LANE_WIDTH / 2 + LANE_WIDTH * i
+        walls.append(solid("Wall%d" % i, "Box", [x, 1.5, LANE_START + LANE_LENGTH / 2], [0.4, 3, LANE_LENGTH + 0.6],
+                           [0.75, 0.5, 0.35, 1]))
+    return [{"id": "levels", "name": "Levels", "children": objs},
+            {"name": "LaneWalls", "children": walls},
+            mesh("FinishPlaza", "Box", [0, 0.01, LANE_START + LANE_LENGTH + 5], [34, 0.02, 9], [0.9, 0.85, 0.55, 1]),
+            world_text("FinishTitle", "终点", [1, 0.5, 0.2, 1], 0.8, [0, 3.5, LANE_START + LANE_LENGTH + 8])]
+
+
+# ---- UI -------------------------------------------------------------------------------------
+
+def rect(anchor, pivot, size, pos):
+    return {"type": "ui.RectTransform", "fields": {"anchorMin": anchor, "anchorMax": anchor, "pivot": pivot,
+                                                   "sizeDelta": size, "anchoredPosition": pos}}
+
+
+def fill(inset=0):
+    return {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [inset, inset]}}
+
+
+def text(t, size, color=(1, 1, 1, 1), alignment=4):
+    return {"type": "ui.Text", "fields": {"text": t, "fontSize": size, "alignment": alignment,
+                                          "raycastTarget": False, "color": list(color)}}
+
+
+def label(t, size, color=(1, 1, 1, 1), oid=None, name="Label"):
+    o = {"name": name, "components": [fill(), text(t, size, color)]}
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def image(color, **extra):
+    f = {"color": color}
+    f.update(extra)
+    return {"type": "ui.Image", "fields": f}
+
+
+def button(oid, name, t, color, r, extra=(), size=40, onclick=None, active=True):
+    b = {"type": "ui.Button"}
+    if onclick:
+        b["fields"] = {"onClick": onclick}
+    return {"id": oid, "name": name, "active": active,
+            "components": [r, image(color), b] + list(extra),
+            "children": [label(t, size)]}
+
+
+def popup(i, x, y):
+    pid = "popup%d" % i
+    return {"id": pid, "name": "Popup%d" % i, "components": [
+        fill(), {"type": "Strongs.StrongValueGetAnime", "fields": {
+            "childRect": "@%sLabel" % pid, "text": "@%sLabel" % pid, "strongAttribute": "@managers",
+            "scaleDuration": 0.2, "moveDuration": 0.35, "holdDuration": 0.2}}],
+            "children": [{"id": pid + "Label", "name": "Label", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [220, 70], [x, y]), text("+1.0", 52, (1, 0.88, 0.2, 1))]}]}
+
+
+def close_button(oid, panel):
+    return button(oid, oid[0].upper() + oid[1:], "X", [0.85, 0.35, 0.3, 1],
+                  rect([1, 1], [0.5, 0.5], [80, 80], [-30, -30]),
+                  onclick=[{"target": "@strongPanels", "method": "ClosePanel", "args": [panel]}])
+
+
+def ui_canvas():
+    panel_rebirth = {"id": "rebirthPanel", "name": "RebirthPanel", "active": False, "components": [
+        fill(), image([0, 0, 0, 0.55]), {"type": "UI.UIScaleApearance", "fields": {"scaleDuration": 0.25}}],
+        "children": [{"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], [900, 640], [0, 0]), image([0.98, 0.95, 0.88, 1])],
+                      "children": [
+                          {"name": "Title", "components": [rect([0.5, 0.5], [0.5, 0.5], [600, 90], [0, 250]), text("重生", 60, (0.3, 0.22, 0.15, 1))]},
+                          {"id": "rebirthPre", "name": "Pre", "components": [rect([0.5, 0.5], [0.5, 0.5], [260, 80], [-200, 140]), text("x1速度", 48, (0.35, 0.35, 0.45, 1))]},
+                          {"name": "Arrow", "components": [rect([0.5, 0.5], [0.5, 0.5], [100, 80], [0, 140]), text("→", 48, (0.3, 0.22, 0.15, 1))]},
+                          {"id": "rebirthAfter", "name": "After", "components": [rect([0.5, 0.5], [0.5, 0.5], [260, 80], [200, 140]), text("x2速度", 48, (0.2, 0.6, 0.25, 1))]},
+                          {"id": "rebirthMessage", "name": "Message", "components": [
+                              rect([0.5, 0.5], [0.5, 0.5], [600, 60], [0, 60]), text("下一次重生：1", 34, (0.3, 0.22, 0.15, 1)),
+                              {"type": "Strongs.SDisplayValue", "fields": {"pre": "@rebirthPre", "after": "@rebirthAfter",
+                                                                           "respawnSystem": "@managers", "respawnTimesText": "@rebirthMessage"}}]},
+                          {"id": "respawnBar", "name": "RespawnBar", "components": [
+                              rect([0.5, 0.5], [0.5, 0.5], [640, 60], [0, -20]), image([0.8, 0.76, 0.68, 1]),
+                              {"type": "Strongs.StrongValuePanelBar", "fields": {"barfill": "@respawnFill", "respawnSystem": "@managers",
+                                                                                 "speedValue": "@managers", "levelProgressText": "@respawnProgress"}}],
+                           "children": [
+                               {"id": "respawnFill", "name": "Fill", "components": [fill(-10), image([0.62, 0.4, 0.9, 1], type=1, fillMethod=0, fillAmount=0, raycastTarget=False)]},
+                               {"id": "respawnProgress", "name": "Progress", "components": [fill(), text("等级：1/10", 32)]}]},
+                          {"name": "Hint", "components": [rect([0.5, 0.5], [0.5, 0.5], [760, 50], [0, -85]),
+                                                          text("重生后力量清零、回到起点，力量获取永久提升", 28, (0.45, 0.38, 0.3, 1))]},
+                          button("respawnButton", "RespawnButton", "重生", [0.35, 0.75, 0.4, 1],
+                                 rect([0.5, 0.5], [0.5, 0.5], [320, 100], [-180, -200]),
+                                 extra=[{"type": "Strongs.StrongRespawnButton", "fields": {"respawnSystem": "@managers", "particle": "@rebirthSparkle"}}]),
+                          button("adRespawnButton", "AdRespawnButton", "看视频重生", [0.3, 0.6, 0.95, 1],
+                                 rect([0.5, 0.5], [0.5, 0.5], [320, 100], [180, -200]), size=36,
+                                 extra=[{"type": "Strongs.SADRespawnButton", "fields": {"respawnSystem": "@managers", "respawnBar": "@respawnBar"}}]),
+                          close_button("rebirthClose", "RebirthPanel")]}]}
+    panel_over = {"id": "gameOverPanel", "name": "GameOverPanel", "active": False, "components": [
+        fill(), image([0, 0, 0, 0.6]), {"type": "UI.UIScaleApearance", "fields": {"scaleDuration": 0.25}}],
+        "children": [{"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], [820, 460], [0, 0]), image([0.98, 0.93, 0.88, 1])],
+                      "children": [
+                          {"name": "Title", "components": [rect([0.5, 0.5], [0.5, 0.5], [700, 100], [0, 140]), text("挑战失败", 64, (0.85, 0.25, 0.2, 1))]},
+                          {"name": "Text", "components": [rect([0.5, 0.5], [0.5, 0.5], [740, 120], [0, 20]),
+                                                          text("力量耗尽，被石头压倒了！\n多举举哑铃再来吧。", 36, (0.3, 0.22, 0.15, 1))]},
+                          button("restartButton", "RestartButton", "回到起点", [0.35, 0.75, 0.4, 1],
+                                 rect([0.5, 0.5], [0.5, 0.5], [340, 110], [0, -140]),
+                                 onclick=[{"target": "@failure", "method": "ResetPlayer"},
+                                          {"target": "@strongPanels", "method": "ClosePanel", "args": ["GameOverPanel"]}])]}]}
+    rebirth_open = button("rebirthOpen", "RebirthOpen", "重生", [0.62, 0.4, 0.9, 1], rect([0, 0.5], [0.5, 0.5], [200, 90], [130, 140]),
+                          size=36, onclick=[{"target": "@strongPanels", "method": "OpenPanel", "args": ["RebirthPanel"]}])
+    rebirth_open["children"].append({"id": "redPoint", "name": "RedPoint", "active": False, "components": [
+        rect([1, 1], [0.5, 0.5], [34, 34], [-8, -8]), image([1, 0.2, 0.2, 1], raycastTarget=False),
+        {"type": "Strongs.StrongValueRedPoint", "fields": {"respawnBar": "@respawnBar"}}]})
+    return {
+        "id": "strongUi", "name": "StrongUI",
+        "components": [
+            {"type": "ui.Canvas", "fields": {"sortOrder": 10, "matchWidthOrHeight": 1}},
+            {"type": "UI.InitChildUI"},
+            {"type": "Panels.PanelAppear", "id": "strongPanels", "fields": {"panelRoot": "@panelRoot", "openPanelAudio": "OpenPanel", "closePanelAudio": ""}}],
+        "children": [
+            {"id": "moveStick", "name": "MoveStick", "components": [
+                {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [220, 220], "anchoredPosition": [180, 180]}},
+                image([1, 1, 1, 0.9], sprite={"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_base.png"}}),
+                {"type": "ui.TouchStick", "fields": {"handle": "@moveStick/Knob"}}],
+             "children": [{"name": "Knob", "components": [
+                 {"type": "ui.RectTransform", "fields": {"sizeDelta": [90, 90]}},
+                 image([1, 1, 1, 0.95], raycastTarget=False, sprite={"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_knob.png"}})]}]},
+            {"id": "jumpButton", "name": "JumpButton", "components": [
+                {"type": "ui.RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [170, 170], "anchoredPosition": [-170, 170]}},
+                image([1, 0.6, 0.2, 0.95], sprite={"type": "ui.Sprite", "fields": {"texture": "textures/ui/round_button.png"}}),
+                {"type": "ui.TouchButton", "fields": {"buttonName": "Jump"}}],
+             "children": [label("跳", 56)]},
+            {"id": "liftButton", "name": "LiftButton", "components": [
+                {"type": "ui.RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [150, 150], "anchoredPosition": [-370, 150]}},
+                image([0.9, 0.3, 0.3, 0.95], sprite={"type": "ui.Sprite", "fields": {"texture": "textures/ui/round_button.png"}}),
+                {"type": "ui.TouchButton", "fields": {"buttonName": "Lift"}}],
+             "children": [label("举", 56)]},
+            {"id": "strongPanel", "name": "StrongPanel", "components": [
+                rect([0.5, 1], [0.5, 1], [520, 150], [0, -20]), image([0.35, 0.08, 0.08, 0.85])],
+             "children": [
+                 {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [500, 44], [0, -10]), text("力量", 30, (1, 0.85, 0.75, 1))]},
+                 {"id": "strongNumber", "name": "StrongNumber", "components": [
+                     rect([0.5, 0], [0.5, 0], [500, 90], [0, 10]), text("0", 72),
+                     {"type": "Strongs.AllStrongUI", "fields": {"speedValue": "@managers", "speedNumberText": "@strongNumber"}}]},
+                 {"id": "multiplier", "name": "Multiplier", "components": [
+                     rect([1, 0.5], [0, 0.5], [170, 70], [12, 0]), image([0.95, 0.55, 0.2, 0.9]),
+                     ], "children": [{"id": "multiplierText", "name": "MultiplierText", "components": [
+                         fill(), text("x1.0", 40),
+                         {"type": "Strongs.MuscelMutiplierDisplay", "fields": {"strongAttribute": "@managers", "text": "@multiplierText"}}]}]},
+                 {"id": "popups", "name": "Popups", "components": [
+                     fill(), {"type": "Strongs.GetStrongValueSet", "fields": {"speedValue": "@managers"}}],
+                  "children": [popup(0, -150, -190), popup(1, 0, -215), popup(2, 150, -190)]}]},
+            {"id": "levelBar", "name": "LevelBar", "components": [
+                rect([0.5, 1], [0.5, 1], [640, 54], [0, -185]), image([0.25, 0.1, 0.1, 0.72]),
+                {"type": "Strongs.StrongValueBar", "fields": {"barFill": "@levelFill", "barText": "@levelBarText",
+                                                              "speedValue": "@managers", "levelText": "@levelText"}}],
+             "children": [
+                 {"id": "levelFill", "name": "Fill", "components": [fill(-12), image([0.95, 0.45, 0.3, 1], type=1, fillMethod=0, fillAmount=0, raycastTarget=False)]},
+                 {"id": "levelText", "name": "LevelText", "components": [rect([0, 0.5], [0.5, 0.5], [160, 50], [90, 0]), text("等级1", 32)]},
+                 {"id": "levelBarText", "name": "BarText", "components": [fill(), text("(0/36)", 30)]}]},
+            rebirth_open,
+            {"id": "fitnessButton", "name": "FitnessButton", "active": False, "components": [
+                rect([0.5, 0], [0.5, 0.5], [420, 110], [0, 200]), image([0.3, 0.6, 0.95, 1]), {"type": "ui.Button"},
+                {"type": "Strongs.UnlocFitnessButton", "fields": {
+                    "descriptionText": "@fitnessText",
+                    "fitnessColliderSets": [{"value": FITNESS[i][0], "unlockCollider": "@fit%dOffer" % i, "fitnessCollider": "@fit%d" % i}
+                                            for i in range(len(FITNESS))]}}],
+             "children": [{"id": "fitnessText", "name": "FitnessText", "components": [fill(), text("解锁2倍健身区", 36)]},
+                          {"name": "VideoBadge", "components": [rect([1, 1], [0.5, 0.5], [44, 44], [-8, -8]), image([0.95, 0.2, 0.25, 1], raycastTarget=False)],
+                           "children": [label("▶", 26)]}]},
+            {"id": "topBanner", "name": "TopBanner", "components": [
+                rect([0.5, 1], [0.5, 1], [700, 90], [0, -250]), image([0.85, 0.25, 0.2, 0.85]),
+                {"type": "Strongs.TopBanner", "fields": {"lockObjects": ["@rebirthOpen", "@liftButton"]}}],
+             "children": [
+                 {"name": "Title", "components": [rect([0, 0.5], [0, 0.5], [380, 80], [20, 0]), text("推石头！剩余力量", 36, alignment=3)]},
+                 {"id": "remainStrong", "name": "RemainStrong", "components": [
+                     rect([1, 0.5], [1, 0.5], [280, 80], [-20, 0]), text("0", 44, (1, 0.95, 0.4, 1), alignment=5),
+                     {"type": "Strongs.LevelRemainStrong", "fields": {"text": "@remainStrong", "levelParent": "@levels"}}]}]},
+            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill()],
+             "children": [panel_rebirth, panel_over]},
+            {"id": "prompt", "name": "Prompt", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), text("", 40, (1, 0.35, 0.3, 1)),
+                {"type": "UI.JumpTextPrompt", "fields": {"text": "@prompt"}}]}]}
+
+
+def burst(color, count):
+    return {"type": "Render.ParticleSystem", "fields": {
+        "material": mat(color, shader="ParticleAdditive", transparent=True), "looping": False, "playOnAwake": False,
+        "duration": 0.8, "startLifetime": 0.8, "startSpeed": 5, "startSize": 0.35, "endSize": 0.05,
+        "startColor": color, "endColor": color[:3] + [0], "gravityModifier": 0.5, "emissionRate": 0,
+        "bursts": [{"time": 0, "count": count}], "maxParticles": count, "shape": 1, "coneAngle": 40, "worldSpace": True}}
+
+
+def scene():
+    particles = {"id": "particles", "name": "PlayParticle", "components": [
+        {"type": "PlayParticle", "fields": {"particleAudioSets": [
+            {"name": "Success", "particle": "@successBurst", "audioSource": "@successSound"}]}}],
+        "children": [
+            {"id": "successBurst", "name": "SuccessBurst", "position": [0, 2, LANE_START + LANE_LENGTH + 2], "components": [
+                burst([1, 0.85, 0.2, 1], 40)]},
+            {"id": "successSound", "name": "SuccessSound", "components": [
+                {"type": "Audio.AudioSource", "fields": {"clip": "sounds/Success.wav", "volume": 0.8}}]},
+            {"id": "rebirthSparkle", "name": "RebirthSparkle", "position": [0, 1.5, START[2]], "components": [
+                burst([0.7, 0.5, 1, 1], 50)]}]}
+    objects = [
+        # Managers first: the HUD and the rig find them when they are created.
+        {"id": "managers", "name": "StrongManagers", "components": [
+            {"type": "Strongs.StrongAttribute", "fields": {"baseStrong": 1}},
+            {"type": "Strongs.StrongRespawn", "fields": {"speedAttribute": "@managers", "speedValue": "@managers"}},
+            {"type": "Strongs.StrongValue", "fields": {"maxValueBase": STRENGTH_BASE, "strongRespawn": "@managers"}},
+            {"type": "Strongs.FitnessManager", "fields": {"strongAttribute": "@managers"}},
+            {"type": "Strongs.StrongLevelManager", "fields": {"levelParent": "@levels"}},
+            {"type": "Strongs.StrongFailureManager", "id": "failure", "fields": {"panelAppear": "@strongPanels", "gameOverPanel": "@gameOverPanel",
+                                                               "characterTelesport": "@rig/Player"}},
+            {"type": "Strongs.StrongSaveManager", "fields": {"loadOnStart": True, "saveList": ["@managers"]}}]},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [
+            {"type": "Render.Light", "fields": {"color": [1, 0.96, 0.9, 1], "intensity": 1.0}}]},
+        {"name": "Environment", "components": [
+            {"type": "Render.Environment", "fields": {"skyColor": [0.58, 0.8, 1.0, 1], "horizonColor": [0.9, 0.93, 1.0, 1],
+                                                      "groundColor": [0.5, 0.45, 0.35, 1], "ambientIntensity": 0.55}}]},
+        {"id": "start", "name": "StartPoint", "position": START, "components": [
+            {"type": "Strongs.StartPoint", "fields": {"telesport": "@rig/Player", "freeLook": "@rig/FreeLookCamera",
+                                                      "orbitX": 0, "orbitY": 0.5}}]},
+    ] + gym() + fitness_rooms() + lanes() + [
+        {"name": "FallCatcher", "position": [0, -12, 8], "layer": "Trigger", "components": [
+            {"type": "BoxCollider", "fields": {"size": [400, 4, 400], "isTrigger": True}},
+            {"type": "Characters.TeleportPad", "fields": {"destination": "@start"}}]},
+        {"id": "dumbbells", "name": "DumbbellFactory", "active": True, "position": [0, -50, 0], "components": [{"type": "DumbbellFactory"}],
+         "children": [dumbbell("Dumbbell%d" % i, [0, 0, 0], (0.3 + 0.12 * i, 0.3, 0.35, 1), index=i) for i in range(3)]},
+        particles,
+        {"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}],
+         "children": [{"name": n, "components": [{"type": "Audio.AudioSource", "fields": {
+             "clip": "sounds/%s.wav" % n, "volume": 0.8, "loop": n == "StoneMove"}}]}
+             for n in ["StoneMove", "Success", "Gain", "Buy", "OpenPanel"]]},
+        rig(),
+        ui_canvas(),
+        {"template": "templates/pause.json", "overrides": [{"path": "", "type": "ui.Canvas", "fields": {"matchWidthOrHeight": 1}}]},
+    ]
+    return {"name": "Strong", "objects": objects}
+
+
+def one_line(value):
+    return json.dumps(value, ensure_ascii=False)
+
+
+def dump_object(o, indent):
+    """One object: its plain keys on one line, each component on a line, children nested."""
+    pad = "  " * indent
+    plain = {k: v for k, v in o.items() if k not in ("components", "children", "overrides")}
+    parts = [pad + "  " + one_line(k) + ": " + one_line(v) for k, v in plain.items()]
+    if "components" in o:
+        comps = (",\n").join(pad + "    " + one_line(c) for c in o["components"])
+        parts.append(pad + '  "components": [\n' + comps + "\n" + pad + "  ]")
+    if "overrides" in o:
+        ovs = []
+        for c in o["overrides"]:
+            if "children" in c:
+                c = dict(c)
+                kids = c.pop("children")
+                head = one_line(c)[:-1]
+                body = (",\n").join(dump_object(k, indent + 4) for k in kids)
+                ovs.append(pad + "    " + head + ', "children": [\n' + body + "\n" + pad + "    ]}")
+            else:
+                ovs.append(pad + "    " + one_line(c))
+        parts.append(pad + '  "overrides": [\n' + (",\n").join(ovs) + "\n" + pad + "  ]")
+    if "children" in o:
+        kids = (",\n").join(dump_object(c, indent + 2) for c in o["children"])
+        parts.append(pad + '  "children": [\n' + kids + "\n" + pad + "  ]")
+    return pad + "{\n" + ",\n".join(parts) + "\n" + pad + "}"
+
+
+def dump_scene(s):
+    objects = ",\n".join(dump_object(o, 2) for o in s["objects"])
+    return '{\n  "name": ' + one_line(s["name"]) + ',\n  "objects": [\n' + objects + "\n  ]\n}\n"
+
+
+def write_json(path, value):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def main():
+    anim = os.path.join(CONTENT, "animation")
+    write_json(os.path.join(anim, "strong_character.json"), lift_controller())
+    for b in range(1, BANDS + 1):
+        write_json(os.path.join(anim, "strong_band%d.json" % b), avatar(b))
+    with open(os.path.join(CONTENT, "scenes", "Strong.json"), "w", encoding="utf-8") as f:
+        f.write(dump_scene(scene()))
+
+
+if __name__ == "__main__":
+    main()
