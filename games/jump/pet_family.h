@@ -231,12 +231,10 @@ class AdClaimPetOf : public engine::Component, public UI::IUIInit {
                 if (auto* s = self.Get()) s->ClaimPet();
             });
         }
-        if (Backpack* backpack = Backpack::Existing(); backpack && backpack->onPetChanged && !channel_) {
-            channel_ = backpack->onPetChanged;
-            channel_->Subscribe(this, &AdClaimPetOf::OnPetChanged);
-        }
-        OnPetChanged();
+        Listen();
     }
+    // The collection may be created after the UI root: listened for here too.
+    void OnStart() override { Listen(); }
     void OnDestroy() override {
         if (engine::ui::Button* b = button.Get(); b && listener_) b->onClick.RemoveListener(listener_);
         listener_ = 0;
@@ -273,6 +271,13 @@ class AdClaimPetOf : public engine::Component, public UI::IUIInit {
     }
 
   private:
+    void Listen() {
+        if (Backpack* backpack = Backpack::Existing(); backpack && backpack->onPetChanged && !channel_) {
+            channel_ = backpack->onPetChanged;
+            channel_->Subscribe(this, &AdClaimPetOf::OnPetChanged);
+        }
+        OnPetChanged();
+    }
     int listener_ = 0;
     engine::AssetRef<EventSystems::EventSO> channel_;
 };

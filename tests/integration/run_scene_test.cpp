@@ -436,7 +436,8 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     ASSERT_TRUE(Shown("PetPanel"));
     engine::Entity* slot = world->Find("PetSlot");
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(TextBelow("PetSlot", "Multiplier"), "x0.1") << "the slot shows the run share";
+    EXPECT_EQ(slot->FindChild("Multiplier")->GetComponent<engine::ui::Text>()->text, "x0.1")
+        << "the slot shows the run share";
     TapOn(slot);
     EXPECT_TRUE(backpack->equippedPets.empty());
     EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
@@ -446,14 +447,14 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_FLOAT_EQ(attribute->Value(), 1.1f);
 
     // 3. The video pet: granted once, even when the reward is reported twice.
-    auto* videoPet = world->FindObjectOfType<Runs::AdClaimPet>();
+    auto* videoPet = world->FindObjectOfType<Runs::AdClaimPet>(true);
     ASSERT_NE(videoPet, nullptr);
     Tap("VideoPet");
     videoPet->Claim();  // a second callback of the same video
     EXPECT_EQ(backpack->petList, (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven}));
     EXPECT_EQ(backpack->equippedPets, (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven}));
     EXPECT_TRUE(Below("VideoPet", "Claimed")->ActiveSelf());
-    EXPECT_FALSE(Below("VideoPet", "RedPoint")->ActiveSelf());
+    EXPECT_FALSE(Below("VideoPet", "VideoPetRedPoint")->ActiveSelf());
     EXPECT_FALSE(world->Find("VideoPet")->GetComponent<engine::ui::Button>()->interactable);
     EXPECT_FLOAT_EQ(attribute->Value(), 1.6f) << "x (1 + 0.1 + 0.5)";
     Tap("CloseButton");
@@ -461,7 +462,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_FALSE(Shown("PetPanel"));
 
     // 4. Online minutes (developer button), the slots, the red point and the potion.
-    engine::Entity* redDot = world->Find("OnlineButton")->FindChild("RedPoint");
+    engine::Entity* redDot = world->Find("OnlineButton")->FindChild("OnlineRedPoint");
     ASSERT_NE(redDot, nullptr);
     auto redPointOn = [&] { return redDot->GetComponent<engine::ui::Image>()->Enabled(); };
     EXPECT_FALSE(redPointOn());
@@ -480,8 +481,6 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_EQ(cups->cupCount, 5);
     claim(2);  // 10 trophies
     EXPECT_EQ(cups->cupCount, 15);
-    claim(1);  // the potion
-    EXPECT_EQ(potion->GetRemainingSeconds(), 600);
     claim(3);  // the parrot, revealed
     EXPECT_EQ(backpack->equippedPets,
               (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven, JumpPetEnum::Parrot}));
@@ -489,18 +488,28 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     world->RunFor(0.4f);
     Tap("RevealPanel");
     world->RunFor(0.8f);
+    Tap("OnlineButton");  // the window left for the reveal
+    world->RunFor(0.4f);
+    claim(1);  // the potion, shown by the reward pop-up
+    EXPECT_GE(potion->GetRemainingSeconds(), 599) << "600 s, maybe one counted already";
+    EXPECT_EQ(TextBelow("RewardDisplay", "Text"), "获得加速药水\n+50%");
+    world->RunFor(0.5f);
+    TapOn(Below("RewardDisplay", "Icon"));
+    world->RunFor(0.5f);
+    Tap("CloseButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("OnlinePanel"));
     EXPECT_EQ(TextOf("Count"), "3/3");
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(slots[i].Get()->IsClaimed()) << "slot " << i;
     EXPECT_FALSE(redPointOn()) << "all claimable slots claimed";
     // The potion runs down in online seconds and gives x1.5 meanwhile.
     world->RunFor(3.0f);
-    EXPECT_GE(potion->GetRemainingSeconds(), 595);
+    EXPECT_GE(potion->GetRemainingSeconds(), 594);
     EXPECT_LE(potion->GetRemainingSeconds(), 598);
     EXPECT_NEAR(attribute->Value(), 1.5f * 1.85f, 1e-4f) << "potion x1.5, pets x(1 + 0.85)";
     EXPECT_TRUE(Shown("SpeedPotionUI"));
 
     // 5. The ad double: x2, even when the reward is reported twice.
-    EXPECT_FALSE(Shown("OnlinePanel")) << "the window left for the reveal";
     Tap("DoubleSpeedButton");
     world->RunFor(0.4f);
     Tap("WatchVideo");
@@ -548,7 +557,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_FALSE(again[4].Get()->IsClaimed());
     auto* machine1 = world->Find("Machine1")->GetComponent<Runs::RunCapsuleToyPanel>();
     EXPECT_EQ(machine1->unlockStates.unlockList, Jumps::PetList{JumpPetEnum::Boke}) << "the draw history";
-    EXPECT_FALSE(world->FindObjectOfType<Runs::AdClaimPet>()->button.Get()->interactable);
+    EXPECT_FALSE(world->FindObjectOfType<Runs::AdClaimPet>(true)->button.Get()->interactable);
     EXPECT_EQ(TextOf("Bonus"), "x0.85");
     EXPECT_EQ(TextOf("Count"), "3/3");
 
