@@ -2,7 +2,9 @@
 // scene, the start panel and the hint, walking gains, treadmills (the locked
 // one opened by a video), the ladder, a rebirth, then back to the menu and
 // into the scene again with everything restored. A table of seeded saves
-// checks both rebirth buttons at and below the need.
+// checks both rebirth buttons at and below the need. Pets (an egg's free
+// hatch, following, the equip toggle, the video pet), online rewards, the
+// potion clock and the ad double are played through and restored by a reload.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
