@@ -25,7 +25,6 @@
 //   adds nothing and writes nothing.
 // - The labels and the claim read the collection without creating one.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
