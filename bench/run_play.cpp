@@ -1,9 +1,9 @@
 // One minute of Run play at 60 fps, headless: 3,600 fixed frames of the real
 // "Run" scene with a scripted player that runs laps on the track for 40 s
 // (gaining points as it moves), then steps onto the second treadmill for 15 s
-// and walks off again. Reports the mean and the 99th percentile of one frame's
+// and walks off again, with three pets following it. Reports the mean and the 99th percentile of one frame's
 // game logic plus physics (no drawing) as counters, in milliseconds, and the
-// points of the minute.
+// points of the minute and the pets that followed.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -25,6 +25,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
+#include "games/run/pets.h"
 #include "games/run/speed_points.h"
 #include "games/run/treadmill.h"
 
@@ -44,6 +45,23 @@ class Bot {
     }
     bool Ready() const { return player_ && rig_ && points_ && mill_; }
     int Points() const { return points_->allSpeedValue; }
+
+    // Three pets equipped (the panel's equip marks raise them to the follow points).
+    void TakePets() {
+        auto* backpack = Runs::RunPetBackpack::Existing();
+        if (!backpack) return;
+        for (Jumps::JumpPetEnum p : {Jumps::JumpPetEnum::Boke, Jumps::JumpPetEnum::Duck, Jumps::JumpPetEnum::Cat})
+            if (!backpack->ContainsPet(p)) backpack->AddPetToEquipped(p);
+    }
+    // The follow points that show a model.
+    int PetsFollowing() const {
+        auto* holder = player_->GetComponentInChildren<Runs::RunPetOnPlayer>();
+        int n = 0;
+        if (holder)
+            for (const auto& p : holder->petPoints)
+                if (p.Get() && p.Get()->currentSpawned.Get()) ++n;
+        return n;
+    }
 
     void Frame(int i) {
         const float t = static_cast<float>(i) * kFrame;
@@ -78,6 +96,7 @@ void RunPlayMinute(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     std::int64_t points = 0;
+    std::int64_t following = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::Input::ClearAll();
@@ -92,6 +111,8 @@ void RunPlayMinute(benchmark::State& state) {
             state.SkipWithError("the Run scene lacks its player, camera, points or treadmill");
             break;
         }
+        w->Step(kFrame);  // the save has loaded
+        bot.TakePets();
         state.ResumeTiming();
         for (int i = 0; i < kFrames; ++i) {
             bot.Frame(i);
@@ -102,6 +123,7 @@ void RunPlayMinute(benchmark::State& state) {
         }
         state.PauseTiming();
         points += bot.Points();
+        following += bot.PetsFollowing();
         w.reset();
         engine::Input::ClearAll();
         // Every minute starts from a new game.
@@ -112,6 +134,7 @@ void RunPlayMinute(benchmark::State& state) {
         benchplay::ReportFrameTimes(state, ms);
         const double runs = benchplay::Runs(state);
         state.counters["points_per_minute"] = static_cast<double>(points) / runs;
+        state.counters["pets_following"] = static_cast<double>(following) / runs;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 

@@ -84,39 +84,6 @@ void JumpShopPetSlot::Refresh(int s) {
     }
 }
 
-// ---- JumpCapsuleToySL -------------------------------------------------------------------
-
-void JumpCapsuleToySL::OnCreate() {
-    capsuleDic.clear();
-    for (const auto& r : capsules)
-        if (auto* p = r.Get()) capsuleDic[p->index] = r;
-}
-
-JumpSaveData JumpCapsuleToySL::Save(JumpSaveData data) {
-    data.capsuleToyUnlock.clear();
-    for (const auto& r : capsules) {
-        const JumpCapsuleToyPanel* p = r.Get();
-        if (!p) continue;
-        UnlockStates record;
-        record.index = p->index;
-        record.unlockList = p->unlockStates.unlockList;
-        data.capsuleToyUnlock.push_back(std::move(record));
-    }
-    return data;
-}
-
-void JumpCapsuleToySL::Load(const JumpSaveData& data) {
-    for (const auto& r : capsules) {
-        JumpCapsuleToyPanel* p = r.Get();
-        if (!p) continue;
-        auto it = std::find_if(data.capsuleToyUnlock.begin(), data.capsuleToyUnlock.end(),
-                               [p](const UnlockStates& u) { return u.index == p->index; });
-        p->unlockStates.unlockList =
-            it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<JumpPetEnum>{};
-        p->Refresh();
-    }
-}
-
 // ---- JumpCapsuleToyPanel ------------------------------------------------------------------
 
 void JumpCapsuleToyPanel::OnCreate() {
@@ -189,6 +156,19 @@ engine::AssetRef<JumpPetSO> JumpCapsuleToyPanel::DrawPet() {
     if (otherAwardPet.empty()) return nullptr;
     return otherAwardPet[static_cast<std::size_t>(
         PetRandom::Range(0, static_cast<int>(otherAwardPet.size())))];
+}
+
+engine::AssetRef<JumpPetSO> JumpCapsuleToyPanel::DrawNotYetDrawn() const {
+    const std::vector<JumpPetEnum>& drawn = unlockStates.unlockList;
+    std::vector<engine::AssetRef<JumpPetSO>> open;
+    for (const auto& ref : slots) {
+        const JumpShopPetSlot* s = ref.Get();
+        if (!s || !s->petSO) continue;
+        if (std::find(drawn.begin(), drawn.end(), s->petSO->itemType) != drawn.end()) continue;
+        open.push_back(s->petSO);
+    }
+    if (open.empty()) return nullptr;
+    return open[static_cast<std::size_t>(PetRandom::Range(0, static_cast<int>(open.size())))];
 }
 
 void JumpCapsuleToyPanel::Refresh() {
@@ -343,6 +323,11 @@ engine::Routine JumpDisplayPet::RestoreMaskAlpha(float delay) {
         if (auto* a = panelAppear.Get()) a->Disappear();
         if (auto* m = panelMask.Get()) m->GetEntity()->SetActive(false);
     }
+    FinishClose();
+}
+
+void JumpDisplayPet::FinishClose() {
+    maskRoutine_ = {};
     isClosing = false;
     revealing_ = false;
 }

@@ -13,6 +13,7 @@
 // Base classes of the Run and Strength games: they override Hatch_Save and
 // DrawPet (the hatch button calls the override) and RestoreMaskAlpha (Run).
 
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <map>
@@ -78,10 +79,13 @@ using CapsuleUnlockStates = UnlockStates;
 
 class JumpCapsuleToyPanel;
 
-// Saves the machines' records ("Jumps.JumpCapsuleToySL").
-class JumpCapsuleToySL : public engine::Component,
-                         public LoadSaveSystem::ISaveable<JumpSaveData>,
-                         public LoadSaveSystem::ILoadable<JumpSaveData> {
+// Saves the machines' draw records in Data's capsuleToyUnlock (one record per
+// machine of `capsules`, by its index); a machine without a saved record loads
+// an empty one. The Jump game's saver and the other games' derive from it.
+template <class Data>
+class CapsuleRecordsOf : public engine::Component,
+                         public LoadSaveSystem::ISaveable<Data>,
+                         public LoadSaveSystem::ILoadable<Data> {
   public:
     using UnlockStates = CapsuleUnlockStates;
 
@@ -89,9 +93,12 @@ class JumpCapsuleToySL : public engine::Component,
     std::map<int, engine::Ref<JumpCapsuleToyPanel>> capsuleDic;  // filled at creation
 
     void OnCreate() override;
-    JumpSaveData Save(JumpSaveData data) override;
-    void Load(const JumpSaveData& data) override;
+    Data Save(Data data) override;
+    void Load(const Data& data) override;
 };
+
+// Saves the machines' records ("Jumps.JumpCapsuleToySL").
+class JumpCapsuleToySL : public CapsuleRecordsOf<JumpSaveData> {};
 
 // One machine's panel ("Jumps.JumpCapsuleToyPanel").
 class JumpCapsuleToyPanel : public engine::Component {
@@ -126,6 +133,10 @@ class JumpCapsuleToyPanel : public engine::Component {
     engine::AssetRef<JumpPetSO> PetForRoll(float r) const;
 
   protected:
+    // The draw of the other games' machines: a uniform pick among the slot pets
+    // not yet drawn at this machine (a pet in two slots counts twice); nullptr
+    // once every pet has been drawn.
+    engine::AssetRef<JumpPetSO> DrawNotYetDrawn() const;
     // After `delay` game seconds: "已拥有<name>！重复宠物已转化为金币<refund>" for 3.5 s.
     engine::Routine ShowTextPrompt(engine::AssetRef<JumpPetSO> pet, float delay);
     // Writes the Jump save (logged on failure).
@@ -189,11 +200,48 @@ class JumpDisplayPet : public core::SingletonMono<JumpDisplayPet> {
   protected:
     // Ends a reveal: the mask's alpha returns to its original over `delay`.
     virtual engine::Routine RestoreMaskAlpha(float delay);
+    // The last step of every RestoreMaskAlpha: the close is over (its routine
+    // handle is cleared, and the reveal is no longer closing or showing).
+    void FinishClose();
 
   private:
     void Close(const engine::ui::PointerEventData& e);
     engine::RoutineHandle maskRoutine_;
     bool revealing_ = false;
 };
+
+template <class Data>
+void CapsuleRecordsOf<Data>::OnCreate() {
+    capsuleDic.clear();
+    for (const auto& r : capsules)
+        if (auto* p = r.Get()) capsuleDic[p->index] = r;
+}
+
+template <class Data>
+Data CapsuleRecordsOf<Data>::Save(Data data) {
+    data.capsuleToyUnlock.clear();
+    for (const auto& r : capsules) {
+        const JumpCapsuleToyPanel* p = r.Get();
+        if (!p) continue;
+        UnlockStates record;
+        record.index = p->index;
+        record.unlockList = p->unlockStates.unlockList;
+        data.capsuleToyUnlock.push_back(std::move(record));
+    }
+    return data;
+}
+
+template <class Data>
+void CapsuleRecordsOf<Data>::Load(const Data& data) {
+    for (const auto& r : capsules) {
+        JumpCapsuleToyPanel* p = r.Get();
+        if (!p) continue;
+        auto it = std::find_if(data.capsuleToyUnlock.begin(), data.capsuleToyUnlock.end(),
+                               [p](const UnlockStates& u) { return u.index == p->index; });
+        p->unlockStates.unlockList =
+            it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<JumpPetEnum>{};
+        p->Refresh();
+    }
+}
 
 }  // namespace Jumps

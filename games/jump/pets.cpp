@@ -37,10 +37,14 @@ engine::AssetRef<JumpPetSO> FindPetSO(JumpPetEnum pet) {
 }
 
 float SumPetMultipliers(const PetList* pets) {
+    return SumPetField(pets, &JumpPetSO::multiplier);
+}
+
+float SumPetField(const PetList* pets, float JumpPetSO::*field) {
     if (!pets) return 0.0f;
     float sum = 0.0f;
     for (JumpPetEnum p : *pets)
-        if (auto so = FindPetSO(p)) sum += so->multiplier;
+        if (auto so = FindPetSO(p)) sum += (*so).*field;
     return sum;
 }
 
@@ -48,54 +52,13 @@ std::string MultiplierDigits(float value) {
     return Tools::NumberType::FormatFloat2(value);
 }
 
-// ---- JumpPetBackpack ---------------------------------------------------------
-
-JumpPetBackpack* JumpPetBackpack::Existing() {
-    engine::World* world = engine::World::Current();
-    return world ? world->FindObjectOfType<JumpPetBackpack>(false) : nullptr;
-}
-
-JumpSaveData JumpPetBackpack::Save(JumpSaveData data) {
-    data.petList = petList;
-    data.equippedPets = equippedPets;
-    return data;
-}
-
-void JumpPetBackpack::Load(const JumpSaveData& data) {
-    petList = data.petList;
-    equippedPets = data.equippedPets;
-    RaiseChanged();
-}
-
-bool JumpPetBackpack::ContainsPet(JumpPetEnum pet) const {
-    return std::find(petList.begin(), petList.end(), pet) != petList.end();
-}
-
-void JumpPetBackpack::AddPetToEquipped(JumpPetEnum pet) {
-    if (static_cast<int>(equippedPets.size()) < maxEquippedPets) equippedPets.push_back(pet);
-    petList.push_back(pet);
-    RaiseChanged();
-}
-
-void JumpPetBackpack::AddPet(JumpPetEnum pet) {
-    petList.push_back(pet);
-    RaiseChanged();
-}
-
-void JumpPetBackpack::RemovePet(JumpPetEnum pet) {
-    if (auto it = std::find(petList.begin(), petList.end(), pet); it != petList.end()) petList.erase(it);
-    if (auto it = std::find(equippedPets.begin(), equippedPets.end(), pet); it != equippedPets.end())
-        equippedPets.erase(it);
-    RaiseChanged();
-}
-
-void JumpPetBackpack::RaiseChanged() {
-    if (onPetChanged) onPetChanged->Invoke();
-}
-
 // ---- JumpPetBackpackSlot -----------------------------------------------------
 
 void JumpPetBackpackSlot::SetPet(engine::AssetRef<JumpPetSO> pet) {
+    ShowPet(std::move(pet), &JumpPetSO::multiplier);
+}
+
+void JumpPetBackpackSlot::ShowPet(engine::AssetRef<JumpPetSO> pet, float JumpPetSO::*shown) {
     if (!pet) {
         petSO.reset();
         if (auto* t = petName.Get()) t->SetText("");
@@ -112,7 +75,7 @@ void JumpPetBackpackSlot::SetPet(engine::AssetRef<JumpPetSO> pet) {
         i->SetSprite(petSO->icon);
         if (i->GetEntity()) i->GetEntity()->SetActive(true);
     }
-    if (auto* t = multiplierText.Get()) t->SetText("x" + PlainFloat(petSO->multiplier));
+    if (auto* t = multiplierText.Get()) t->SetText("x" + PlainFloat((*petSO).*shown));
 }
 
 void JumpPetBackpackSlot::Refresh(int state) {
@@ -159,18 +122,30 @@ void JumpPetPanel::RefreshSlotState() {
 
 void JumpPetPanel::RefreshSlot() {
     JumpPetBackpack* backpack = JumpPetBackpack::Instance();
-    const PetList owned = backpack ? backpack->petList : PetList{};
-    engine::World* world = GetWorld();
+    MatchSlotsTo(backpack ? backpack->petList : PetList{});
+}
 
-    while (backpackSlots.size() < owned.size()) {
+void JumpPetPanel::MatchSlotsTo(const PetList& owned) {
+    engine::World* world = GetWorld();
+    // A new slot from the template, or nullptr (logged once per call) without one.
+    bool warned = false;
+    auto newSlot = [&]() -> JumpPetBackpackSlot* {
         JumpPetBackpackSlot* tpl = slotTemplate.Get();
         if (!tpl || !world || !tpl->GetEntity()) {
-            engine::LogWarning("JumpPetPanel: no slot template, the owned pets can't be listed");
-            break;
+            if (!warned) engine::LogWarning("JumpPetPanel: no slot template, the owned pets can't be listed");
+            warned = true;
+            return nullptr;
         }
         engine::Entity* copy = world->Instantiate(*tpl->GetEntity(), contentRoot.Get());
-        if (copy) copy->SetActive(true);
-        backpackSlots.emplace_back(copy ? copy->GetComponent<JumpPetBackpackSlot>() : nullptr);
+        if (!copy) return nullptr;
+        copy->SetActive(true);
+        return copy->GetComponent<JumpPetBackpackSlot>();
+    };
+
+    while (backpackSlots.size() < owned.size()) {
+        JumpPetBackpackSlot* s = newSlot();
+        if (!s) break;
+        backpackSlots.emplace_back(s);
     }
     while (backpackSlots.size() > owned.size()) {
         SlotRef last = backpackSlots.back();
@@ -179,7 +154,12 @@ void JumpPetPanel::RefreshSlot() {
     }
     for (std::size_t i = 0; i < owned.size() && i < backpackSlots.size(); ++i) {
         JumpPetBackpackSlot* s = backpackSlots[i].Get();
-        if (!s) continue;
+        // A slot destroyed meanwhile is replaced by a new copy (skipped without a template).
+        if (!s) {
+            s = newSlot();
+            if (!s) continue;
+            backpackSlots[i].Reset(s);
+        }
         if (!ShowsPet(s) || s->petSO->itemType != owned[i]) s->SetPet(FindPetSO(owned[i]));
     }
 }
@@ -218,11 +198,14 @@ int JumpEquippedPet::MaxEquipped() const {
 }
 
 void JumpEquippedPet::RefreshSlotState() {
+    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
+    RebuildSlotState(backpack ? backpack->equippedPets : PetList{});
+}
+
+void JumpEquippedPet::RebuildSlotState(PetList equipped) {
     JumpPetPanel* panel = petPanel.Get();
     if (!panel) return;
     const SlotList slots = panel->backpackSlots;
-    JumpPetBackpack* backpack = JumpPetBackpack::Instance();
-    const PetList equipped = backpack ? backpack->equippedPets : PetList{};
 
     UpdateSlotEvents(slots);
     const SlotList previous = equippedSlots_;
@@ -286,13 +269,18 @@ void JumpEquippedPet::HandleSlotClick(JumpPetBackpackSlot* slot) {
 bool JumpEquippedPet::ToggleEquipSlot(JumpPetBackpackSlot* slot) {
     if (!ShowsPet(slot)) return false;
     JumpPetBackpack* backpack = JumpPetBackpack::Instance();
-    if (!backpack) return false;
-    PetList& equipped = backpack->equippedPets;
+    if (!backpack || !ToggleIn(slot, backpack->equippedPets, MaxEquipped())) return false;
+    RefreshSlotState();
+    WriteSave();
+    return true;
+}
 
+bool JumpEquippedPet::ToggleIn(JumpPetBackpackSlot* slot, PetList& equipped, int limit) {
+    if (!ShowsPet(slot)) return false;
     auto it = std::find_if(equippedSlots_.begin(), equippedSlots_.end(),
                            [slot](const SlotRef& r) { return r.Get() == slot; });
     if (it == equippedSlots_.end()) {
-        if (static_cast<int>(equipped.size()) >= MaxEquipped()) return false;
+        if (static_cast<int>(equipped.size()) >= limit) return false;
         equippedSlots_.emplace_back(slot);
         equippedIndex_.push_back(equipped.size());
         equipped.push_back(slot->petSO->itemType);
@@ -307,14 +295,16 @@ bool JumpEquippedPet::ToggleEquipSlot(JumpPetBackpackSlot* slot) {
             equippedIndex_.erase(equippedIndex_.begin() + static_cast<std::ptrdiff_t>(i));
         equipped.erase(equipped.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    RefreshSlotState();
-    WriteSave();
     return true;
 }
 
 void JumpEquippedPet::NotifyEquippedPetsChanged() {
     JumpPetBackpack* backpack = JumpPetBackpack::Instance();
-    PetList list = backpack ? backpack->equippedPets : PetList{};
+    Broadcast(backpack ? &backpack->equippedPets : nullptr);
+}
+
+void JumpEquippedPet::Broadcast(const PetList* equipped) {
+    PetList list = equipped ? *equipped : PetList{};
     if (onEquippedPetsChanged) onEquippedPetsChanged->Invoke(list);
 }
 

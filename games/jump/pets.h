@@ -20,6 +20,7 @@
 // Invariant of the equip logic: after RefreshSlotState, EquippedSlots()[i] is
 // the slot showing equippedPets[i] and no slot is listed twice.
 
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "engine/object.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
+#include "engine/world.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_types.h"
 #include "games/slide/slide_types.h"
@@ -64,11 +66,17 @@ class JumpPetFactory : public Tools::ItemFactory<JumpPetSO> {};
 engine::AssetRef<JumpPetSO> FindPetSO(JumpPetEnum pet);
 // The sum of the multipliers of the entries other than None that the registry knows.
 float SumPetMultipliers(const PetList* pets);
+// The same sum over another multiplier field (the Run and Strength games' shares).
+float SumPetField(const PetList* pets, float JumpPetSO::*field);
 
-// The scene's pet collection ("Jumps.JumpPetBackpack").
-class JumpPetBackpack : public core::SingletonMono<JumpPetBackpack>,
-                        public LoadSaveSystem::ISaveable<JumpSaveData>,
-                        public LoadSaveSystem::ILoadable<JumpSaveData> {
+// A pet collection: the owned and equipped pets, saved in Data's petList and
+// equippedPets, raising the payload-free onPetChanged after every change and
+// after loading. The Jump collection and the other games' collections derive
+// from it (each game keeps its own, with its own limit and save).
+template <class Derived, class Data>
+class PetBackpackBase : public core::SingletonMono<Derived>,
+                        public LoadSaveSystem::ISaveable<Data>,
+                        public LoadSaveSystem::ILoadable<Data> {
   public:
     int maxEquippedPets = 3;
     PetList petList;                                       // owned, in the order obtained
@@ -76,22 +84,52 @@ class JumpPetBackpack : public core::SingletonMono<JumpPetBackpack>,
     engine::AssetRef<EventSystems::EventSO> onPetChanged;  // payload-free
 
     // The live collection of the loaded scenes, never creating one.
-    static JumpPetBackpack* Existing();
+    static Derived* Existing() {
+        engine::World* world = engine::World::Current();
+        return world ? world->FindObjectOfType<Derived>(false) : nullptr;
+    }
 
-    JumpSaveData Save(JumpSaveData data) override;
-    void Load(const JumpSaveData& data) override;
+    Data Save(Data data) override {
+        data.petList = petList;
+        data.equippedPets = equippedPets;
+        return data;
+    }
+    void Load(const Data& data) override {
+        petList = data.petList;
+        equippedPets = data.equippedPets;
+        RaiseChanged();
+    }
 
-    bool ContainsPet(JumpPetEnum pet) const;
+    bool ContainsPet(JumpPetEnum pet) const {
+        return std::find(petList.begin(), petList.end(), pet) != petList.end();
+    }
     // A won pet: equipped while there is room, always owned; raises onPetChanged.
     // Checks no ownership and writes no save (the callers do both).
-    void AddPetToEquipped(JumpPetEnum pet);
-    void AddPet(JumpPetEnum pet);
+    void AddPetToEquipped(JumpPetEnum pet) {
+        if (static_cast<int>(equippedPets.size()) < maxEquippedPets) equippedPets.push_back(pet);
+        petList.push_back(pet);
+        RaiseChanged();
+    }
+    void AddPet(JumpPetEnum pet) {
+        petList.push_back(pet);
+        RaiseChanged();
+    }
     // Removes the first occurrence from both lists.
-    void RemovePet(JumpPetEnum pet);
+    void RemovePet(JumpPetEnum pet) {
+        if (auto it = std::find(petList.begin(), petList.end(), pet); it != petList.end()) petList.erase(it);
+        if (auto it = std::find(equippedPets.begin(), equippedPets.end(), pet); it != equippedPets.end())
+            equippedPets.erase(it);
+        RaiseChanged();
+    }
 
   protected:
-    void RaiseChanged();
+    void RaiseChanged() {
+        if (onPetChanged) onPetChanged->Invoke();
+    }
 };
+
+// The scene's pet collection ("Jumps.JumpPetBackpack").
+class JumpPetBackpack : public PetBackpackBase<JumpPetBackpack, JumpSaveData> {};
 
 // One slot of the pet panel ("Jumps.JumpPetBackpackSlot").
 class JumpPetBackpackSlot : public engine::Component,
@@ -120,6 +158,10 @@ class JumpPetBackpackSlot : public engine::Component,
 
     // The shown pet's type, None without one.
     JumpPetEnum ShownPet() const { return petSO ? petSO->itemType : JumpPetEnum::None; }
+
+  protected:
+    // SetPet's steps with the multiplier field the slot shows ("x" + its plain float text).
+    void ShowPet(engine::AssetRef<JumpPetSO> pet, float JumpPetSO::*shown);
 };
 
 class JumpEquippedPet;
@@ -146,6 +188,9 @@ class JumpPetPanel : public engine::Component {
   protected:
     // Matches the slots to the collection's petList (overridden by the other games).
     virtual void RefreshSlot();
+    // RefreshSlot's steps for a list of owned pets: slots added from the template or
+    // removed from the end until there is one per pet, and slot i shows owned[i].
+    void MatchSlotsTo(const PetList& owned);
 
   private:
     // The onPetChanged handler: RefreshSlot, Sort, RefreshSlotState.
@@ -190,6 +235,17 @@ class JumpEquippedPet : public engine::Component {
                                            JumpPetEnum petType) const;
     // Writes the Jump save (logged on failure).
     void WriteSave();
+
+    // RefreshSlotState's steps for a collection's equipped list (copied first):
+    // the marks are rebuilt, each pet keeping the slot it had, then the virtual
+    // NotifyEquippedPetsChanged runs.
+    void RebuildSlotState(PetList equipped);
+    // ToggleEquipSlot's change of `equipped` (limit `limit`): true when the slot
+    // was equipped or unequipped. An unequip removes the very entry the slot
+    // shows, even when the slots and the list are out of step.
+    bool ToggleIn(JumpPetBackpackSlot* slot, PetList& equipped, int limit);
+    // Raises a copy of the list (empty for nullptr) on onEquippedPetsChanged.
+    void Broadcast(const PetList* equipped);
 
     SlotList& MutableEquippedSlots() { return equippedSlots_; }
 

@@ -12,7 +12,7 @@ namespace Scenes {
 void RaiseSceneCalls(const std::vector<SceneCall>& calls) {
     auto copy = calls;  // a call may rewire the list
     for (const SceneCall& c : copy)
-        if (engine::Component* t = c.target.Get()) engine::CallMethod(*t, c.method);
+        if (engine::Component* t = c.target.Get()) engine::CallMethod(*t, c.method, c.args);
 }
 
 void EventTrigger::HandleEnter(const engine::Entity& other) {
@@ -38,7 +38,9 @@ void EventTrigger::OnTriggerExit(engine::Collider& other) {
 }  // namespace Scenes
 
 ENGINE_TYPE(Scenes::SceneCall, "Scenes.SceneCall") {
-    type.Field("target", &Scenes::SceneCall::target).Field("method", &Scenes::SceneCall::method);
+    type.Field("target", &Scenes::SceneCall::target)
+        .Field("method", &Scenes::SceneCall::method)
+        .Field("args", &Scenes::SceneCall::args);
 }
 
 ENGINE_TYPE(Scenes::EventTrigger, "Scenes.EventTrigger") {

@@ -4,19 +4,22 @@
 // leaves. Other colliders are ignored.
 //
 // onEnter and onExit are calls wired in the scene: a list of
-// {"target": "@component-or-object-id", "method": "RegisteredMethod"}.
+// {"target": "@component-or-object-id", "method": "RegisteredMethod"}, each
+// with optional "args" (a list of JSON values).
 
 #include <string>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/types.h"
 
 namespace Scenes {
 
 struct SceneCall {
     engine::Ref<engine::Component> target;
     std::string method;
+    std::vector<engine::Json> args;
 };
 
 // Calls each wired method in order; a missing target is skipped.

@@ -2,11 +2,14 @@
 // scene, the start panel and the hint, walking gains, treadmills (the locked
 // one opened by a video), the ladder, a rebirth, then back to the menu and
 // into the scene again with everything restored. A table of seeded saves
-// checks both rebirth buttons at and below the need.
+// checks both rebirth buttons at and below the need. Pets (an egg's free
+// hatch, following, the equip toggle, the video pet), online rewards, the
+// potion clock and the ad double are played through and restored by a reload.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +33,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "games/jump/capsules.h"
+#include "games/run/cups.h"
+#include "games/run/online.h"
+#include "games/run/pets.h"
 #include "games/run/run_save.h"
 #include "games/run/speed_hud.h"
 #include "games/run/speed_points.h"
@@ -63,6 +70,7 @@ class RunScene : public ::testing::Test {
     }
     void TearDown() override {
         world.reset();
+        Jumps::PetRandom::SetRange({});
         engine::Input::ClearAll();
         engine::Time().timeScale = 1.0f;
         AdManager::ResetStatics();
@@ -111,6 +119,16 @@ class RunScene : public ::testing::Test {
         return t ? t->text : "<none>";
     }
     std::string Prompt() const { return TextOf("Prompt"); }
+    // The object at `path` below the object named `root` (inactive ones too).
+    engine::Entity* Below(const char* root, const char* path) const {
+        engine::Entity* e = world->Find(root, true);
+        return e ? e->FindChild(path) : nullptr;
+    }
+    std::string TextBelow(const char* root, const char* path) const {
+        engine::Entity* e = Below(root, path);
+        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
 
     template <class F>
     bool RunUntil(float seconds, F done) {
@@ -123,6 +141,11 @@ class RunScene : public ::testing::Test {
     void Tap(const char* name) {
         engine::Entity* e = world->Find(name);
         ASSERT_NE(e, nullptr) << name;
+        TapOn(e);
+    }
+    void TapOn(engine::Entity* e) {
+        ASSERT_NE(e, nullptr);
+        const std::string name = e->Name();
         ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
         auto* rt = e->GetComponent<engine::ui::RectTransform>();
         ASSERT_NE(rt, nullptr) << name;
@@ -353,6 +376,195 @@ TEST_F(RunScene, BothRebirthButtonsFromSeededSaves) {
             if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
         world.reset();
     }
+}
+
+// Pets, online rewards, the potion and the ad double on the real scene: a free
+// egg hatch equips a pet that follows the player and multiplies the speed, the
+// equip toggle, the video pet, online minutes, slot claims, the red point, the
+// potion clock, the ad double (twice reported), one gain of the whole fold,
+// then the scene again with everything restored.
+TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
+    using Jumps::JumpPetEnum;
+    Jumps::PetRandom::SetRange([](int lo, int) { return lo; });  // the first pet not yet drawn
+    engine::LogCapture log;
+    LoadRun();
+    world->RunFor(0.5f);
+    Tap("StartButton");
+    auto* backpack = Runs::RunPetBackpack::Existing();
+    auto* onlineClock = world->FindObjectOfType<Runs::RunOnLineTime>();
+    auto* potion = world->FindObjectOfType<Runs::RunSpeedPotion>();
+    auto* adBuff = world->FindObjectOfType<Runs::RunAdBuff>();
+    auto* cups = world->FindObjectOfType<Runs::CupManager>();
+    auto* onlinePanel = world->FindObjectOfType<Runs::RunOnlinePanel>();
+    ASSERT_TRUE(backpack && onlineClock && potion && adBuff && cups && onlinePanel);
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
+    EXPECT_EQ(TextOf("Bonus"), "x0");
+
+    // 1. The first egg opens its capsule panel; a free hatch reveals, owns and equips a pet.
+    PlaceAt({6.0f, 0.05f, 24.0f});
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CapsulePanel1"); })) << "the egg opens its machine";
+    world->RunFor(0.4f);
+    EXPECT_EQ(TextBelow("CapsulePanel1", "Machine1Column/Slots/Slot1/Chance"), "25%");
+    Tap("Hatch");
+    ASSERT_EQ(backpack->petList, Jumps::PetList{JumpPetEnum::Boke});
+    EXPECT_EQ(backpack->equippedPets, Jumps::PetList{JumpPetEnum::Boke});
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return Shown("RevealPanel"); })) << "the egg cracks, then the pet shows";
+    EXPECT_EQ(TextBelow("RevealPanel", "Name"), "波克");
+    world->RunFor(0.4f);
+    Tap("RevealPanel");
+    world->RunFor(0.8f);
+    EXPECT_FALSE(Shown("RevealPanel"));
+    EXPECT_FALSE(Shown("CapsulePanel1")) << "a run reveal never brings the machine back";
+    EXPECT_EQ(TextOf("Bonus"), "x0.1");
+    EXPECT_EQ(TextOf("Count"), "1/3");
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.1f) << "x (1 + 0.1)";
+    const auto stored = LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["petList"], engine::Json::array({1})) << "saved at once";
+
+    // The pet follows the player.
+    auto* holder = player->GetComponentInChildren<Runs::RunPetOnPlayer>();
+    ASSERT_NE(holder, nullptr);
+    engine::Entity* model = holder->petPoints.at(0).Get()->currentSpawned.Get();
+    ASSERT_NE(model, nullptr) << "the first point shows the pet";
+    PlaceAt({0.0f, 0.05f, 4.0f});
+    Walk(0, 1, 2.0f, [] { return false; });
+    world->RunFor(0.5f);
+    EXPECT_LT(glm::distance(model->GetTransform().Position(), Pos()), 3.0f) << "it kept up";
+
+    // 2. The equip toggle takes the pet off and puts it back.
+    Tap("PetButton");
+    world->RunFor(0.4f);
+    ASSERT_TRUE(Shown("PetPanel"));
+    engine::Entity* slot = world->Find("PetSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->FindChild("Multiplier")->GetComponent<engine::ui::Text>()->text, "x0.1")
+        << "the slot shows the run share";
+    TapOn(slot);
+    EXPECT_TRUE(backpack->equippedPets.empty());
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
+    EXPECT_EQ(TextOf("Count"), "0/3");
+    TapOn(slot);
+    EXPECT_EQ(backpack->equippedPets, Jumps::PetList{JumpPetEnum::Boke});
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.1f);
+
+    // 3. The video pet: granted once, even when the reward is reported twice.
+    auto* videoPet = world->FindObjectOfType<Runs::AdClaimPet>(true);
+    ASSERT_NE(videoPet, nullptr);
+    Tap("VideoPet");
+    videoPet->Claim();  // a second callback of the same video
+    EXPECT_EQ(backpack->petList, (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven}));
+    EXPECT_EQ(backpack->equippedPets, (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven}));
+    EXPECT_TRUE(Below("VideoPet", "Claimed")->ActiveSelf());
+    EXPECT_FALSE(Below("VideoPet", "VideoPetRedPoint")->ActiveSelf());
+    EXPECT_FALSE(world->Find("VideoPet")->GetComponent<engine::ui::Button>()->interactable);
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.6f) << "x (1 + 0.1 + 0.5)";
+    Tap("CloseButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("PetPanel"));
+
+    // 4. Online minutes (developer button), the slots, the red point and the potion.
+    engine::Entity* redDot = world->Find("OnlineButton")->FindChild("OnlineRedPoint");
+    ASSERT_NE(redDot, nullptr);
+    auto redPointOn = [&] { return redDot->GetComponent<engine::ui::Image>()->Enabled(); };
+    EXPECT_FALSE(redPointOn());
+    Tap("OnlineButton");
+    world->RunFor(0.4f);
+    world->Find("DevButtons", true)->SetActive(true);
+    const std::int64_t before = onlineClock->onlineTime;
+    for (int i = 0; i < 10; ++i) Tap("Spend1Minute");
+    EXPECT_EQ(onlineClock->onlineTime, before + 600);
+    world->RunFor(0.6f);
+    EXPECT_TRUE(redPointOn()) << "something to claim";
+    const auto& slots = onlinePanel->onlineSlots();
+    ASSERT_GE(slots.size(), 4u);
+    auto claim = [&](std::size_t i) { TapOn(slots[i].Get()->button.Get()->GetEntity()); };
+    claim(0);  // 5 trophies
+    EXPECT_EQ(cups->cupCount, 5);
+    claim(2);  // 10 trophies
+    EXPECT_EQ(cups->cupCount, 15);
+    claim(3);  // the parrot, revealed
+    EXPECT_EQ(backpack->equippedPets,
+              (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven, JumpPetEnum::Parrot}));
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return Shown("RevealPanel"); }));
+    world->RunFor(0.4f);
+    Tap("RevealPanel");
+    world->RunFor(0.8f);
+    Tap("OnlineButton");  // the window left for the reveal
+    world->RunFor(0.4f);
+    claim(1);  // the potion, shown by the reward pop-up
+    EXPECT_GE(potion->GetRemainingSeconds(), 599) << "600 s, maybe one counted already";
+    EXPECT_EQ(TextBelow("RewardDisplay", "Text"), "获得加速药水\n+50%");
+    world->RunFor(0.5f);
+    TapOn(Below("RewardDisplay", "Icon"));
+    world->RunFor(0.5f);
+    Tap("CloseButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("OnlinePanel"));
+    EXPECT_EQ(TextOf("Count"), "3/3");
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(slots[i].Get()->IsClaimed()) << "slot " << i;
+    EXPECT_FALSE(redPointOn()) << "all claimable slots claimed";
+    // The potion runs down in online seconds and gives x1.5 meanwhile.
+    world->RunFor(3.0f);
+    EXPECT_GE(potion->GetRemainingSeconds(), 594);
+    EXPECT_LE(potion->GetRemainingSeconds(), 598);
+    EXPECT_NEAR(attribute->Value(), 1.5f * 1.85f, 1e-4f) << "potion x1.5, pets x(1 + 0.85)";
+    EXPECT_TRUE(Shown("SpeedPotionUI"));
+
+    // 5. The ad double: x2, even when the reward is reported twice.
+    Tap("DoubleSpeedButton");
+    world->RunFor(0.4f);
+    Tap("WatchVideo");
+    adBuff->DoubleSpeedValue();  // a second callback
+    const float full = 1.5f * 1.85f * 2.0f;
+    EXPECT_NEAR(attribute->Value(), full, 1e-4f) << "x2, not x3";
+    EXPECT_TRUE(Below("WatchVideo", "Claimed")->ActiveSelf());
+    EXPECT_FALSE(world->Find("WatchVideo")->GetComponent<engine::ui::Button>()->interactable);
+
+    // 6. One gain of the whole fold: ceil(Value - 0.001) points.
+    const int gainBefore = points->allSpeedValue;
+    addSpeed->GainOnce();
+    EXPECT_EQ(points->allSpeedValue - gainBefore, static_cast<int>(std::ceil(attribute->Value() - 0.001f)));
+    EXPECT_EQ(points->allSpeedValue - gainBefore, 6) << "5.55 pays 6";
+
+    // 7. Leave and come back: everything restored.
+    const float value = attribute->Value();
+    const std::int64_t online = onlineClock->onlineTime;
+    const std::int64_t potionLeft = potion->GetRemainingSeconds();
+    world->LoadScene("Run");
+    world->Step(kFrame);
+    ASSERT_TRUE(InScene("Run"));
+    FindParts();
+    world->RunFor(1.5f);
+    backpack = Runs::RunPetBackpack::Existing();
+    onlineClock = world->FindObjectOfType<Runs::RunOnLineTime>();
+    potion = world->FindObjectOfType<Runs::RunSpeedPotion>();
+    adBuff = world->FindObjectOfType<Runs::RunAdBuff>();
+    cups = world->FindObjectOfType<Runs::CupManager>();
+    onlinePanel = world->FindObjectOfType<Runs::RunOnlinePanel>();
+    ASSERT_TRUE(backpack && onlineClock && potion && adBuff && cups && onlinePanel);
+    EXPECT_EQ(backpack->petList,
+              (Jumps::PetList{JumpPetEnum::Boke, JumpPetEnum::Heaven, JumpPetEnum::Parrot}));
+    EXPECT_EQ(backpack->equippedPets.size(), 3u);
+    EXPECT_EQ(cups->cupCount, 15);
+    EXPECT_GE(onlineClock->onlineTime, online);
+    EXPECT_LE(onlineClock->onlineTime, online + 2);
+    EXPECT_LE(potion->GetRemainingSeconds(), potionLeft);
+    EXPECT_GE(potion->GetRemainingSeconds(), potionLeft - 2);
+    EXPECT_TRUE(adBuff->isDoubleSpeedValue);
+    EXPECT_NEAR(attribute->Value(), value, 1e-4f) << "the same speed value: the double added once";
+    const auto& again = onlinePanel->onlineSlots();
+    ASSERT_GE(again.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(again[i].Get()->IsClaimed()) << "slot " << i;
+    EXPECT_FALSE(again[4].Get()->IsClaimed());
+    auto* machine1 = world->Find("Machine1")->GetComponent<Runs::RunCapsuleToyPanel>();
+    EXPECT_EQ(machine1->unlockStates.unlockList, Jumps::PetList{JumpPetEnum::Boke}) << "the draw history";
+    EXPECT_FALSE(world->FindObjectOfType<Runs::AdClaimPet>(true)->button.Get()->interactable);
+    EXPECT_EQ(TextOf("Bonus"), "x0.85");
+    EXPECT_EQ(TextOf("Count"), "3/3");
+
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // A picture of the Run scene without any display: the game executable taps the
 // start button and writes the last frame. Checks that the course shows its
 // grass and red running track and that the HUD's points panel and level bar
-// sit at the top. A copy goes to the build folder (run_course.png) for a look by eye.
+// sit at the top, and that the pet panel (a stored game with two pets equipped)
+// covers the HUD with its window, an equipped slot and the video pet button.
+// Copies go to the build folder (run_course.png, run_pets.png) for a look by eye.
+
+#include <fstream>
 
 #include "render/game_shot.h"
 
 namespace {
 
 using game_shot::Picture;
+namespace fs = std::filesystem;
 
 bool Grass(glm::ivec3 p) { return p.g > 140 && p.g > p.r + 30 && p.g > p.b + 50; }
 bool Track(glm::ivec3 p) { return p.r > 160 && p.r > p.g + 50 && p.r > p.b + 50; }
@@ -15,7 +20,15 @@ bool Track(glm::ivec3 p) { return p.r > 160 && p.r > p.g + 50 && p.r > p.b + 50;
 class RunScreenshotTest : public game_shot::GameShotTest {
   protected:
     RunScreenshotTest() : GameShotTest("run-shot-") {}
+    // A stored game with two pets, both equipped.
+    void StorePets() {
+        fs::create_directories(dir / "data" / "SaveData");
+        std::ofstream(dir / "data" / "SaveData" / "RunSceneSave.json")
+            << R"({"petList": [1, 12], "equippedPets": [12, 1]})";
+    }
 };
+
+bool Navy(glm::ivec3 p) { return p.r < 60 && p.g < 70 && p.b > 40 && p.b < 110 && p.b > p.r + 15; }
 
 TEST_F(RunScreenshotTest, CourseWithTheHud) {
     Picture course = ShootScene("Run", "course", R"({"frame": 30, "tap": "StartButton"})", 90, "run_");
@@ -33,6 +46,28 @@ TEST_F(RunScreenshotTest, CourseWithTheHud) {
     glm::ivec3 sky = course.At(300, 690);
     EXPECT_GT(sky.b, 180) << "sky " << sky.r << "," << sky.g << "," << sky.b;
     EXPECT_GT(sky.r + sky.g + sky.b, panel.r + panel.g + panel.b + 200);
+}
+
+TEST_F(RunScreenshotTest, PetPanelOverTheHud) {
+    StorePets();
+    Picture pets = ShootScene("Run", "pets", R"({"frame": 20, "tap": "StartButton"}, {"frame": 40, "tap": "PetButton"})",
+                              100, "run_");
+    ASSERT_EQ(pets.width, 1280);
+    ASSERT_EQ(pets.height, 720);
+    // The window (dark navy) fills the middle; the mask darkens the course around it.
+    EXPECT_TRUE(Navy(pets.At(900, 200))) << pets.At(900, 200).r << "," << pets.At(900, 200).g << ","
+                                         << pets.At(900, 200).b;
+    EXPECT_LT(pets.Share(Grass), 0.02) << "the course is behind the mask";
+    // The first slot, top left of the grid: an equipped pet's green border and its picture.
+    glm::ivec3 border = pets.At(62, 455);
+    EXPECT_GT(border.g, 200) << border.r << "," << border.g << "," << border.b;
+    EXPECT_LT(border.r, 60);
+    glm::ivec3 frame = pets.At(80, 380);
+    EXPECT_LT(frame.r, 80) << "the slot's frame";
+    // The video pet button (orange), bottom left of the window.
+    glm::ivec3 video = pets.At(200, 85);
+    EXPECT_GT(video.r, 200) << video.r << "," << video.g << "," << video.b;
+    EXPECT_LT(video.b, 80);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// The run game's online time, speed potion, online rewards and ad double, on
+// the class templates of shell/online.
+//
+// RunOnLineTime counts the whole seconds of game time spent in the Run scene
+// (saved as onlineTime, a save every 20 s of play). RunSpeedPotion gives the
+// speed attribute +50 % (group Base) while its time, counted in those seconds,
+// lasts. RunOnlinePanel holds the reward slots (RunOnlineSlot: trophies, a pet
+// and/or ten minutes of potion once the online time is reached), refreshed
+// every 0.5 s; RunOnlineRedPointTrigger raises a bool channel while a slot can
+// be claimed; RunPassTime records the online time when its label is first
+// shown. RunAdBuff doubles the speed for good after a rewarded video
+// (DoubleSpeedPanel); RunMorePotionSlot sells ten more minutes of potion for a
+// video.
+//
+// Choices made here (besides those of shell/online):
+// - A claim marks its slot before any grant: a slot claimed gives nothing again.
+// - The ad double adds its modifier once, however often the reward arrives or
+//   the save loads; it saves with the scene's next save.
+// - The potion counts from the loaded record's online time.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/world.h"
+#include "games/jump/capsules.h"
+#include "games/jump/jump_types.h"
+#include "games/jump/online.h"
+#include "games/jump/pets.h"
+#include "games/run/cups.h"
+#include "games/run/pets.h"
+#include "games/run/run_save.h"
+#include "games/run/speed_hud.h"
+#include "games/run/speed_points.h"
+#include "shell/online/attribute_boosts.h"
+#include "shell/online/online_clock.h"
+#include "shell/online/online_red_point.h"
+#include "shell/online/online_slot.h"
+#include "shell/online/potion_offer.h"
+#include "shell/online/reward_panel.h"
+
+namespace Runs {
+
+// One online-reward slot of a game paid in trophies (Cups: AddCup) with pets
+// in its own collection (Backpack) and a potion (Potion: GetPotion); every
+// grant saves. The Run slot and the Strength slot derive from it.
+template <class Derived, class Clock, class Backpack, class Cups, class Potion, Online::SaveWriter Save>
+class TrophyPetSlot : public Online::OnlineSlotBase<Derived, Clock, Jumps::JumpPetEnum, Save> {
+  public:
+    static constexpr Jumps::JumpPetEnum kLastPet = Jumps::JumpPetEnum::Robox;
+    static constexpr bool kSaveEachGrant = true;
+
+    // The steps the base calls.
+    void ShowPrompt(const char* message, float seconds) { ShowRunPrompt(*this, message, seconds); }
+    bool FindPetPicture(Jumps::JumpPetEnum pet, engine::AssetRef<engine::ui::Sprite>& icon, std::string& name) const {
+        auto data = Jumps::FindPetSO(pet);
+        if (!data) return false;
+        icon = data->icon;
+        name = data->itemName;
+        return true;
+    }
+    void AddCoins() {
+        if (Cups* cups = Cups::Instance()) cups->AddCup(this->coin);
+    }
+    void AddPet(::UI::IAppearance* appearance) {
+        if (Backpack* backpack = Backpack::Instance()) backpack->AddPetToEquipped(this->petReward);
+        if (Jumps::JumpDisplayPet* reveal = Jumps::JumpDisplayPet::Instance())
+            reveal->Show(Jumps::FindPetSO(this->petReward), appearance, false);
+    }
+    void AddPotionTime(int seconds) {
+        if (engine::World* w = this->GetWorld())
+            if (Potion* p = w->template FindObjectOfType<Potion>()) p->GetPotion(seconds);
+    }
+
+  protected:
+    TrophyPetSlot() = default;
+};
+
+class RunOnLineTime : public Online::OnlineClock<RunOnLineTime, RunSaveData, &SaveRunIfSceneHasManager> {
+  public:
+    static constexpr const char* kLogName = "RunOnLineTime";
+};
+
+class RunSpeedPotion : public Online::AttributePotion<RunSpeedPotion, RunSaveData, RunOnLineTime, SpeedAttribute,
+                                                      &SaveRunIfSceneHasManager> {
+  public:
+    static constexpr AttributeName kValueType = AttributeName::Speed;
+    static constexpr MultiplierType kPotionGroup = MultiplierType::Base;
+    static constexpr float kBuffPercent = 0.5f;
+};
+
+class RunAdBuff : public Online::AttributeAdDouble<RunAdBuff, RunSaveData, SpeedAttribute> {
+  public:
+    static constexpr AttributeName kValueType = AttributeName::Speed;
+    static constexpr MultiplierType kDoubleGroup = MultiplierType::AdBuff;
+};
+
+class DoubleSpeedPanel : public Online::DoublePanelBase<RunAdBuff> {};
+
+// The video offer of ten more minutes of speed potion.
+class RunMorePotionSlot : public Online::PotionOfferBase<RunMorePotionSlot, RunSpeedPotion> {
+  public:
+    static constexpr int kPotionSeconds = 600;
+    static constexpr const char* kPotionText = "获得加速药水\n+50%";
+
+    engine::Ref<RunSpeedPotion> speedPotion;  // the scene's potion when not set
+    engine::ui::UiEvent<> onGetPotion;
+
+    void GetSpeedPotion();
+    void OnVideoWatched() { GetSpeedPotion(); }
+};
+
+class RunOnlineSlot : public TrophyPetSlot<RunOnlineSlot, RunOnLineTime, RunPetBackpack, CupManager, RunSpeedPotion,
+                                           &SaveRunIfSceneHasManager> {
+  public:
+    static constexpr const char* kLogName = "RunOnlineSlot";
+    static constexpr const char* kPotionText = "获得加速药水\n+50%";
+};
+
+class RunOnlinePanel
+    : public Online::RewardPanelBase<RunOnlinePanel, RunSaveData, RunOnlineSlot, Jumps::JumpOnlineRewardList> {
+  public:
+    static constexpr const char* kLogName = "RunOnlinePanel";
+    static constexpr const char* kSlotName = "RunOnlineSlot";
+
+    void OnSlotBuilt(RunOnlineSlot* slot, engine::Entity* built);
+    void OnClaimLoaded(RunOnlineSlot* slot);
+};
+
+class RunOnlineRedPointTrigger : public Online::RedPointTriggerBase<RunOnlinePanel> {};
+
+class RunPassTime
+    : public Online::PassTimeBase<RunPassTime, RunSaveData, RunOnLineTime, &SaveRunIfSceneHasManager> {
+  public:
+    static constexpr const char* kLogName = "RunPassTime";
+};
+
+}  // namespace Runs

@@ -1,0 +1,78 @@
+#pragma once
+// The run game's pets, on the Jump pet family (games/jump/pets.h, capsules.h,
+// pet_follow.h, pet_family.h). The run scene keeps its own collection
+// (RunPetBackpack: petList / equippedPets of RunSaveData, at most
+// maxEquippedPets equipped), its own draw history (RunCapsuleToySL) and shows
+// each pet's runMultiplier. The equipped pets multiply the speed attribute by
+// 1 + the sum of their runMultiplier (RunPetBuff in the Pet group).
+//
+// Channels (the run scene's own assets): the payload-free pets-changed channel
+// raised by the collection after every change and after loading (the panel
+// rebuilds on it), and the equipped-pets channel (a copy of the equipped list,
+// raised by the panel's equip marks: the buff, the follow points and the labels
+// listen). The panel must exist when the save loads.
+//
+// Choices made here:
+// - The capsule draws are free and give each pet of a machine once, in random
+//   order; a pet already owned is marked drawn and nothing else changes.
+// - The video claim adds its pet once: a second callback adds nothing.
+// - An unequip removes the very pet its slot shows, even when an equipped pet
+//   without a slot (one the registry doesn't know, from an old save) stands
+//   before it in the list.
+// - The reveal never brings the capsule panel back: it closes with the reveal.
+
+#include "engine/routine.h"
+#include "games/jump/capsules.h"
+#include "games/jump/pet_family.h"
+#include "games/jump/pets.h"
+#include "games/run/run_save.h"
+#include "games/run/run_types.h"
+#include "games/run/speed_points.h"
+
+namespace Runs {
+
+// Writes the run save when the scene has a run save manager; silent otherwise.
+void SaveRunIfSceneHasManager(const char* who);
+
+class RunPetBackpack : public Jumps::PetBackpackBase<RunPetBackpack, RunSaveData> {};
+
+class RunCapsuleToyPanel : public Jumps::JumpCapsuleToyPanel {
+  public:
+    // A free draw: the reveal plays, the pet is marked drawn here and joins the
+    // collection unless owned; the run save is written. Nothing when every pet
+    // of the machine has been drawn.
+    void Hatch_Save() override;
+    engine::AssetRef<Jumps::JumpPetSO> DrawPet() override { return DrawNotYetDrawn(); }
+};
+
+class RunCapsuleToySL : public Jumps::CapsuleRecordsOf<RunSaveData> {
+  public:
+    using UnlockStates = RunCapsuleUnlockStates;
+};
+
+// The run scene's reveal: closing it never reopens the calling panel.
+class RunDisplayPet : public Jumps::JumpDisplayPet {
+  protected:
+    engine::Routine RestoreMaskAlpha(float delay) override;
+};
+
+class RunEquippedPet : public Jumps::EquippedPetOf<RunPetBackpack, &SaveRunIfSceneHasManager> {};
+
+class RunPetPanel : public Jumps::PetPanelOf<RunPetBackpack> {};
+
+class RunPetBackpackSlot : public Jumps::PetSlotShowing<&Jumps::JumpPetSO::runMultiplier> {};
+
+class RunPetBuff : public Jumps::PetModifierOf<AttributeName, MultiplierType, &Jumps::JumpPetSO::runMultiplier> {
+  public:
+    using PetModifierOf::PetModifierOf;
+};
+
+class RunPetOnPlayer : public Jumps::PetHolderOf<SpeedAttribute, RunPetBuff> {};
+
+class RunMultiplierNumber : public Jumps::MultiplierNumberOf<RunPetBackpack, &Jumps::JumpPetSO::runMultiplier> {};
+
+class RunPetEquippedNumber : public Jumps::PetEquippedNumberOf<RunPetBackpack> {};
+
+class AdClaimPet : public Jumps::AdClaimPetOf<RunPetBackpack, &SaveRunIfSceneHasManager> {};
+
+}  // namespace Runs
