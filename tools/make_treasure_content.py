@@ -464,7 +464,8 @@ def wash_area():
                     {"type": "Treasures.WashTableRegion", "fields": {"button": "@washButton"}}]},
                 # The wash view: where the camera looks from (the table places it for each treasure).
                 {"id": "washView", "name": "WashView", "position": [0, 2.4, 2.6], "rotation": [28, 180, 0],
-                 "components": [{"type": "Render.CameraView", "fields": {"priority": 0, "fieldOfView": 45}}]},
+                 "components": [{"type": "Render.CameraView", "enabled": False,
+                                 "fields": {"priority": 0, "fieldOfView": 45}}]},
                 {"id": "washTable", "name": "WashTable", "position": [0, 0.95, 0],
                  "components": [{"type": "Treasures.WashTableSlot", "fields": {"slotCamera": "@washView"}}],
                  "children": [

@@ -338,13 +338,16 @@ void Crack::OnCreate() {
         const glm::vec4 c = r->GetColorByRarity(t->rarity());
         for (const auto& l : lightList)
             if (engine::Entity* e = l.Get())
-                for (engine::Renderer* mr : e->GetComponents<engine::Renderer>()) mr->GetMaterial()->color = c;
+                for (engine::Renderer* mr : e->GetComponents<engine::Renderer>()) {
+                    auto m = mr->GetMaterial();
+                    m->color = glm::vec4(glm::vec3(c), m->color.a);  // the sprite keeps its own strength
+                }
         self->GetTransform().SetLocalScale(glm::vec3(r->GetScaleByRarity(t->rarity())));
     }
 }
 
 void Crack::OnStart() {
-    if (treasure.Get() && !expiring_) destroyCoroutine = StartRoutine(Expire());
+    if (treasure.Get() && !expiring_ && !treasureShown_) destroyCoroutine = StartRoutine(Expire());
 }
 
 engine::Routine Crack::Expire() {
@@ -377,7 +380,7 @@ void Crack::StartDig() {
 
 void Crack::StopDig() {
     engine::Entity* e = GetEntity();
-    if (expiring_ || !Enabled() || !e || !e->ActiveInHierarchy()) return;
+    if (expiring_ || !Enabled() || IsDestroying() || !e || !e->ActiveInHierarchy()) return;
     destroyCoroutine = StartRoutine(Expire());
 }
 

@@ -93,7 +93,11 @@ float SprayStrength() {
 
 void WashSystem::StartWash(Treasure* treasure) {
     washing_ = true;
-    if (engine::CameraView* v = washCamera.Get()) v->priority = kWashPriority;
+    // A live view is shown whatever its priority: the view is live only while washing.
+    if (engine::CameraView* v = washCamera.Get()) {
+        v->priority = kWashPriority;
+        v->SetEnabled(true);
+    }
     lockObjects.Lock();
     unlockObjects.Unlock();
     OnStartWash(treasure);
@@ -101,7 +105,10 @@ void WashSystem::StartWash(Treasure* treasure) {
 
 void WashSystem::EndWash(Treasure* treasure) {
     washing_ = false;
-    if (engine::CameraView* v = washCamera.Get()) v->priority = 0;
+    if (engine::CameraView* v = washCamera.Get()) {
+        v->priority = 0;
+        v->SetEnabled(false);
+    }
     lockObjects.Unlock();
     unlockObjects.Lock();
     OnEndWash(treasure);

@@ -64,6 +64,8 @@ class DigWorld : public TreasureFixture {
         tool(ToolType::SprayBottle, AttributeName::SprayBottle_Strength, spray);
         tools->SetActive(true);
         tpl = Template(TreasureType::Bucket, 0.0f, 1.2f, "小水桶", stones);
+        // Copies find a data asset again by its path: the bucket's own, with this need.
+        tpl->treasureSO = world->LoadAsset<TreasureSO>("assets/treasure/treasures/bucket.json");
         tpl->treasureSO->needDigValue = need;
         tpl->treasureSO->viewPrice = 1500;
         Factory({tpl});
@@ -92,7 +94,11 @@ class DigWorld : public TreasureFixture {
         });
         return c;
     }
-    static DigCrack* Dig(Crack* c) { return c->GetEntity()->GetComponent<DigCrack>(); }
+    // The crack's dig progress; the first call stops the crack's expiry as a first tap does.
+    static DigCrack* Dig(Crack* c) {
+        if (!c->treasure.Get() || !c->treasure->GetEntity()->ActiveSelf()) c->StartDig();
+        return c->GetEntity()->GetComponent<DigCrack>();
+    }
     void Steps(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) Frame(kStep);
     }
@@ -186,7 +192,7 @@ TEST_F(DigWorld, StartingADigTwiceNeitherFlipsTheScaleNorStacksShakers) {
 
 TEST_F(DigWorld, AFullInventoryAtTheTopKeepsTheCrackAndSaysWhy) {
     engine::LogCapture log;
-    Build(10.0f, 20.0f, 1);
+    Build(10.0f, 20.0f, 0.0f, 1);
     UI::TextPrompt* prompt = nullptr;
     engine::ui::Text* text = nullptr;
     Make("Prompt", [&](engine::Entity& e) {
@@ -235,6 +241,7 @@ TEST_F(DigWorld, ThePanelFollowsOnlyItsOwnCrack) {
     ui->InitUI();
     auto* ta = a->GetEntity()->GetComponent<CrackTrigger>();
     auto* tb = b->GetEntity()->GetComponent<CrackTrigger>();
+    b->StartDig();  // held open: it doesn't expire while the first one drains
     ui->Show(ta);
     ui->Show(tb);  // the second crack while still in the first
     ui->Hide(ta);  // leaving the first
@@ -336,9 +343,12 @@ TEST_F(WashWorld, FourStonesOfTenUnderASprayOfTwentyGoInFiveSteps) {
     light->GetEntity()->SetActive(true);  // the press: the first step at once
     EXPECT_FLOAT_EQ(light->damage, 20.0f);
     for (TreasureStone* s : stones) EXPECT_FLOAT_EQ(s->currentHP, 8.0f);
-    const double pressed = engine::Time().time;
-    while (displayed == 0 && treasure->stoneParent.Get() && engine::Time().time - pressed < 2.0) Frame(0.02f);
-    EXPECT_NEAR(engine::Time().time - pressed, 0.4, 0.03) << "the fifth step, 0.4 s after the press";
+    // Then one step every 0.1 s: 6, 4, 2, and 0 at the fifth, 0.4 s after the press.
+    for (int i = 0; i < 7; ++i) Frame(0.05f);
+    EXPECT_FALSE(treasure->isWashed()) << "0.35 s after the press";
+    for (TreasureStone* s : stones) EXPECT_FLOAT_EQ(s->currentHP, 2.0f);
+    EXPECT_EQ(displayed, 0);
+    for (int i = 0; i < 2; ++i) Frame(0.05f);
     EXPECT_TRUE(treasure->isWashed()) << "the reveal starts at once, before the fades end";
     EXPECT_TRUE(display->Spinning());
     EXPECT_TRUE(table->lockRotation);
