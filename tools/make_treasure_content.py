@@ -72,6 +72,9 @@ DIG = {"updateInterval": 0.1, "initialDigValueRatio": 0.2, "decreaseTime": 10, "
 CAMERA_BLEND = 0.8
 REVEAL = {"displayDelay": 0.5, "spinDuration": 1.0}
 
+# Sounds that repeat until stopped: the detector's beeping while searching, the spray while held.
+LOOPED_SOUNDS = ("Detector", "SprayWater")
+
 # tail: type value, name, income factor, price, colour
 TAILS = [
     (1, "普通尾巴", 1.2, 500, [0.95, 0.95, 0.95, 1]),
@@ -425,7 +428,7 @@ def spray_bottle(ident, anchor_type, pos):
                               {"id": ident + "Spray", "name": "Spray", "active": False, "position": [0, 0.36, 0.16],
                                "components": [
                                    {"type": "Characters.RaycastBox", "fields": {
-                                       "centerOffset": [0, 1.3, 0], "size": [1.8, 3.0, 1.8], "layerMask": 1}},
+                                       "centerOffset": [0, 1.4, 0], "size": [2.4, 3.2, 2.4], "layerMask": 1}},
                                    {"type": "Treasures.SprayLight", "fields": {"raycastBox": "@%sSpray" % ident}}],
                                "children": [
                                    part("Water", "Cylinder", [0, 0.6, 0], [0.12, 0.6, 0.12], [0.6, 0.85, 1.0, 0.45],
@@ -469,8 +472,11 @@ def wash_area():
                 {"id": "washTable", "name": "WashTable", "position": [0, 0.95, 0],
                  "components": [{"type": "Treasures.WashTableSlot", "fields": {"slotCamera": "@washView"}}],
                  "children": [
-                     spray_bottle("sprayAxes", "Treasures.WashSprayPointController", [0.45, 0.5, 1.3]),
-                     spray_bottle("sprayTouch", "Treasures.SprayPointByButton", [-0.45, 0.5, 1.3]),
+                     # The two bottles sit between the wash view and the treasure, aimed along the view;
+                     # the anchors move within their bounds around this rig.
+                     {"name": "SprayRig", "position": [0, 1.0, 1.3], "children": [
+                         spray_bottle("sprayAxes", "Treasures.WashSprayPointController", [0.45, 0, 0]),
+                         spray_bottle("sprayTouch", "Treasures.SprayPointByButton", [-0.45, 0, 0])]},
                      {"id": "revealBurst", "name": "RevealBurst", "position": [0, 0.8, 0], "components": [
                          {"type": "Render.ParticleSystem", "fields": {
                              "material": mat([1, 0.9, 0.5, 1], shader="ParticleAdditive", transparent=True),
@@ -856,8 +862,8 @@ def scene():
             ],
         },
         {"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}], "children": [
-            {"name": n, "components": [{"type": "Audio.AudioSource", "fields": {"clip": "sounds/%s.wav" % n,
-                                                                                 "volume": 0.8}}]}
+            {"name": n, "components": [{"type": "Audio.AudioSource", "fields": {
+                "clip": "sounds/%s.wav" % n, "volume": 0.8, "loop": n in LOOPED_SOUNDS}}]}
             for n in ["Buy", "Gain", "OpenPanel", "Ding", "Success", "Detector", "SprayWater", "StoneMove",
                       "FootStep1"]]},
         hud(),

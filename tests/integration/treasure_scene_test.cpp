@@ -327,8 +327,9 @@ TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
     ASSERT_TRUE(wash && brain && detect);
 
     // 1. Into the search field: searching with the ring and the detector's sound.
-    ASSERT_TRUE(Walk(-1.0f, 8.0f, [&] { return machine->CurrentAction() == ActionName::SearchTreasure; }))
-        << "z " << Pos().z;
+    ASSERT_TRUE(Walk(-1.0f, 10.0f, [&] {
+        return machine->CurrentAction() == ActionName::SearchTreasure && Pos().z < -21.0f;
+    })) << "z " << Pos().z;
     EXPECT_TRUE(Shown(detect->currentRing.Get())) << "the ring marks the searched ground";
     EXPECT_TRUE(Tools::AudioManager::Instance()->IsPlaying("Detector"));
     EXPECT_FALSE(Shown("TailButton")) << "the field hides the tail button";
@@ -347,7 +348,7 @@ TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
     const glm::vec3 crackAt = crack->GetEntity()->GetTransform().Position();
     EXPECT_NEAR(crackAt.y, 0.0f, 0.05f) << "on the sand";
 
-    // 2. Into the crack: the dig panel; one tap fills the small duck's bar.
+    // 2. Into the crack: the dig panel; a few taps fill the small duck's bar.
     player->GetComponent<Characters::CharacterTelesport>()->Telesport(crackAt);
     ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("DigPanel"); }));
     EXPECT_FALSE(Shown("DigBar"));
@@ -356,7 +357,12 @@ TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
     EXPECT_TRUE(crack->treasure->GetEntity()->ActiveSelf()) << "the treasure shows as the dig starts";
     Run(0.1f);
     EXPECT_EQ(machine->CurrentAction(), ActionName::Dig);
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return inventory->Count() == 1; }));
+    // The first tap starts the bar at a fifth; the next ones drive it up.
+    for (int i = 0; i < 20 && inventory->Count() == 0 && Shown("DigButton"); ++i) {
+        Tap("DigButton");
+        Run(0.25f);
+    }
+    ASSERT_TRUE(RunUntil(2.0f, [&] { return inventory->Count() == 1; }));
     Run(0.2f);
     EXPECT_EQ(cracks(), 0u) << "the crack is gone";
     EXPECT_FALSE(Shown("DigPanel"));
@@ -463,9 +469,11 @@ TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
     EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Name")), "小黄鸭");
     EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "???");
 
-    for (const engine::LogEntry& e : log.Entries())
-        if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error)
+    for (const engine::LogEntry& e : log.Entries()) {
+        if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) {
             EXPECT_EQ(e.message.rfind("AdManager: city look-up", 0), 0u) << e.message;
+        }
+    }
 }
 
 }  // namespace

@@ -96,12 +96,13 @@ TEST_F(TreasureScreenshotTest, ShopRegionWithTheHud) {
 
 TEST_F(TreasureScreenshotTest, DiggingACrackWithTheBarFilling) {
     // Back into the search field, slowly at its edge so the crack that comes
-    // up under the detector is where the player stands; one tap.
+    // up under the detector is where the player stands; two taps.
     Picture shot = Shoot(Content(), "dig",
                          R"({"frame": 5, "axis": "Vertical", "value": -1},
                             {"frame": 195, "axis": "Vertical", "value": -0.2},
                             {"frame": 340, "axis": "Vertical", "value": 0},
-                            {"frame": 360, "tap": "DigButton"})",
+                            {"frame": 355, "tap": "DigButton"},
+                            {"frame": 365, "tap": "DigButton"})",
                          390);
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
