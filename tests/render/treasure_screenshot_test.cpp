@@ -138,13 +138,16 @@ TEST_F(TreasureScreenshotTest, TheRevealCardBesideTheWashedDuck) {
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
     // The card on the right: its cream window and orange banner.
-    glm::ivec3 card = shot.At(1000, 200);
+    glm::ivec3 card = shot.At(720, 300);
     EXPECT_GT(card.r, 230) << card.r << "," << card.g << "," << card.b;
     EXPECT_GT(card.g, 220);
     EXPECT_GT(card.b, 190);
-    glm::ivec3 banner = shot.At(1000, 555);
+    glm::ivec3 banner = shot.At(720, 560);
     EXPECT_GT(banner.r, 230) << banner.r << "," << banner.g << "," << banner.b;
     EXPECT_LT(banner.b, 110);
+    // Its close button (green).
+    glm::ivec3 close = shot.At(880, 200);
+    EXPECT_GT(close.g, close.r + 60) << close.r << "," << close.g << "," << close.b;
     // The washed yellow duck in the middle of the wash view, no grey crust around it.
     auto yellow = [](glm::ivec3 p) { return p.r > 180 && p.g > 140 && p.b < 90; };
     int duck = 0;
