@@ -70,6 +70,8 @@ void TreasurePlayMinute(benchmark::State& state) {
         auto* hand = w->FindObjectOfType<Treasures::HandItemSlot>();
         auto* dig = w->FindObjectOfType<Treasures::DigUI>(true);
         const std::vector<Treasures::TreasureInventoryData> none;
+        std::vector<std::uint64_t> given_up;
+        int tapping = 0;
         for (int i = 0; i < kFrames; ++i) {
             const glm::vec3 p = player->GetTransform().Position();
             rig->xAxisValue = 0.0f;
@@ -89,14 +91,35 @@ void TreasurePlayMinute(benchmark::State& state) {
                     if (hand) hand->UnequipAndDestroyTreasure();
                     if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({-8, 0.05f, -24});
                 }
-                // Across the field and back; standing still on a crack, tapping.
+                // Across the field and back until a crack comes up, then to the
+                // crack; standing on it, tapping. A crack that can't be dug out
+                // (the bar drains) is left alone.
                 const bool onCrack = dig && dig->GetEntity()->ActiveSelf();
-                const int leg = (i / 150) % 2;
-                input.SetAxis("Vertical", 0.0f);
-                input.SetAxis("Horizontal", onCrack ? 0.0f : (leg == 0 ? 1.0f : -1.0f));
-                if (onCrack && i % 20 == 0) dig->OnButtonClick();
+                Treasures::Crack* target = nullptr;
+                for (Treasures::Crack* c : w->FindObjectsOfType<Treasures::Crack>())
+                    if (std::find(given_up.begin(), given_up.end(), c->GetEntity()->RuntimeId()) == given_up.end())
+                        target = c;
+                glm::vec3 to = target ? target->GetEntity()->GetTransform().Position() - p : glm::vec3(0.0f);
+                to.y = 0.0f;
+                if (onCrack) {
+                    input.SetAxis("Vertical", 0.0f);
+                    input.SetAxis("Horizontal", 0.0f);
+                    if (i % 20 == 0) dig->OnButtonClick();
+                    if (++tapping > 600 && target) given_up.push_back(target->GetEntity()->RuntimeId());
+                } else if (target && glm::length(to) > 0.2f) {
+                    to = glm::normalize(to);
+                    input.SetAxis("Vertical", to.z);
+                    input.SetAxis("Horizontal", to.x);
+                } else {
+                    if (target) given_up.push_back(target->GetEntity()->RuntimeId());
+                    tapping = 0;
+                    const int leg = (i / 150) % 2;
+                    input.SetAxis("Vertical", 0.0f);
+                    input.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
+                }
                 if (inventory->Count() > 0) {
                     ++digs;
+                    tapping = 0;
                     inventory->SetItems(&none);
                     if (hand) hand->UnequipAndDestroyTreasure();
                 }
