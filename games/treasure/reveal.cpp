@@ -99,10 +99,10 @@ engine::Routine DisplayTreasure::Spin(engine::Ref<Treasure> treasure) {
 
 void DisplayTreasureUI::InitUI() {
     if (!appearance.Get()) appearance.Reset(UI::FindAppearance(GetEntity()));
-    if (!subscribed_)
+    if (!subscribed_.Get())
         if (DisplayTreasure* d = DisplayTreasure::Instance()) {
             d->OnTreasureDisplayed.Add(this, &DisplayTreasureUI::OnTreasureDisplayed);
-            subscribed_ = true;
+            subscribed_.Reset(d);
         }
     if (engine::ui::Button* b = button.Get()) {
         b->onClick.RemoveListener(clickId_);
@@ -120,9 +120,7 @@ void DisplayTreasureUI::InitUI() {
 }
 
 void DisplayTreasureUI::OnDestroy() {
-    if (subscribed_)
-        if (DisplayTreasure* d = DisplayTreasure::Instance())
-            d->OnTreasureDisplayed.Remove(this, &DisplayTreasureUI::OnTreasureDisplayed);
+    if (DisplayTreasure* d = subscribed_.Get()) d->OnTreasureDisplayed.Remove(this, &DisplayTreasureUI::OnTreasureDisplayed);
 }
 
 void DisplayTreasureUI::OnTreasureDisplayed(Treasure* t) {
@@ -184,17 +182,16 @@ void TreasureMask::InitUI() {
         image.Reset(GetEntity()->GetComponent<engine::ui::Image>());
         if (!image.Get()) image.Reset(GetEntity()->GetComponentInChildren<engine::ui::Image>(true));
     }
-    if (!subscribed_)
+    if (!subscribed_.Get())
         if (WashSystem* w = WashSystem::Instance()) {
             w->OnStartWash.Add(this, &TreasureMask::StartMask);
             w->OnEndWash.Add(this, &TreasureMask::StartMask);
-            subscribed_ = true;
+            subscribed_.Reset(w);
         }
 }
 
 void TreasureMask::OnDestroy() {
-    if (!subscribed_) return;
-    if (WashSystem* w = WashSystem::Instance()) {
+    if (WashSystem* w = subscribed_.Get()) {
         w->OnStartWash.Remove(this, &TreasureMask::StartMask);
         w->OnEndWash.Remove(this, &TreasureMask::StartMask);
     }

@@ -35,6 +35,7 @@ namespace Treasures {
 
 class Treasure;
 class WashTableSlot;
+class WashSystem;
 
 class DisplayTreasure : public core::SingletonMono<DisplayTreasure> {
   public:
@@ -79,7 +80,7 @@ class DisplayTreasureUI : public engine::Component, public UI::IUIInit {
     engine::Routine FloatIn();
     engine::RoutineHandle buttonRoutine_;
     engine::RoutineHandle floatRoutine_;
-    bool subscribed_ = false;
+    engine::Ref<DisplayTreasure> subscribed_;  // never made on demand when leaving
     int clickId_ = 0;
 };
 
@@ -100,7 +101,7 @@ class TreasureMask : public engine::Component, public UI::IUIInit {
     engine::Routine Fade();
     bool fading_ = false;
     void ShowImage(bool on);
-    bool subscribed_ = false;
+    engine::Ref<WashSystem> subscribed_;
 };
 
 }  // namespace Treasures

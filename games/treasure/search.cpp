@@ -215,9 +215,10 @@ void SearchTreasureAction::OnExit() {
     SetShown(detectorHandSlot.Get(), false);
     SetShown(detectorBackSlot.Get(), true);
     if (DetectPoint* p = Point()) p->StopDetect();
-    if (TreasureSpawnManager* s = TreasureSpawnManager::Instance()) s->StopSpawn();
-    if (engine::World::Current())
-        if (Tools::AudioManager* a = Tools::AudioManager::Instance()) a->StopAudio("Detector");
+    if (engine::World* w = WorldOf(*this)) {
+        if (auto* s = w->FindObjectOfType<TreasureSpawnManager>()) s->StopSpawn();
+        if (auto* a = w->FindObjectOfType<Tools::AudioManager>()) a->StopAudio("Detector");
+    }
 }
 
 // ---- TreasureSpawnManager ----------------------------------------------------------

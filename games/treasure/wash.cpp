@@ -170,17 +170,16 @@ void WashTableSlot::OnCreate() {
 }
 
 void WashTableSlot::OnStart() {
-    if (subscribed_) return;
+    if (subscribed_.Get()) return;
     if (WashSystem* w = WashSystem::Instance()) {
         w->OnStartWash.Add(this, &WashTableSlot::AddItem);
         w->OnEndWash.Add(this, &WashTableSlot::RemoveItem);
-        subscribed_ = true;
+        subscribed_.Reset(w);
     }
 }
 
 void WashTableSlot::OnDestroy() {
-    if (!subscribed_) return;
-    if (WashSystem* w = WashSystem::Instance()) {
+    if (WashSystem* w = subscribed_.Get()) {
         w->OnStartWash.Remove(this, &WashTableSlot::AddItem);
         w->OnEndWash.Remove(this, &WashTableSlot::RemoveItem);
     }
@@ -259,16 +258,15 @@ void WashSprayPointController::OnCreate() {
 }
 
 void WashSprayPointController::InitUI() {
-    if (subscribed_) return;
+    if (subscribed_.Get()) return;
     if (WashSystem* w = WashSystem::Instance()) {
         w->OnStartWash.Add(this, &WashSprayPointController::OnStartWash);
-        subscribed_ = true;
+        subscribed_.Reset(w);
     }
 }
 
 void WashSprayPointController::OnDestroy() {
-    if (subscribed_)
-        if (WashSystem* w = WashSystem::Instance()) w->OnStartWash.Remove(this, &WashSprayPointController::OnStartWash);
+    if (WashSystem* w = subscribed_.Get()) w->OnStartWash.Remove(this, &WashSprayPointController::OnStartWash);
 }
 
 void WashSprayPointController::OnStartWash(Treasure*) {
@@ -295,16 +293,15 @@ void WashSprayPointController::StopSpray() { ShowSpray(sprayBottle.Get(), false)
 void SprayPointByButton::InitUI() {
     originalLocalPosition = GetEntity()->GetTransform().LocalPosition();
     mainCamera.Reset(engine::Camera::Main());
-    if (subscribed_) return;
+    if (subscribed_.Get()) return;
     if (WashSystem* w = WashSystem::Instance()) {
         w->OnStartWash.Add(this, &SprayPointByButton::OnStartWash);
-        subscribed_ = true;
+        subscribed_.Reset(w);
     }
 }
 
 void SprayPointByButton::OnDestroy() {
-    if (subscribed_)
-        if (WashSystem* w = WashSystem::Instance()) w->OnStartWash.Remove(this, &SprayPointByButton::OnStartWash);
+    if (WashSystem* w = subscribed_.Get()) w->OnStartWash.Remove(this, &SprayPointByButton::OnStartWash);
 }
 
 void SprayPointByButton::OnStartWash(Treasure*) {
@@ -433,8 +430,9 @@ void SprayLight::OnEnable() {
 void SprayLight::OnDisable() {
     StopRoutine(cleanRoutine);
     running_ = false;
-    if (engine::World::Current())
-        if (Tools::AudioManager* a = Tools::AudioManager::Instance()) a->StopAudio("SprayWater");
+    // Also while the scene goes: look the sounds up, never make a manager for them.
+    if (engine::World* w = WorldOf(*this))
+        if (auto* a = w->FindObjectOfType<Tools::AudioManager>()) a->StopAudio("SprayWater");
 }
 
 engine::Routine SprayLight::CleanLoop() {
@@ -590,17 +588,16 @@ void TreasureStoneParent::Finish() {
 // ---- WashInput ---------------------------------------------------------------------
 
 void WashInput::OnCreate() {
-    if (WashSystem* w = WashSystem::Instance(); w && !subscribed_) {
+    if (WashSystem* w = WashSystem::Instance(); w && !subscribed_.Get()) {
         w->OnStartWash.Add(this, &WashInput::OnStartWash);
         w->OnEndWash.Add(this, &WashInput::OnEndWash);
-        subscribed_ = true;
+        subscribed_.Reset(w);
     }
     if (!characterInput.Get()) characterInput.Reset(GetEntity()->GetComponent<Characters::CharacterInput>());
 }
 
 void WashInput::OnDestroy() {
-    if (!subscribed_) return;
-    if (WashSystem* w = WashSystem::Instance()) {
+    if (WashSystem* w = subscribed_.Get()) {
         w->OnStartWash.Remove(this, &WashInput::OnStartWash);
         w->OnEndWash.Remove(this, &WashInput::OnEndWash);
     }

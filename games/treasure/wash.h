@@ -106,7 +106,7 @@ class WashTableSlot : public engine::Component {
     void RotateTreasureCenter(float dx, float dy);
 
   private:
-    bool subscribed_ = false;
+    engine::Ref<WashSystem> subscribed_;  // the wash system listened to (never made on demand when leaving)
 };
 
 class WashSprayPointController : public engine::Component, public UI::IUIInit {
@@ -127,7 +127,7 @@ class WashSprayPointController : public engine::Component, public UI::IUIInit {
     void StopSpray();
 
   private:
-    bool subscribed_ = false;
+    engine::Ref<WashSystem> subscribed_;
 };
 
 class SprayPointByButton : public engine::Component, public UI::IUIInit {
@@ -146,7 +146,7 @@ class SprayPointByButton : public engine::Component, public UI::IUIInit {
     void StopSpray();
 
   private:
-    bool subscribed_ = false;
+    engine::Ref<WashSystem> subscribed_;
 };
 
 class SprayControlButton : public engine::Component,
@@ -227,7 +227,7 @@ class WashInput : public engine::Component, public Characters::IInput {
     void Turn(float x, float y, glm::vec2 sensitivity);
     void Spray(bool pressed);
     void HoldStill();
-    bool subscribed_ = false;
+    engine::Ref<WashSystem> subscribed_;
     glm::vec2 lastMouse_{0.0f};
     bool rightHeld_ = false;
 };
