@@ -286,6 +286,49 @@ TEST_F(DigWorld, AStopAndAStartInOneFrameLeaveOneSpawnRoutine) {
     EXPECT_EQ(spawned, 1);
 }
 
+TEST_F(DigWorld, TheRingFollowsTheDetectorsRangeAtEveryStart) {
+    Build(100.0f, 20.0f);
+    auto so = std::make_shared<TreasureToolSO>();
+    so->toolType = ToolType::Detector;
+    so->attributes = {{AttributeName::Detector_Rage, 4.0f}};
+    TreasureTool* detector = nullptr;
+    engine::Entity* tools = world->FindObjectOfType<TreasureToolManager>()->GetEntity();
+    Make("Detector", [&](engine::Entity& e) { (detector = e.AddComponent<TreasureTool>())->currentTool = so; }, tools);
+    TreasureToolManager::Instance()->toolDictionary[ToolType::Detector].Reset(detector);
+    DetectPoint* point = nullptr;
+    Make("Tip", [&](engine::Entity& e) { point = e.AddComponent<DetectPoint>(); });
+    point->StartDetect();
+    EXPECT_FLOAT_EQ(point->GetEntity()->GetTransform().LocalScale().x, 2.0f) << "a range of 4: scale 2";
+    point->StopDetect();
+    detector->attributeValues[AttributeName::Detector_Rage] = 8.0f;  // an upgrade, or the load
+    point->StartDetect();
+    EXPECT_FLOAT_EQ(point->GetEntity()->GetTransform().LocalScale().x, 4.0f);
+}
+
+TEST_F(DigWorld, LeavingACrackAsksForSearchingOnlyInsideASearchRegion) {
+    Build(100.0f, 20.0f);
+    auto* input = player->GetComponent<Characters::CharacterInput>();
+    auto* body = player->GetComponent<engine::CharacterController>();
+    SearchTreasureRegion* region = nullptr;
+    Make("Field", [&](engine::Entity& e) { region = e.AddComponent<SearchTreasureRegion>(); });
+    Crack* crack = MakeCrack();
+    auto* trigger = crack->GetEntity()->GetComponent<CrackTrigger>();
+    trigger->OnTriggerEnter(*body);
+    trigger->StartDig();
+    ASSERT_EQ(trigger->playerInput.Get(), input);
+    // At the edge of the field: the player has left it, then leaves the crack.
+    trigger->PlayerExit();
+    EXPECT_FALSE(input->inputAction.Contains(Characters::ActionName::SearchTreasure)) << "not outside the field";
+    region->OnTriggerEnter(*body);
+    EXPECT_TRUE(input->inputAction.Contains(Characters::ActionName::SearchTreasure));
+    input->RemoveAction(Characters::ActionName::SearchTreasure);
+    trigger->StartDig();
+    trigger->PlayerExit();
+    EXPECT_TRUE(input->inputAction.Contains(Characters::ActionName::SearchTreasure)) << "inside it: searching again";
+    region->OnTriggerExit(*body);
+    EXPECT_FALSE(input->inputAction.Contains(Characters::ActionName::SearchTreasure));
+}
+
 TEST_F(DigWorld, ANewCrackWithoutATreasureIsNoCrack) {
     engine::LogCapture log;
     Make("Factory", [&](engine::Entity& e) { e.AddComponent<TreasureFactory>(); });
