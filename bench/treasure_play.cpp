@@ -1,8 +1,10 @@
 // One minute of Treasure play at 60 fps, headless: 3,600 fixed frames of the
-// real "Treasure" scene with a scripted player that walks between the three
-// tool shops with a treasure in its hand, buying a level when it can. Reports
-// the mean and the 99th percentile of one frame's game logic plus physics (no
-// drawing) as counters, in milliseconds.
+// real "Treasure" scene with a scripted player that first walks between the
+// three tool shops with a treasure in its hand, buying a level when it can,
+// then searches the field with the detector, digging every crack it finds
+// (the dug treasure is put away so that searching goes on). Reports the mean
+// and the 99th percentile of one frame's game logic plus physics (no drawing)
+// as counters, in milliseconds.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -23,7 +25,10 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
+#include "character/regions/regions.h"
+#include "games/treasure/hand.h"
 #include "games/treasure/inventory.h"
+#include "games/treasure/search.h"
 #include "games/treasure/money.h"
 #include "games/treasure/tools.h"
 
@@ -40,6 +45,7 @@ void TreasurePlayMinute(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     int purchases = 0;
+    int digs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::Input::ClearAll();
@@ -61,16 +67,62 @@ void TreasurePlayMinute(benchmark::State& state) {
         inventory->AddItem(Treasures::TreasureType::Dragon, false);
         engine::ScriptedInput input;
         state.ResumeTiming();
+        auto* hand = w->FindObjectOfType<Treasures::HandItemSlot>();
+        auto* dig = w->FindObjectOfType<Treasures::DigUI>(true);
+        const std::vector<Treasures::TreasureInventoryData> none;
+        std::vector<std::uint64_t> given_up;
+        int tapping = 0;
         for (int i = 0; i < kFrames; ++i) {
-            // Back and forth across the shop row: in and out of the three regions.
             const glm::vec3 p = player->GetTransform().Position();
             rig->xAxisValue = 0.0f;
-            const int leg = (i / 240) % 4;
-            input.SetAxis("Vertical", p.z < 8.0f ? 1.0f : 0.0f);
-            input.SetAxis("Horizontal", leg < 2 ? 1.0f : -1.0f);
-            if (i % 60 == 0 && button->GetEntity()->ActiveSelf()) {
-                button->OnPurchaseButtonClicked();
-                ++purchases;
+            if (i < kFrames / 2) {
+                // Back and forth across the shop row: in and out of the three regions.
+                const int leg = (i / 240) % 4;
+                input.SetAxis("Vertical", p.z < 8.0f ? 1.0f : 0.0f);
+                input.SetAxis("Horizontal", leg < 2 ? 1.0f : -1.0f);
+                if (i % 60 == 0 && button->GetEntity()->ActiveSelf()) {
+                    button->OnPurchaseButtonClicked();
+                    ++purchases;
+                }
+            } else {
+                if (i == kFrames / 2) {
+                    // Empty hands, into the search field.
+                    inventory->SetItems(&none);
+                    if (hand) hand->UnequipAndDestroyTreasure();
+                    if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({-8, 0.05f, -24});
+                }
+                // Across the field and back until a crack comes up, then to the
+                // crack; standing on it, tapping. A crack that can't be dug out
+                // (the bar drains) is left alone.
+                const bool onCrack = dig && dig->GetEntity()->ActiveSelf();
+                Treasures::Crack* target = nullptr;
+                for (Treasures::Crack* c : w->FindObjectsOfType<Treasures::Crack>())
+                    if (std::find(given_up.begin(), given_up.end(), c->GetEntity()->RuntimeId()) == given_up.end())
+                        target = c;
+                glm::vec3 to = target ? target->GetEntity()->GetTransform().Position() - p : glm::vec3(0.0f);
+                to.y = 0.0f;
+                if (onCrack) {
+                    input.SetAxis("Vertical", 0.0f);
+                    input.SetAxis("Horizontal", 0.0f);
+                    if (i % 20 == 0) dig->OnButtonClick();
+                    if (++tapping > 600 && target) given_up.push_back(target->GetEntity()->RuntimeId());
+                } else if (target && glm::length(to) > 0.2f) {
+                    to = glm::normalize(to);
+                    input.SetAxis("Vertical", to.z);
+                    input.SetAxis("Horizontal", to.x);
+                } else {
+                    if (target) given_up.push_back(target->GetEntity()->RuntimeId());
+                    tapping = 0;
+                    const int leg = (i / 150) % 2;
+                    input.SetAxis("Vertical", 0.0f);
+                    input.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
+                }
+                if (inventory->Count() > 0) {
+                    ++digs;
+                    tapping = 0;
+                    inventory->SetItems(&none);
+                    if (hand) hand->UnequipAndDestroyTreasure();
+                }
             }
             const auto t0 = std::chrono::steady_clock::now();
             w->Step(kFrame);
@@ -86,6 +138,7 @@ void TreasurePlayMinute(benchmark::State& state) {
         benchplay::ReportFrameTimes(state, ms);
         state.counters["purchases_per_minute"] =
             static_cast<double>(purchases) / benchplay::Runs(state);
+        state.counters["digs_per_minute"] = static_cast<double>(digs) / benchplay::Runs(state);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 

@@ -62,6 +62,19 @@ TOOLS = [
     ("spray", 3, "喷壶", [0, 120, 600, 2500, 10000], [{4: 5}, {4: 8}, {4: 12}, {4: 18}, {4: 26}]),
 ]
 
+# Searching and digging: seconds of walking between cracks, how long an untouched
+# crack lives, and the dig bar (a fifth of the need at the first tap, a second of
+# rise per tap, the whole need drains in decreaseTime seconds).
+SPAWN_TIME_RANGE = [2, 7]
+CRACK_LIFETIME = 12
+DIG = {"updateInterval": 0.1, "initialDigValueRatio": 0.2, "decreaseTime": 10, "increaseDuration": 1}
+# Washing and the reveal: the camera blend (also the fade), the spin.
+CAMERA_BLEND = 0.8
+REVEAL = {"displayDelay": 0.5, "spinDuration": 1.0}
+
+# Sounds that repeat until stopped: the detector's beeping while searching, the spray while held.
+LOOPED_SOUNDS = ("Detector", "SprayWater")
+
 # tail: type value, name, income factor, price, colour
 TAILS = [
     (1, "普通尾巴", 1.2, 500, [0.95, 0.95, 0.95, 1]),
@@ -272,6 +285,45 @@ def treasure_template(kind, file, rarity):
     }
 
 
+# ---- crack and detector ring -------------------------------------------------------
+
+def glow_sprite(name, pos, scale, upright, alpha):
+    return {"name": name, "position": pos, "scale": scale, "components": [
+        {"type": "Render.MeshFilter", "fields": {"primitive": "Quad"}},
+        {"type": "Render.MeshRenderer", "fields": {"material": mat([1, 1, 1, alpha], shader="ParticleAdditive",
+                                                                    texture="textures/fx/glow.png", transparent=True)}},
+        {"type": "Render.Billboard", "fields": {"upright": upright}}]}
+
+
+def crack_template():
+    """A crack in the sand: a dark split, glows in the treasure's rarity colour
+    (set by the crack), and the trigger the player stands in to dig."""
+    return {
+        "name": "Crack",
+        "components": [{"type": "BoxCollider", "fields": {"size": [2.6, 2.0, 2.6], "center": [0, 1.0, 0],
+                                                           "isTrigger": True}},
+                       {"type": "Treasures.Crack", "fields": {"lifeTime": CRACK_LIFETIME}},
+                       {"type": "Treasures.CrackTrigger"},
+                       {"type": "Treasures.DigCrack", "fields": DIG}],
+        "children": [
+            part("Split", "Cylinder", [0, 0.04, 0], [1.3, 0.02, 0.5], [0.35, 0.25, 0.15, 1], rot=[0, 30, 0]),
+            part("Split2", "Cylinder", [0.25, 0.045, 0.1], [0.9, 0.02, 0.3], [0.3, 0.22, 0.12, 1], rot=[0, -40, 0]),
+            glow_sprite("Glow", [0, 0.35, 0], [2.4, 2.4, 2.4], False, 0.9),
+            glow_sprite("Beam", [0, 1.4, 0], [0.7, 3.0, 1], True, 0.6),
+        ],
+    }
+
+
+def ring_template():
+    """The searched ground under the detector: a ring as wide as the detector's
+    range when its point has scale 1 per 2 m of range."""
+    return {"name": "DetectorRing", "children": [
+        {"name": "Quad", "rotation": [180, 0, 0], "scale": [4, 4, 4], "components": [
+            {"type": "Render.MeshFilter", "fields": {"primitive": "Quad"}},
+            {"type": "Render.MeshRenderer", "fields": {"material": mat(
+                [0.45, 1.0, 0.6, 0.85], shader="Unlit", texture="textures/fx/detector_ring.png", transparent=True)}}]}]}
+
+
 # ---- tool models ------------------------------------------------------------------
 
 def tool_template(tool, level):
@@ -344,6 +396,95 @@ def shop_region(ident, name, x, tool_index):
                                                                  "characterSize": 0.7}}]},
         ],
     }
+
+
+def search_field():
+    return {"id": "searchField", "name": "SearchField", "position": [0, 0, -24],
+            "components": [{"type": "BoxCollider", "fields": {"size": [22, 3, 14], "center": [0, 1.5, 0],
+                                                               "isTrigger": True}},
+                           {"type": "Treasures.SearchTreasureRegion", "fields": {
+                               "lockObjects": {"objectsToLock": ["@tailButton"]}}}],
+            "children": [
+                part("Ground", "Box", [0, 0.015, 0], [22, 0.03, 14], [0.85, 0.72, 0.48, 1]),
+                # Cracks only come up on the dug sand, a little inside its edge.
+                {"id": "spawnArea", "name": "SpawnArea", "components": [
+                    {"type": "BoxCollider", "enabled": False, "fields": {"size": [20, 4, 12], "center": [0, 0, 0],
+                                                                         "isTrigger": True}}]},
+                {"name": "Sign", "position": [0, 2.4, 7.2], "components": [{"type": "ui.WorldText", "fields": {
+                    "text": "寻宝沙滩", "color": [1, 0.85, 0.3, 1], "characterSize": 0.8}}]}]}
+
+
+def spray_bottle(ident, anchor_type, pos):
+    """A spray bottle held at an anchor of the wash table: the model of the
+    current spray level, its grip (hand point) and the spray with its reach."""
+    return {"id": ident, "name": ident[0].upper() + ident[1:], "position": pos, "rotation": [25, 180, 0],
+            "components": [{"type": anchor_type}],
+            "children": [{"id": ident + "Bottle", "name": "SprayBottle",
+                          "components": [{"type": "Treasures.SprayBottle", "fields": {
+                              "handPoint": "@%sGrip" % ident, "spray": "@%sSpray" % ident}}],
+                          "children": [
+                              {"id": ident + "Model", "name": "Model", "scale": [0.8, 0.8, 0.8]},
+                              {"id": ident + "Grip", "name": "Grip", "position": [0, 0.1, 0]},
+                              {"id": ident + "Spray", "name": "Spray", "active": False, "position": [0, 0.36, 0.16],
+                               "components": [
+                                   {"type": "Characters.RaycastBox", "fields": {
+                                       "centerOffset": [0, 1.4, 0], "size": [2.4, 3.2, 2.4], "layerMask": 1}},
+                                   {"type": "Treasures.SprayLight", "fields": {"raycastBox": "@%sSpray" % ident}}],
+                               "children": [
+                                   part("Water", "Cylinder", [0, 0.6, 0], [0.12, 0.6, 0.12], [0.6, 0.85, 1.0, 0.45],
+                                        transparent=True, shader="Unlit"),
+                                   {"name": "Drops", "components": [{"type": "Render.ParticleSystem", "fields": {
+                                       "material": mat([0.7, 0.9, 1, 0.9], shader="ParticleAdditive",
+                                                       transparent=True),
+                                       "looping": True, "playOnAwake": True, "startLifetime": 0.4,
+                                       "startSpeed": 3.5, "startSize": 0.12, "endSize": 0.02,
+                                       "startColor": [0.75, 0.92, 1, 1], "endColor": [0.75, 0.92, 1, 0],
+                                       "emissionRate": 40, "maxParticles": 40, "shape": 1, "coneAngle": 12,
+                                       "worldSpace": True}}],
+                                    "rotation": [-90, 0, 0]}]}]}]}
+
+
+def wash_area():
+    return {"id": "washArea", "name": "WashArea", "position": [-24, 0, 2],
+            "components": [{"type": "UI.InitChildUI"}],
+            "children": [
+                part("Ground", "Box", [0, 0.015, 0], [8, 0.03, 8], [0.7, 0.85, 0.95, 1]),
+                {"name": "TableModel", "components": [
+                    {"type": "BoxCollider", "fields": {"size": [1.8, 0.9, 1.2], "center": [0, 0.45, 0]}}],
+                 "children": [
+                     part("Top", "Box", [0, 0.85, 0], [1.8, 0.1, 1.2], [0.95, 0.95, 0.98, 1]),
+                     part("Basin", "Cylinder", [0, 0.92, 0], [0.9, 0.04, 0.9], [0.55, 0.8, 0.95, 1]),
+                     part("Leg1", "Box", [-0.75, 0.4, -0.5], [0.1, 0.8, 0.1], [0.6, 0.6, 0.65, 1]),
+                     part("Leg2", "Box", [0.75, 0.4, -0.5], [0.1, 0.8, 0.1], [0.6, 0.6, 0.65, 1]),
+                     part("Leg3", "Box", [-0.75, 0.4, 0.5], [0.1, 0.8, 0.1], [0.6, 0.6, 0.65, 1]),
+                     part("Leg4", "Box", [0.75, 0.4, 0.5], [0.1, 0.8, 0.1], [0.6, 0.6, 0.65, 1]),
+                     part("Tap", "Cylinder", [0, 1.2, -0.55], [0.06, 0.3, 0.06], [0.75, 0.75, 0.8, 1])]},
+                {"name": "Sign", "position": [0, 2.6, -0.8], "components": [{"type": "ui.WorldText", "fields": {
+                    "text": "清洗台", "color": [0.3, 0.6, 1.0, 1], "characterSize": 0.7}}]},
+                {"name": "Region", "components": [
+                    {"type": "BoxCollider", "fields": {"size": [4, 2.5, 4.5], "center": [0, 1.25, 0.6],
+                                                        "isTrigger": True}},
+                    {"type": "Treasures.WashTableRegion", "fields": {"button": "@washButton"}}]},
+                # The wash view: where the camera looks from (the table places it for each treasure).
+                {"id": "washView", "name": "WashView", "position": [0, 2.4, 2.6], "rotation": [28, 180, 0],
+                 "components": [{"type": "Render.CameraView", "enabled": False,
+                                 "fields": {"priority": 0, "fieldOfView": 45}}]},
+                {"id": "washTable", "name": "WashTable", "position": [0, 0.95, 0],
+                 "components": [{"type": "Treasures.WashTableSlot", "fields": {"slotCamera": "@washView"}}],
+                 "children": [
+                     # The two bottles sit between the wash view and the treasure, aimed along the view;
+                     # the anchors move within their bounds around this rig.
+                     {"name": "SprayRig", "position": [0, 1.0, 1.3], "children": [
+                         spray_bottle("sprayAxes", "Treasures.WashSprayPointController", [0.45, 0, 0]),
+                         spray_bottle("sprayTouch", "Treasures.SprayPointByButton", [-0.45, 0, 0])]},
+                     {"id": "revealBurst", "name": "RevealBurst", "position": [0, 0.8, 0], "components": [
+                         {"type": "Render.ParticleSystem", "fields": {
+                             "material": mat([1, 0.9, 0.5, 1], shader="ParticleAdditive", transparent=True),
+                             "duration": 0.6, "looping": False, "playOnAwake": False, "startLifetime": 1.0,
+                             "startSpeed": 3.0, "startSize": 0.25, "endSize": 0.02, "startColor": [1, 0.9, 0.5, 1],
+                             "endColor": [1, 0.6, 0.2, 0], "gravityModifier": 0.4, "emissionRate": 0,
+                             "bursts": [{"time": 0, "count": 40}], "maxParticles": 60}},
+                         {"type": "Audio.AudioSource", "fields": {"clip": "sounds/Success.wav", "volume": 0.9}}]}]}]}
 
 
 def slot(i, locked_id):
@@ -424,7 +565,7 @@ def hud():
         "children": [
             {"name": "LookArea", "components": [rect([0.5, 0], [1, 1], [0, 0], [0, 0]), image([1, 1, 1, 0]),
                                                 {"type": "ui.TouchLookArea"}]},
-            {"name": "MoveStick", "components": [rect([0, 0], [0, 0], [170, 170], [150, 190], [0.5, 0.5]),
+            {"id": "moveStick", "name": "MoveStick", "components": [rect([0, 0], [0, 0], [170, 170], [150, 190], [0.5, 0.5]),
                                                  {"type": "ui.Image", "fields": {"color": [1, 1, 1, 0.9], "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/stick_base.png"}}}},
                                                  {"type": "ui.TouchStick", "fields": {"handle": "@moveKnob"}}],
              "children": [{"id": "moveKnob", "name": "Knob", "components": [
@@ -440,7 +581,7 @@ def hud():
                                                               "sizeDelta": [-96, 0], "anchoredPosition": [40, 0]}},
                      text("$0", 44, (1.0, 0.8, 0.15, 1)),
                      {"type": "Treasures.TreasureMoneyDisplay", "fields": {"text": "@moneyText"}}]}]},
-            {"name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -104], [0, 1]),
+            {"id": "incomePanel", "name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -104], [0, 1]),
                                                    image([0.1, 0.14, 0.28, 0.7], False)],
              "children": [{"id": "incomeText", "name": "IncomeText", "components": [
                  fill(), text("收益 x1", 30, (0.55, 1.0, 0.55, 1)),
@@ -479,6 +620,74 @@ def hud():
                              {"type": "ui.Button", "fields": {"onClick": [{"target": "@hud", "method": "ClosePanel",
                                                                            "args": ["TailPanel"]}]}}],
                           "children": [label("Label", "X", 40)]}]}]}]},
+            # Digging: the dig button with its decaying bar, shown while the player stands in a crack.
+            {"id": "digPanel", "name": "DigPanel", "active": False, "components": [
+                rect([1, 0], [1, 0], [420, 260], [-30, 150], [1, 0]),
+                {"type": "Treasures.DigUI", "fields": {"button": "@digButton", "digBar": "@digBar",
+                                                       "lockObjects": {"objectsToLock": ["@incomePanel"]},
+                                                       "inventory": "@rig/Player"}}],
+             "children": [
+                 {"id": "digBar", "name": "DigBar", "active": False, "components": [
+                     rect([0.5, 1], [0.5, 1], [380, 44], [0, -26]), image([0.1, 0.12, 0.2, 0.85], False),
+                     {"type": "Generals.IconBar", "fields": {"barFill": "@digFill", "barIcon": "@digIcon"}}],
+                  "children": [
+                      {"id": "digFill", "name": "Fill", "components": [
+                          {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                   "sizeDelta": [-10, -10]}},
+                          {"type": "ui.Image", "fields": {"color": [1.0, 0.75, 0.2, 1], "raycastTarget": False,
+                                                          "type": 1, "fillMethod": 0, "fillAmount": 0}}]},
+                      {"id": "digIcon", "name": "Icon", "components": [
+                          rect([0, 0.5], [0, 0.5], [56, 56], [0, 0]), image([0.95, 0.95, 0.98, 1], False)],
+                       "children": [label("Label", "铲", 30, color=(0.3, 0.22, 0.15, 1))]}]},
+                 {"id": "digButton", "name": "DigButton", "components": [
+                     rect([0.5, 0], [0.5, 0], [200, 160], [0, 20], [0.5, 0]), image([0.95, 0.55, 0.15, 1]),
+                     {"type": "ui.Button"}],
+                  "children": [label("Label", "挖掘", 52)]}]},
+            # The wash button at the table.
+            {"id": "washButton", "name": "WashButton", "active": False, "components": [
+                rect([1, 0], [1, 0], [260, 120], [-40, 170], [1, 0]), image([0.25, 0.6, 1.0, 1]),
+                {"type": "ui.Button"},
+                {"type": "Treasures.StartWashButton", "fields": {"handItemSlot": "@rig/Player/Model/HandPoint"}}],
+             "children": [label("Label", "清洗", 48)]},
+            # While washing: the spray button (drag to aim, hold to spray) and how to play on a desktop.
+            {"id": "washControls", "name": "WashControls", "active": False, "components": [fill()], "children": [
+                {"id": "sprayArea", "name": "SprayArea", "components": [
+                    rect([1, 0], [1, 0], [520, 420], [-20, 20], [1, 0]), image([1, 1, 1, 0.0], False)],
+                 "children": [
+                     {"id": "sprayButton", "name": "SprayButton", "components": [
+                         rect([0.5, 0.5], [0.5, 0.5], [170, 170], [0, 0]),
+                         {"type": "ui.Image", "fields": {"color": [0.35, 0.75, 1.0, 0.95], "sprite": {
+                             "type": "ui.Sprite", "fields": {"texture": "textures/ui/round_button.png"}}}},
+                         {"type": "Treasures.SprayControlButton", "fields": {"sprayPoint": "@sprayTouch"}}],
+                      "children": [label("Label", "喷水", 40, color=(0.1, 0.25, 0.45, 1))]}]},
+                label("Help", "拖动或按住喷水键瞄准清洗；电脑：WASD瞄准，左键喷水，右键拖动或Q/E、R/F旋转宝物", 24,
+                      rect([0.5, 1], [0.5, 1], [1100, 40], [0, -30]), color=(1, 1, 1, 0.95))]},
+            # The reveal card.
+            {"id": "revealCard", "name": "RevealCard", "active": False, "components": [
+                rect([1, 0.5], [1, 0.5], [560, 460], [-40, 20], [1, 0.5]), image([0.99, 0.96, 0.88, 0.97]),
+                {"type": "UI.UIScaleApearance", "fields": {"scaleDuration": 0.35}},
+                {"type": "Treasures.DisplayTreasureUI", "fields": {
+                    "treasureName": "@revealName", "treasureRarity": "@revealRarity",
+                    "viewPriceText": "@revealPrice", "button": "@revealClose"}}],
+             "children": [
+                 {"name": "Banner", "components": [rect([0.5, 1], [0.5, 1], [560, 90], [0, -45]),
+                                                   image([1.0, 0.75, 0.2, 1], False)],
+                  "children": [label("Title", "发现宝藏！", 52, color=(0.45, 0.25, 0.05, 1))]},
+                 {"id": "revealName", "name": "Name", "components": [
+                     rect([0.5, 1], [0.5, 1], [540, 70], [0, -150]), text("", 44, (1, 1, 1, 1)),
+                     {"type": "UI.FloatingUI", "fields": {"direction": [0, -1], "distance": 60, "duration": 0.4}}]},
+                 {"id": "revealRarity", "name": "Rarity", "components": [
+                     rect([0.5, 1], [0.5, 1], [540, 60], [0, -225]), text("", 40, (1, 1, 1, 1)),
+                     {"type": "UI.FloatingUI", "fields": {"direction": [0, -1], "distance": 60, "duration": 0.4}}]},
+                 label("PriceLabel", "展示收益", 28, rect([0.5, 1], [0.5, 1], [540, 40], [0, -285]),
+                       color=(0.5, 0.4, 0.3, 1)),
+                 {"id": "revealPrice", "name": "Price", "components": [
+                     rect([0.5, 1], [0.5, 1], [540, 60], [0, -330]), text("", 46, (0.2, 0.6, 0.25, 1)),
+                     {"type": "UI.FloatingUI", "fields": {"direction": [0, -1], "distance": 60, "duration": 0.4}}]},
+                 {"id": "revealClose", "name": "CloseButton", "components": [
+                     rect([0.5, 0], [0.5, 0], [240, 80], [0, 50]), image([0.3, 0.75, 0.35, 1]),
+                     {"type": "ui.Button"}],
+                  "children": [label("Label", "收下", 40)]}]},
             # Prompts come after the panels so they draw above them.
             {"id": "promptBox", "name": "Prompt", "active": False, "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
@@ -490,6 +699,18 @@ def hud():
                                                                                        "panel": "@promptBox"}}]},
         ],
     }
+
+
+def fade_canvas():
+    """The full-screen fade over the camera's blend into and out of the wash view."""
+    return {"name": "FadeCanvas", "components": [
+        {"type": "ui.Canvas", "fields": {"scaleWithScreenSize": True, "referenceResolution": [1280, 720],
+                                         "matchWidthOrHeight": 1, "sortOrder": 40}},
+        {"type": "UI.InitChildUI"}],
+        "children": [{"name": "WashFade", "components": [
+            fill(), {"type": "Treasures.TreasureMask", "fields": {"brain": "@rig/FreeLookCamera"}}],
+            "children": [{"name": "Image", "active": False, "components": [
+                fill(), image([0.92, 0.97, 1.0, 1], False)]}]}]}
 
 
 def player_tails():
@@ -521,9 +742,11 @@ def scene():
     for file, tvalue, shop_name, prices, _ in TOOLS:
         slots = ["@shop_%sDisplay" % file]
         if file == "shovel":
-            slots.append("@rig/Player/Model/Body/BackTool")
+            slots += ["@rig/Player/Model/Body/BackTool", "@rig/Player/Model/Body/ArmR/ShovelHand/Model"]
         if file == "detector":
-            slots.append("@rig/Player/Model/Body/ArmL/HipTool")
+            slots += ["@rig/Player/Model/Body/ArmL/HipTool", "@rig/Player/Model/Body/ArmR/DetectorHand/Model"]
+        if file == "spray":
+            slots += ["@sprayAxesModel", "@sprayTouchModel"]
         tools.append({"id": "tool_" + file, "name": {"shovel": "Shovel", "detector": "Detector",
                                                       "spray": "SprayBottle"}[file],
                       "components": [{"type": "Treasures.TreasureTool", "fields": {
@@ -539,8 +762,29 @@ def scene():
             {"type": "Treasures.LuckySortToWeight", "fields": {"weightList": WEIGHT_LIST, "minWeight": MIN_WEIGHT}},
             {"type": "Treasures.RarityDataManager", "fields": {"rarityDataList": rarity}},
             {"type": "Treasures.ToolFactory", "fields": {"toolList": tool_assets}},
-            {"type": "Treasures.TreasureTailManager"}],
-         "children": [{"id": "toolManager", "name": "Tools", "components": [
+            {"type": "Treasures.TreasureTailManager"},
+            {"type": "Treasures.TreasureSpawnManager", "fields": {
+                "spawnArea": "@spawnArea", "spawnRangeMultiplier": 1, "spawnTimeRange": SPAWN_TIME_RANGE,
+                "crackPrefab": "templates/treasure_crack.json", "inputVelocity": "@rig/Player"}},
+            {"type": "Treasures.WashSystem", "fields": {
+                "washCamera": "@washView",
+                "lockObjects": {"objectsToLock": ["@moveStick", "@slotRow", "@tailButton", "@purchaseButton"]},
+                "unlockObjects": {"objectsToLock": ["@washControls"]}}},
+            {"type": "Treasures.DisplayTreasure", "fields": dict(
+                washTableSlot="@washTable", particle="@revealBurst", audioSource="@revealBurst",
+                lockObjects={"objectsToLock": ["@washControls"]}, **REVEAL)},
+            {"type": "PlayParticle", "fields": {"particleAudioSets": [
+                {"name": "Dig", "particle": "@digBurst", "audioSource": "@digBurst"}]}}],
+         "children": [
+             {"id": "digBurst", "name": "DigBurst", "components": [
+                 {"type": "Render.ParticleSystem", "fields": {
+                     "material": mat([0.9, 0.75, 0.45, 1], shader="Particle", transparent=True),
+                     "duration": 0.5, "looping": False, "playOnAwake": False, "startLifetime": 0.8,
+                     "startSpeed": 4.0, "startSize": 0.3, "endSize": 0.05, "startColor": [0.95, 0.82, 0.5, 1],
+                     "endColor": [0.9, 0.75, 0.45, 0], "gravityModifier": 0.8, "emissionRate": 0,
+                     "bursts": [{"time": 0, "count": 30}], "maxParticles": 40, "shape": 1, "coneAngle": 40}},
+                 {"type": "Audio.AudioSource", "fields": {"clip": "sounds/StoneMove.wav", "volume": 0.8}}]},
+             {"id": "toolManager", "name": "Tools", "components": [
              {"type": "Treasures.TreasureToolManager"}, {"type": "Treasures.ShopSystem", "fields": {
                  "toolList": ["@tool_shovel", "@tool_detector", "@tool_spray"]}}], "children": tools}]},
         {"id": "catalogue", "name": "TreasureCatalogue", "active": False, "children": treasures},
@@ -561,13 +805,9 @@ def scene():
             part("Rock1", "Sphere", [-7, 0.2, -14], [1.6, 0.9, 1.3], [0.6, 0.58, 0.55, 1]),
             part("Rock2", "Sphere", [9, 0.2, -16], [1.2, 0.7, 1.0], [0.55, 0.53, 0.5, 1]),
             part("Rock3", "Sphere", [20, 0.2, 12], [2.0, 1.0, 1.6], [0.62, 0.6, 0.56, 1])]},
-        # Room for the next parts of the game: the search field, the wash table and the museum.
-        {"id": "searchField", "name": "SearchField", "position": [0, 0, -24], "children": [
-            part("Ground", "Box", [0, 0.015, 0], [22, 0.03, 14], [0.85, 0.72, 0.48, 1]),
-            {"name": "Sign", "position": [0, 2.4, 7.2], "components": [{"type": "ui.WorldText", "fields": {
-                "text": "寻宝沙滩", "color": [1, 0.85, 0.3, 1], "characterSize": 0.8}}]}]},
-        {"id": "washArea", "name": "WashArea", "position": [-24, 0, 2], "children": [
-            part("Ground", "Box", [0, 0.015, 0], [8, 0.03, 8], [0.7, 0.85, 0.95, 1])]},
+        search_field(),
+        wash_area(),
+        # Room for the museum of the next step.
         {"id": "museumArea", "name": "MuseumArea", "position": [27, 0, 2], "children": [
             part("Ground", "Box", [0, 0.015, 0], [12, 0.03, 12], [0.92, 0.9, 0.86, 1])]},
         {"name": "Shops", "children": [shop_region("shop_shovel", "ShovelShop", -10, 0),
@@ -590,17 +830,44 @@ def scene():
                      "scale": [0.8, 0.8, 0.8]}]},
                 {"path": "Player/Model/Body/ArmL", "children": [
                     {"name": "HipTool", "position": [-0.1, -0.55, 0.05], "scale": [0.6, 0.6, 0.6]}]},
-                {"path": "Player/Actions", "components": [{"type": "Treasures.CarryTreasureAction", "fields": {
-                    "actionStateName": 15, "inputVelocity": "@rig/Player", "ground": "@rig/Player"}}]},
+                # The detector held out while searching (its tip carries the ring) and the shovel while digging.
+                {"path": "Player/Model/Body/ArmR", "children": [
+                    {"name": "DetectorHand", "active": False, "position": [0.05, -0.5, 0.35],
+                     "rotation": [-60, 0, 0], "children": [
+                         {"name": "Model", "scale": [0.7, 0.7, 0.7]},
+                         {"name": "DetectPoint", "position": [0, -0.05, 0.12], "components": [
+                             {"type": "Treasures.DetectPoint", "fields": {
+                                 "ringPrefab": "templates/treasure_detector_ring.json", "offsetY": 0.05}}]}]},
+                    {"name": "ShovelHand", "active": False, "position": [0.0, -0.55, 0.25],
+                     "rotation": [-30, 0, 0], "children": [{"name": "Model", "scale": [0.8, 0.8, 0.8]}]}]},
+                {"path": "Player/Actions", "components": [
+                    {"type": "Treasures.CarryTreasureAction", "fields": {
+                        "actionStateName": 15, "inputVelocity": "@rig/Player", "ground": "@rig/Player"}},
+                    {"type": "Treasures.SearchTreasureAction", "fields": {
+                        "actionStateName": 13, "inputVelocity": "@rig/Player", "ground": "@rig/Player",
+                        "characterInput": "@rig/Player", "walkSpeed": 4,
+                        "detectorHandSlot": "@rig/Player/Model/Body/ArmR/DetectorHand",
+                        "detectorBackSlot": "@rig/Player/Model/Body/ArmL/HipTool"}},
+                    {"type": "Treasures.DigAction", "fields": {
+                        "actionStateName": 14, "characterInput": "@rig/Player",
+                        "backSlot": "@rig/Player/Model/Body/BackTool",
+                        "handSlot": "@rig/Player/Model/Body/ArmR/ShovelHand"}}]},
+                {"path": "Player", "components": [{"type": "Treasures.WashInput", "fields": {
+                    "washTableSlot": "@washTable", "washSprayPointController": "@sprayAxes",
+                    "characterInput": "@rig/Player"}}]},
                 {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {
                     "farClipPlane": 400, "backgroundColor": [0.5, 0.78, 1.0, 1]}},
+                {"path": "FreeLookCamera", "components": [
+                    {"type": "Render.CameraBrain", "fields": {"defaultBlend": CAMERA_BLEND}}]},
             ],
         },
         {"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}], "children": [
-            {"name": n, "components": [{"type": "Audio.AudioSource", "fields": {"clip": "sounds/%s.wav" % n,
-                                                                                 "volume": 0.8}}]}
-            for n in ["Buy", "Gain", "OpenPanel", "Ding", "Success", "Detector", "SprayWater", "StoneMove"]]},
+            {"name": n, "components": [{"type": "Audio.AudioSource", "fields": {
+                "clip": "sounds/%s.wav" % n, "volume": 0.8, "loop": n in LOOPED_SOUNDS}}]}
+            for n in ["Buy", "Gain", "OpenPanel", "Ding", "Success", "Detector", "SprayWater", "StoneMove",
+                      "FootStep1"]]},
         hud(),
+        fade_canvas(),
         {"template": "templates/pause.json"},
         {"id": "save", "name": "SaveManager", "components": [
             {"type": "Treasures.TreasureSaveManager", "fields": {"saveList": ["@managers", "@hud", "@rig"],
@@ -621,6 +888,8 @@ def main():
             write("assets/treasure/tools/%s_%d.json" % (file, lv), {"type": "Treasures.TreasureToolSO", "fields": {
                 "level": lv, "toolType": tvalue, "toolModel": "templates/treasure_tool_%s_%d.json" % (file, lv),
                 "attributes": [{"attributeName": k, "value": v} for k, v in attrs.items()]}})
+    write("templates/treasure_crack.json", crack_template())
+    write("templates/treasure_detector_ring.json", ring_template())
     write("scenes/Treasure.json", scene())
 
 

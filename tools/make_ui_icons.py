@@ -167,6 +167,27 @@ def blob_shadow():
     return f
 
 
+def glow():
+    """A soft white spot for additive glows (cracks)."""
+    def f(x, y):
+        d = math.hypot(x - 0.5, y - 0.5) / 0.5
+        if d >= 1:
+            return None
+        return (1.0, 1.0, 1.0, (1 - d) ** 2)
+    return f
+
+
+def detector_ring():
+    """A thin bright ring with a faint inside (the searched ground)."""
+    def f(x, y):
+        d = math.hypot(x - 0.5, y - 0.5) / 0.5
+        if d >= 1:
+            return None
+        edge = max(0.0, 1 - abs(d - 0.9) / 0.08)
+        return (1.0, 1.0, 1.0, max(edge, 0.12 * d))
+    return f
+
+
 # ---- Slide tools -------------------------------------------------------------------------
 
 
@@ -383,6 +404,8 @@ def main():
         "ui/stick_knob.png": (128, stick_knob()),
         "ui/round_button.png": (192, round_button()),
         "fx/blob_shadow.png": (64, blob_shadow()),
+        "fx/glow.png": (64, glow()),
+        "fx/detector_ring.png": (128, detector_ring()),
     }
     for name, make in TOOLS.items():
         jobs[f"tools/{name}.png"] = (128, make())

@@ -194,9 +194,13 @@ ENGINE_TYPE(Treasures::TreasureSO, "Treasures.TreasureSO") {
 }
 
 ENGINE_TYPE(Treasures::TreasureStone, "Treasures.TreasureStone") {
+    using S = Treasures::TreasureStone;
     type.Base<engine::Component>()
-        .Field("maxHP", &Treasures::TreasureStone::maxHP)
-        .Field("currentHP", &Treasures::TreasureStone::currentHP);
+        .Field("maxHP", &S::maxHP)
+        .Field("currentHP", &S::currentHP)
+        .Field("destroyedMaterial", &S::destroyedMaterial)
+        .Field("destroyFadeDuration", &S::destroyFadeDuration)
+        .Field("destroyMoveDistance", &S::destroyMoveDistance);
 }
 
 ENGINE_TYPE(Treasures::TreasureStoneParent, "Treasures.TreasureStoneParent") { type.Base<engine::Component>(); }

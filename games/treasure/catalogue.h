@@ -14,11 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "core/events/multicast.h"
 #include "core/singletons/singleton_mono.h"
 #include "engine/asset.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/render/material.h"
+#include "engine/routine.h"
 #include "games/treasure/treasure_types.h"
+
+namespace Generals {
+class ShakeObject;
+}
 
 namespace Treasures {
 
@@ -37,15 +44,45 @@ class TreasureSO : public engine::Asset {
 };
 
 // One stone piece of a treasure's crust; its health is set by the treasure.
+// On the wash table the spray wears it down; at 0 it flies off and fades out.
 class TreasureStone : public engine::Component {
   public:
     float maxHP = 10.0f;
     float currentHP = 10.0f;
+    engine::AssetRef<engine::Material> destroyedMaterial;  // optional: the fade-out material
+    engine::Ref<Generals::ShakeObject> shakeObject;        // while on the table
+    engine::Ref<engine::Entity> currentCenter;             // the table's pivot while on the table
+    events::Multicast<void(TreasureStone*)> OnStoneDestroyed;
+    float destroyFadeDuration = 0.5f;
+    float destroyMoveDistance = 0.8f;
+    bool isDestroying = false;
+    engine::RoutineHandle destroyCoroutine;
+
+    void OnCreate() override { currentHP = maxHP; }
+    void TakeDamage(float amount);
+
+  private:
+    engine::Routine DestroySequence();
 };
 
 // The holder of a treasure's stone crust: its object is destroyed once the
-// treasure is washed.
-class TreasureStoneParent : public engine::Component {};
+// last stone is gone, and the treasure counts as washed from then on.
+class TreasureStoneParent : public engine::Component {
+  public:
+    std::vector<engine::Ref<TreasureStone>> treasureStones;
+    int destroyedCount = 0;
+
+    void OnCreate() override;
+    // Every stone gets the pivot, a shaker and a mesh collider the spray can
+    // touch. A crust without stones is washed at once.
+    void PlaceOnTable(engine::Entity* pivot);
+    void RemoveFromTable();
+
+  private:
+    void OnStone(TreasureStone* stone);
+    void Finish();
+    bool finished_ = false;
+};
 
 class Treasure : public engine::Component {
   public:

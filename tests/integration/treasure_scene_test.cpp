@@ -4,7 +4,11 @@
 // purchase button buys level 1; a tail is bought and worn from the tail panel;
 // a third place is opened by video; a treasure put into the inventory goes to
 // the hand and the character carries it. Back to the menu and in again, all
-// of it comes back from the save.
+// of it comes back from the save. On the search field: the detector's ring and
+// sound, cracks only while walking, digging one out into the first free place
+// and the hand, a full inventory refusing a dig, then the wash table: the fade
+// into the wash view, spraying the crust off, the reveal card, the washed
+// treasure back in the hand, and both forms kept over a reload.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -30,10 +34,18 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/world_text.h"
 #include "engine/world.h"
+#include "character/regions/regions.h"
+#include "core/tools/audio_manager.h"
+#include "engine/render/camera.h"
+#include "engine/render/camera_views.h"
 #include "games/treasure/catalogue.h"
 #include "games/treasure/hand.h"
 #include "games/treasure/inventory.h"
 #include "games/treasure/money.h"
+#include "games/treasure/reveal.h"
+#include "games/treasure/search.h"
+#include "games/treasure/treasure_random.h"
+#include "games/treasure/wash.h"
 #include "games/treasure/tails.h"
 #include "games/treasure/tools.h"
 #include "games/treasure/treasure_save.h"
@@ -62,6 +74,7 @@ class TreasureScene : public ::testing::Test {
     }
     void TearDown() override {
         world.reset();
+        TreasureRandom::SetSources({}, {});
         engine::Input::ClearAll();
         engine::Time().timeScale = 1.0f;
         EventSystems::EventBus::Clear();
@@ -292,6 +305,170 @@ TEST_F(TreasureScene, NewGameShopTailVideoPlaceHandAndBackFromTheMenu) {
     EXPECT_EQ(machine->CurrentAction(), ActionName::Loco);
 
     // No warning or error line on the way (the desktop host's look-up has no address here).
+    for (const engine::LogEntry& e : log.Entries()) {
+        if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) {
+            EXPECT_EQ(e.message.rfind("AdManager: city look-up", 0), 0u) << e.message;
+        }
+    }
+}
+
+TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
+    engine::LogCapture log;
+    // Every draw at its low end: 2 s of walking between cracks, each right
+    // under the detector, each holding the treasure whose luck is nearest.
+    TreasureRandom::SetSources([] { return 0.0f; }, {});
+    ASSERT_TRUE(world->LoadScene(0));
+    Run(1.2f);
+    EnterFromMenu();
+    auto cracks = [&] { return world->FindObjectsOfType<Crack>().size(); };
+    auto* wash = WashSystem::Instance();
+    auto* brain = world->FindObjectOfType<engine::CameraBrain>();
+    auto* detect = world->FindObjectOfType<DetectPoint>(true);
+    ASSERT_TRUE(wash && brain && detect);
+
+    // 1. Into the search field: searching with the ring and the detector's sound.
+    ASSERT_TRUE(Walk(-1.0f, 10.0f, [&] {
+        return machine->CurrentAction() == ActionName::SearchTreasure && Pos().z < -21.0f;
+    })) << "z " << Pos().z;
+    EXPECT_TRUE(Shown(detect->currentRing.Get())) << "the ring marks the searched ground";
+    EXPECT_TRUE(Tools::AudioManager::Instance()->IsPlaying("Detector"));
+    EXPECT_FALSE(Shown("TailButton")) << "the field hides the tail button";
+    // Standing still spawns nothing.
+    Run(8.0f);
+    EXPECT_EQ(cracks(), 0u);
+    EXPECT_EQ(machine->CurrentAction(), ActionName::SearchTreasure);
+    // Walking does, within 7 s of movement.
+    input.SetAxis("Horizontal", 1.0f);
+    ASSERT_TRUE(RunUntil(7.0f, [&] { return cracks() > 0; }));
+    input.SetAxis("Horizontal", 0.0f);
+    Crack* crack = world->FindObjectOfType<Crack>();
+    ASSERT_TRUE(crack && crack->treasure.Get());
+    EXPECT_EQ(crack->treasure->treasureType(), TreasureType::YellowDuck);
+    EXPECT_FALSE(crack->treasure->GetEntity()->ActiveSelf()) << "buried and hidden";
+    const glm::vec3 crackAt = crack->GetEntity()->GetTransform().Position();
+    EXPECT_NEAR(crackAt.y, 0.0f, 0.05f) << "on the sand";
+
+    // 2. Into the crack: the dig panel; a few taps fill the small duck's bar.
+    player->GetComponent<Characters::CharacterTelesport>()->Telesport(crackAt);
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("DigPanel"); }));
+    EXPECT_FALSE(Shown("DigBar"));
+    Tap("DigButton");
+    EXPECT_TRUE(Shown("DigBar"));
+    EXPECT_TRUE(crack->treasure->GetEntity()->ActiveSelf()) << "the treasure shows as the dig starts";
+    Run(0.1f);
+    EXPECT_EQ(machine->CurrentAction(), ActionName::Dig);
+    // The first tap starts the bar at a fifth; the next ones drive it up.
+    for (int i = 0; i < 20 && inventory->Count() == 0 && Shown("DigButton"); ++i) {
+        Tap("DigButton");
+        Run(0.25f);
+    }
+    ASSERT_TRUE(RunUntil(2.0f, [&] { return inventory->Count() == 1; }));
+    Run(0.2f);
+    EXPECT_EQ(cracks(), 0u) << "the crack is gone";
+    EXPECT_FALSE(Shown("DigPanel"));
+    EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Name")), "???");
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+    EXPECT_FALSE(hand->currentTreasure->isWashed());
+    ASSERT_TRUE(RunUntil(1.5f, [&] { return machine->CurrentAction() == ActionName::CarryTreasure; }));
+    // Carrying: no searching, no new cracks however far the player walks.
+    input.SetAxis("Horizontal", -1.0f);
+    Run(4.0f);
+    input.SetAxis("Horizontal", 0.0f);
+    EXPECT_EQ(machine->CurrentAction(), ActionName::CarryTreasure);
+    EXPECT_EQ(cracks(), 0u);
+
+    // 3. Both places full: the dig is refused and the crack stays.
+    ASSERT_TRUE(inventory->AddItem(TreasureType::Crab, false));
+    engine::Entity* second = world->Instantiate(engine::TemplateRef{"templates/treasure_crack.json"});
+    ASSERT_NE(second, nullptr);
+    second->GetTransform().SetPosition(Pos());
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("DigPanel"); }));
+    Tap("DigButton");
+    EXPECT_TRUE(Shown("Prompt"));
+    EXPECT_EQ(TextOf(world->Find("Prompt")->FindChild("Text")), "背包满了！去清洗宝物吧！");
+    EXPECT_FALSE(second->GetComponent<DigCrack>()->isDigging);
+    Run(0.5f);
+    EXPECT_EQ(cracks(), 1u);
+    EXPECT_EQ(inventory->Count(), 2);
+    // The crab goes again; the duck back into the hand.
+    ASSERT_TRUE(inventory->RemoveItem(TreasureType::Crab, false));
+    Run(0.1f);
+    if (!hand->currentTreasure.Get()) Tap("Slot0");
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+
+    // 4. To the wash table: its button, the fade, the wash view.
+    player->GetComponent<Characters::CharacterTelesport>()->Telesport({-24.0f, 0.05f, 4.2f});
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("WashButton"); }));
+    EXPECT_EQ(cracks(), 1u) << "the refused crack lives on out there";
+    Treasure* held = hand->currentTreasure.Get();
+    Tap("WashButton");
+    EXPECT_FALSE(Shown("WashButton"));
+    EXPECT_EQ(hand->currentTreasure.Get(), nullptr) << "handed to the table";
+    EXPECT_TRUE(Shown(world->Find("WashFade")->FindChild("Image"))) << "the fade covers the move";
+    EXPECT_FALSE(Shown("SlotRow"));
+    EXPECT_TRUE(Shown("WashControls"));
+    Run(0.1f);
+    ASSERT_NE(brain->ActiveView(), nullptr);
+    EXPECT_EQ(brain->ActiveView()->GetEntity()->Name(), "WashView");
+    Run(1.0f);
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_FALSE(Shown(world->Find("WashFade")->FindChild("Image"))) << "the fade is over";
+    const glm::vec3 camAt = engine::Camera::Main()->GetEntity()->GetTransform().Position();
+    EXPECT_LT(glm::length(camAt - world->Find("WashView")->GetTransform().Position()), 0.05f);
+    EXPECT_LT(glm::length(Pos() - glm::vec3(-24.0f, Pos().y, 4.2f)), 0.3f) << "the player stays put";
+
+    // 5. Spraying the crust off: the stone count falls to 0 and the reveal starts.
+    auto stones = [&] {
+        return held->GetEntity() ? held->GetEntity()->GetComponentsInChildren<TreasureStone>().size() : 0u;
+    };
+    const std::size_t before = stones();
+    EXPECT_GT(before, 0u);
+    input.Press("Fire1");
+    Run(0.2f);
+    EXPECT_TRUE(Shown(world->Find("SprayAxes")->FindChild("SprayBottle/Spray"))) << "the spray is on";
+    EXPECT_TRUE(Tools::AudioManager::Instance()->IsPlaying("SprayWater"));
+    ASSERT_TRUE(RunUntil(12.0f, [&] { return stones() == 0u; })) << stones() << " stones left";
+    input.Release("Fire1");
+    EXPECT_TRUE(held->isWashed());
+    // The reveal: the pivot spins once, then the card.
+    auto* table = world->FindObjectOfType<WashTableSlot>();
+    ASSERT_NE(table->treasureCenter.Get(), nullptr);
+    EXPECT_TRUE(table->lockRotation);
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return Shown("RevealCard"); }));
+    Run(0.8f);
+    EXPECT_EQ(TextOf(world->Find("RevealCard")->FindChild("Name")), "小黄鸭[0.5公斤]");
+    EXPECT_EQ(TextOf(world->Find("RevealCard")->FindChild("Rarity")), "普通");
+    EXPECT_EQ(TextOf(world->Find("RevealCard")->FindChild("Price")), "$1");
+
+    // 6. Closing the card: back to the player's camera with the washed duck in hand.
+    Tap(world->Find("RevealCard")->FindChild("CloseButton"));
+    EXPECT_FALSE(wash->Washing());
+    Run(1.2f);
+    EXPECT_EQ(brain->ActiveView(), nullptr);
+    EXPECT_FALSE(Shown("RevealCard"));
+    EXPECT_TRUE(Shown("SlotRow"));
+    ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+    EXPECT_TRUE(hand->currentTreasure->isWashed());
+    EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Name")), "小黄鸭");
+    EXPECT_EQ(table->treasureCenter.Get(), nullptr);
+    EXPECT_EQ(machine->CurrentAction(), ActionName::CarryTreasure);
+    // An unwashed one beside it, then out and in again.
+    ASSERT_TRUE(inventory->AddItem(TreasureType::Crab, false));
+    Run(0.1f);
+    Tap("PauseButton");
+    Run(0.6f);
+    Tap("QuitToMenuButton");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Menu"; }));
+    Run(1.0f);
+    EnterFromMenu();
+    EXPECT_EQ(inventory->GetItems(), (std::vector<TreasureInventoryData>{{0, TreasureType::YellowDuck, true},
+                                                                         {1, TreasureType::Crab, false}}));
+    EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Name")), "小黄鸭");
+    EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "???");
+
     for (const engine::LogEntry& e : log.Entries()) {
         if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) {
             EXPECT_EQ(e.message.rfind("AdManager: city look-up", 0), 0u) << e.message;
