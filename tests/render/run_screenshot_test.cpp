@@ -35,4 +35,35 @@ TEST_F(RunScreenshotTest, CourseWithTheHud) {
     EXPECT_GT(sky.r + sky.g + sky.b, panel.r + panel.g + panel.b + 200);
 }
 
+// The tail board opened from the HUD: the cream window with six entries, each
+// with its colour swatch and an orange purchase button (a fresh save owns no
+// tail).
+TEST_F(RunScreenshotTest, TailBoard) {
+    Picture board = ShootScene("Run", "tails", R"({"frame": 30, "tap": "StartButton"}, {"frame": 40, "tap": "TailOpen"})",
+                               90, "run_");
+    ASSERT_EQ(board.width, 1280);
+    // The canvas is matched to a height of 1080: 2/3 of a pixel per unit.
+    auto at = [&](float x, float y) { return board.At(640 + static_cast<int>(x * 2 / 3), 360 + static_cast<int>(y * 2 / 3)); };
+    const glm::ivec3 window = at(0, 320);
+    EXPECT_GT(window.r, 220) << "the window";
+    EXPECT_GT(window.g, 210);
+    struct Swatch {
+        int entry;
+        glm::ivec3 colour;
+    };
+    const Swatch swatches[] = {{0, {242, 242, 242}}, {1, {77, 153, 255}}, {2, {255, 230, 77}},
+                               {3, {255, 184, 26}},  {4, {217, 102, 255}}, {5, {255, 89, 115}}};
+    for (const Swatch& s : swatches) {
+        const float x = (s.entry % 3 - 1) * 340.0f, y = 70.0f - (s.entry / 3) * 270.0f;
+        const glm::ivec3 p = at(x, y + 70);
+        SCOPED_TRACE(s.entry);
+        EXPECT_NEAR(p.r, s.colour.r, 30) << p.r << "," << p.g << "," << p.b;
+        EXPECT_NEAR(p.g, s.colour.g, 30);
+        EXPECT_NEAR(p.b, s.colour.b, 30);
+        const glm::ivec3 buy = at(x - 90, y - 86);  // beside the price text
+        EXPECT_GT(buy.r, 200) << "orange purchase button " << buy.r << "," << buy.g << "," << buy.b;
+        EXPECT_LT(buy.b, 110);
+    }
+}
+
 }  // namespace
