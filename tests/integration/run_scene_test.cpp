@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -390,7 +391,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     EXPECT_EQ(cups->cupCount, 1000);
     EXPECT_EQ(TextOf("CupNumber"), Tools::NumberType::Format(1000));
 
-    // 2. The shop pads behind the start: stage 2 first is refused, then 1 and 2.
+    // 2. The shop pads: stage 2 first is refused, then 1 and 2.
     auto pad = [&](int i) { return world->Find(("Stage" + std::to_string(i)).c_str())->GetComponent<Runs::ShopButton>(); };
     auto colour = [&](int i) {
         return world->Find(("Stage" + std::to_string(i)).c_str())->GetComponent<Runs::ChangeShopButtonColor>()->material->color;
@@ -398,8 +399,8 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     const glm::vec4 unlockedColour = colour(3);
     auto stepOn = [&](int i) {
         const glm::vec3 at = pad(i)->GetEntity()->GetTransform().Position();
-        PlaceAt({at.x, 0.05f, at.z + 3.0f});
-        Walk(0, -1, 2.0f, [&] { return Pos().z < at.z + 0.3f; });
+        PlaceAt({at.x, 0.05f, at.z - 2.5f});
+        Walk(0, 1, 2.0f, [&] { return Pos().z > at.z - 0.3f; });
         world->RunFor(0.2f);
     };
     stepOn(2);
@@ -522,6 +523,57 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
 
     for (const auto& e : log.Entries())
         if (e.level >= engine::LogLevel::Warning && !OfflineMenuLine(e.message)) ADD_FAILURE() << e.message;
+}
+
+TEST_F(RunScene, ShopTailAndRewardDataPlayInOrder) {
+    engine::LogCapture log;
+    LoadRun();
+    // Stages 0, 1, 2 ... without gaps: stage 0 free at the starting base speed,
+    // each later one dearer and faster.
+    auto* shop = Runs::SpeedShopManager::Instance();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_GE(shop->shopButtons.size(), 3u);
+    int n = 0;
+    for (const auto& [index, ref] : shop->shopButtons) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(index, n);
+        Runs::ShopButton* b = ref.Get();
+        ASSERT_NE(b, nullptr);
+        if (n == 0) {
+            EXPECT_EQ(b->price, 0);
+            EXPECT_FLOAT_EQ(static_cast<float>(b->speedIncrease), attribute->baseSpeed);
+        } else {
+            EXPECT_GT(b->price, shop->Pad(n - 1)->price);
+            EXPECT_GT(b->speedIncrease, shop->Pad(n - 1)->speedIncrease);
+        }
+        ++n;
+    }
+    // Six tails, one model and one board entry each; values above 1, dearer as they grow.
+    auto models = player->GetComponentsInChildren<Runs::RunTail>(true);
+    auto entries = world->FindObjectsOfType<Runs::TailSet>(true);
+    ASSERT_EQ(models.size(), 6u);
+    ASSERT_EQ(entries.size(), 6u);
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<int>(models[i]->tailType), static_cast<int>(i) + 1);
+        EXPECT_EQ(entries[i]->tailType, models[i]->tailType);
+        EXPECT_GT(models[i]->tailValue, 1.0f);
+        if (i > 0) {
+            EXPECT_GT(models[i]->tailValue, models[i - 1]->tailValue);
+            EXPECT_GT(entries[i]->price, entries[i - 1]->price);
+        }
+    }
+    // The ad trophy rewards: one entry per lane at least, growing.
+    auto* ad = world->FindObjectOfType<Runs::AdCupPanel>(true);
+    ASSERT_NE(ad, nullptr);
+    ASSERT_FALSE(ad->cupRewardList.empty());
+    for (std::size_t i = 1; i < ad->cupRewardList.size(); ++i) EXPECT_GE(ad->cupRewardList[i], ad->cupRewardList[i - 1]);
+    // One-time pick-up ids are unique in the scene.
+    std::set<int> ids;
+    for (auto* cup : world->FindObjectsOfType<Runs::OneTimeCollectionCup>(true))
+        EXPECT_TRUE(ids.insert(cup->collectionData.id).second) << cup->collectionData.id;
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }
 
 }  // namespace

@@ -66,4 +66,30 @@ TEST_F(RunScreenshotTest, TailBoard) {
     }
 }
 
+// Up the track and left to the speed shop: the row of stage pads with the free
+// stage in use (yellow), the next ones grey-blue, and their floating labels
+// (gain in light yellow, price in white) above them.
+TEST_F(RunScreenshotTest, ShopPadsWithTheirLabels) {
+    Picture shop = ShootScene("Run", "shop",
+                              R"({"frame": 30, "tap": "StartButton"}, {"frame": 32, "axis": "Vertical", "value": 1},
+                                 {"frame": 230, "axis": "Horizontal", "value": -1}, {"frame": 230, "axis": "Vertical", "value": 0},
+                                 {"frame": 330, "axis": "Horizontal", "value": 0})",
+                              370, "run_");
+    ASSERT_EQ(shop.width, 1280);
+    auto count = [&](int x0, int x1, int y0, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (test(shop.At(x, y))) ++n;
+        return n;
+    };
+    auto yellow = [](glm::ivec3 p) { return p.r > 200 && p.g > 180 && p.b < 90; };
+    auto padGrey = [](glm::ivec3 p) { return p.b > 120 && p.r > 90 && p.r < 190 && p.b > p.r + 10; };
+    auto gainText = [](glm::ivec3 p) { return p.r > 200 && p.g > 200 && p.b > 110 && p.b < 200; };
+    // Rows counted from the bottom: the pads lie at about 415..430, the labels at 530..585.
+    EXPECT_GT(count(60, 230, 410, 435, yellow), 100) << "the stage in use";
+    EXPECT_GT(count(200, 620, 410, 435, padGrey), 300) << "the stages above";
+    EXPECT_GT(count(60, 900, 555, 585, gainText), 150) << "the gain labels";
+}
+
 }  // namespace
