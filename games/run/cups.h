@@ -1,14 +1,57 @@
 #pragma once
-// The run game's trophies ("奖杯"), its currency: CupManager holds the count,
-// raises onCupCountChanged with the new count after every change and after
-// loading, and writes the run save after every change (not after loading).
+// Trophies (cups, "奖杯"): the run game's currency, earned from one-time
+// pick-ups in the lanes (normal claim, or three times over after a video),
+// from ad claim spots and from the ad trophy panel, and spent in the speed
+// shop, on portals and on tails.
+//
+//   CupManager            the count; every change raises onCupCountChanged and saves
+//   CupNumber             the HUD counter
+//   OneTimeManager        the collected flags of every one-time pick-up, saved by id
+//   OneTimeCollectionCup  a trophy pick-up; Collect opens the reward panel
+//   TripleClaimCupManager hands the touched pick-up to the reward panel
+//   CupRewardPanel        "x{n}": the normal claim, or x3 after a video
+//   ClaimCup, ClaimCupManager  ad claim spots (claimable again and again)
+//   AdCupPanel            trophies for a video, growing with the furthest lane
+//
+// Choices made here:
+// - A pick-up pays once: Collect_Save of a collected pick-up does nothing, so a
+//   double tap or a second video callback pays nothing more.
+// - The count saturates at 2,147,483,647 instead of wrapping; RemoveCup keeps
+//   it at 0 or more. A stored count below 0 loads as 0 (one warning).
+// - An empty reward list of the ad trophy panel logs one error and pays 1.
+// - A pick-up whose owner is destroyed keeps its record in the manager, so the
+//   scene-end save still writes it.
+// - ClaimCup.SetClaimInManager (no arguments, for scene calls) hands the spot
+//   to the manager and opens the claim panel.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/events/multicast.h"
 #include "core/save/save_interfaces.h"
 #include "core/singletons/singleton_mono.h"
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/object.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "games/run/run_save.h"
+#include "games/run/run_types.h"
+#include "ui/init/ui_init.h"
+#include "ui/widgets/panel_appear.h"
+
+namespace UI {
+class JumpTextPrompt;
+}
 
 namespace Runs {
+
+inline constexpr const char* kCupsTooFew = "奖杯不足";
+inline constexpr const char* kCupsClaimed = "成功领取奖杯x";
+
+// ---- CupManager ----------------------------------------------------------------------
 
 class CupManager : public core::SingletonMono<CupManager>,
                    public LoadSaveSystem::ISaveable<RunSaveData>,
@@ -17,18 +60,161 @@ class CupManager : public core::SingletonMono<CupManager>,
     int cupCount = 0;
     events::Multicast<void(int)> onCupCountChanged;
 
-    // Adds (the sign is not checked); saturates at the ends of the int range.
+    // Adds (saturating), raises the change and saves.
     void AddCup(int amount);
-    // Takes away, keeping the count at 0 or more.
+    // Takes away, never below 0; raises the change and saves.
     void RemoveCup(int amount);
-    // Developer button: +1000.
+    // Developer button: AddCup(1000).
     void Get1000Cup() { AddCup(1000); }
+
+    RunSaveData Save(RunSaveData data) override;
+    void Load(const RunSaveData& data) override;
+};
+
+class CupNumber : public engine::Component {
+  public:
+    engine::Ref<CupManager> cupManager;
+    engine::Ref<engine::ui::Text> numberText;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void UpdateNumber(int count);
+
+  private:
+    engine::Ref<CupManager> subscribed_;
+};
+
+// ---- one-time pick-ups ------------------------------------------------------------
+
+class OneTimeManager : public core::SingletonMono<OneTimeManager>,
+                       public LoadSaveSystem::ISaveable<RunSaveData>,
+                       public LoadSaveSystem::ILoadable<RunSaveData> {
+  public:
+    std::map<int, OneTimeCollectionData*> collectionDict;
+    std::vector<OneTimeCollectionData*> collectionDatas;  // registration order
+
+    // Stores the record under its id unless the id is taken; true when stored.
+    // The record must live until Release (its owner's destruction).
+    bool RegisterCollection(OneTimeCollectionData* record);
+    // The owner of `record` goes away: the manager keeps a copy (without its
+    // refresh) so that the record is still saved.
+    void Release(const OneTimeCollectionData* record);
+    void Refresh();
 
     RunSaveData Save(RunSaveData data) override;
     void Load(const RunSaveData& data) override;
 
   private:
-    void Changed();
+    std::vector<std::unique_ptr<OneTimeCollectionData>> kept_;
+};
+
+class OneTimeCollectionCup : public engine::Component {
+  public:
+    OneTimeCollectionData collectionData;
+    int cupAmount = 1;
+    bool needTeleportPlayer = true;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void Refresh();
+    // Scene call (the pick-up's touch region): offers the pick-up once.
+    void Collect();
+    // Pays cupAmount once, hides the pick-up for good, sends the player back to
+    // the lane's restart point and saves.
+    void Collect_Save();
+
+  private:
+    engine::Ref<OneTimeManager> registered_;
+};
+
+class TripleClaimCupManager : public core::SingletonMono<TripleClaimCupManager> {
+  public:
+    engine::Ref<OneTimeCollectionCup> oneTimeCollectionCup;
+    events::Multicast<void(OneTimeCollectionCup*)> OnCollectionCup;
+
+    void CollectionCup(OneTimeCollectionCup* cup);
+};
+
+class CupRewardPanel : public engine::Component, public UI::IUIInit {
+  public:
+    engine::Ref<engine::ui::Button> normalClaimButton;
+    engine::Ref<engine::ui::Button> tripleClaimButton;
+    engine::Ref<Panels::PanelAppear> panelAppear;
+    engine::Ref<engine::ui::Text> numberText;
+    engine::Ref<OneTimeCollectionCup> oneTimeCollectionCup;
+
+    void InitUI() override;
+    void OnDestroy() override;
+    void SetUp(OneTimeCollectionCup* cup);
+    void ShowUI();
+    void CloseUI();
+    void NormalClaim();
+    // Asks for a video; its reward runs TripleClaim.
+    void WatchVideo();
+    void TripleClaim();
+
+  private:
+    engine::Ref<TripleClaimCupManager> subscribed_;
+    int normalId_ = 0;
+    int tripleId_ = 0;
+};
+
+// ---- ad claim spots --------------------------------------------------------------
+
+class ClaimCup : public engine::Component {
+  public:
+    int cupAmount = 1;
+
+    // Adds cupAmount and saves; a spot can be claimed again and again.
+    void Collect_Save();
+    // Scene call: hands this spot to the claim manager and opens its panel.
+    void SetClaimInManager();
+};
+
+class ClaimCupManager : public core::SingletonMono<ClaimCupManager> {
+  public:
+    engine::Ref<ClaimCup> currentClaimCup;
+    engine::Ref<Panels::PanelAppear> panelAppear;
+    engine::Ref<engine::Entity> panel;
+    engine::Ref<UI::JumpTextPrompt> textPrompt;
+    engine::Ref<engine::ui::Text> text;
+
+    void SetCup(ClaimCup* claimCup);
+    void OpenPanel();
+    // Scene call: asks for a video; its reward pays the remembered spot.
+    void ClaimCup_Save();
+    void OnVideoWatched();
+};
+
+// ---- ad trophy panel --------------------------------------------------------------
+
+class AdCupPanel : public engine::Component, public UI::IUIInit {
+  public:
+    engine::Ref<engine::ui::Button> button;
+    std::vector<int> cupRewardList;  // base reward per lane index
+    engine::Ref<engine::ui::Text> text;
+
+    void InitUI() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    // 1 before any lane is reached, else twice the entry of the furthest lane
+    // (the last entry for every lane beyond the list).
+    int GetCupRewardAmount() const;
+    void WatchVideo();
+    void GetCupReward();
+
+  private:
+    int clickId_ = 0;
+};
+
+// ---- numbers ---------------------------------------------------------------------
+
+// The rules of the amounts, for the panels and for tests.
+struct CupRules {
+    static constexpr int kTripleFactor = 3;
+    // The ad trophy amount for a furthest lane index and a reward list; an
+    // empty list gives 1 (the caller logs it).
+    static int AdCupAmount(int maxLevelIndex, const std::vector<int>& rewards);
 };
 
 }  // namespace Runs

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -32,13 +33,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/world_text.h"
 #include "engine/world.h"
 #include "games/jump/capsules.h"
 #include "games/run/cups.h"
 #include "games/run/online.h"
+#include "games/run/lane_points.h"
 #include "games/run/pets.h"
 #include "games/run/run_save.h"
 #include "games/run/speed_hud.h"
+#include "games/run/speed_shop.h"
+#include "games/run/tails.h"
 #include "games/run/speed_points.h"
 #include "games/run/treadmill.h"
 #include "shell/progress/level_rule.h"
@@ -49,6 +54,13 @@ using Characters::ActionName;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// Stands in for a sinking lane around a pick-up: its restart point.
+class StandInLane : public engine::Component, public Runs::ILaneRestartPoint {
+  public:
+    engine::Ref<engine::Entity> restart;
+    engine::Entity* LaneRestartPoint() const override { return restart.Get(); }
+};
 
 // The menu's city look-up has no address to ask in tests: the bridge says so once.
 bool OfflineMenuLine(const std::string& message) {
@@ -138,8 +150,8 @@ class RunScene : public ::testing::Test {
         }
         return false;
     }
-    void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
+    void Tap(const char* name) { TapOn(world->Find(name), name); }
+    void TapOn(engine::Entity* e, const std::string& name) {
         ASSERT_NE(e, nullptr) << name;
         TapOn(e);
     }
@@ -563,6 +575,214 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_EQ(TextOf("Bonus"), "x0.85");
     EXPECT_EQ(TextOf("Count"), "3/3");
 
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+}
+
+
+TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
+    engine::Preferences::Default().SetInt("YinSi", 1);
+    engine::LogCapture log;
+    ASSERT_TRUE(world->LoadScene(0));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Menu"); }));
+    world->RunFor(1.0f);
+    Tap("LevelRun");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Run"); }));
+    world->RunFor(1.0f);
+    FindParts();
+    Tap("StartButton");
+    auto* cups = Runs::CupManager::Instance();
+    ASSERT_NE(cups, nullptr);
+    EXPECT_EQ(TextOf("CupNumber"), "0");
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.0f) << "stage 0";
+
+    // 1. The developer button gives 1000 trophies (it is hidden in the scene).
+    world->Find("DevButtons", true)->SetActive(true);
+    Tap("Get1000Cup");
+    EXPECT_EQ(cups->cupCount, 1000);
+    EXPECT_EQ(TextOf("CupNumber"), Tools::NumberType::Format(1000));
+
+    // 2. The shop pads: stage 2 first is refused, then 1 and 2.
+    auto pad = [&](int i) { return world->Find(("Stage" + std::to_string(i)).c_str())->GetComponent<Runs::ShopButton>(); };
+    auto colour = [&](int i) {
+        return world->Find(("Stage" + std::to_string(i)).c_str())->GetComponent<Runs::ChangeShopButtonColor>()->material->color;
+    };
+    const glm::vec4 unlockedColour = colour(3);
+    auto stepOn = [&](int i) {
+        const glm::vec3 at = pad(i)->GetEntity()->GetTransform().Position();
+        PlaceAt({at.x, 0.05f, at.z - 2.5f});
+        Walk(0, 1, 2.0f, [&] { return Pos().z > at.z - 0.3f; });
+        world->RunFor(0.2f);
+    };
+    stepOn(2);
+    EXPECT_EQ(Prompt(), Runs::kShopNeedPrevious);
+    EXPECT_EQ(cups->cupCount, 1000);
+    stepOn(1);
+    EXPECT_EQ(Prompt(), Runs::kShopBought);
+    EXPECT_EQ(cups->cupCount, 1000 - pad(1)->price);
+    EXPECT_FLOAT_EQ(attribute->Value(), static_cast<float>(pad(1)->speedIncrease));
+    stepOn(2);
+    EXPECT_EQ(cups->cupCount, 1000 - pad(1)->price - pad(2)->price);
+    EXPECT_FLOAT_EQ(attribute->Value(), static_cast<float>(pad(2)->speedIncrease));
+    EXPECT_EQ(colour(0), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(colour(1), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(colour(2), glm::vec4(1, 0.92156863f, 0.015686275f, 1));
+    EXPECT_EQ(colour(3), unlockedColour);
+    EXPECT_EQ(world->Find("Gain")->GetComponent<engine::ui::WorldText>()->text, Runs::ShopGainText(pad(0)->speedIncrease))
+        << "the first label";
+
+    // 3. A tail bought on the board: its model on the character and its factor.
+    Tap("TailOpen");
+    world->RunFor(0.4f);
+    engine::Entity* entry = world->Find("TailEntry2");
+    ASSERT_NE(entry, nullptr);
+    const int tailPrice = entry->GetComponent<Runs::TailSet>()->price;
+    const int beforeTail = cups->cupCount;
+    TapOn(entry->FindChild("Buy"), "TailEntry2/Buy");
+    EXPECT_EQ(cups->cupCount, beforeTail - tailPrice);
+    EXPECT_EQ(Prompt(), std::string(Runs::kTailUnlocked) + entry->FindChild("Name")->GetComponent<engine::ui::Text>()->text);
+    engine::Entity* model = player->FindChild("Model/Tails/Tail2");
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->ActiveSelf());
+    const float tailValue = model->GetComponent<Runs::RunTail>()->tailValue;
+    EXPECT_GT(tailValue, 1.0f);
+    EXPECT_FLOAT_EQ(attribute->Value(), pad(2)->speedIncrease * tailValue);
+    EXPECT_EQ(entry->FindChild("Equip/Label")->GetComponent<engine::ui::Text>()->text, Runs::kTailEquipped);
+    EXPECT_FALSE(entry->FindChild("Buy")->ActiveSelf());
+    Tap("TailClose");
+    world->RunFor(0.5f);
+
+    // 4. The lookout trophy: the reward panel, the normal claim, once.
+    PlaceAt({13.5f, 6.05f, 9.5f});
+    ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return Shown("CupRewardPanel"); })) << "z " << Pos().z;
+    world->RunFor(0.4f);
+    EXPECT_EQ(TextOf("CupRewardNumber"), "x2");
+    const int beforeClaim = cups->cupCount;
+    auto* reward = world->FindObjectOfType<Runs::CupRewardPanel>(true);
+    Tap("NormalClaim");
+    reward->NormalClaim();  // a double press
+    EXPECT_EQ(cups->cupCount, beforeClaim + 2);
+    EXPECT_FALSE(world->Find("LookoutCup", true)->ActiveSelf());
+    world->RunFor(0.5f);
+
+    // 5. Pick-ups inside a lane (a stand-in lane here): +1 and back to its
+    // restart point; x3 after a video, paid once.
+    engine::Entity* lane = world->CreateEntity("StandInLane");
+    engine::Entity* restart = world->CreateEntity("Restart", lane);
+    restart->GetTransform().SetPosition({0, 0.1f, 40});
+    lane->AddComponent<StandInLane>()->restart = restart;
+    auto lanePickUp = [&](int id) {
+        engine::Entity* copy = world->Instantiate(*world->Find("LookoutCup", true), lane);
+        auto* cup = copy->GetComponent<Runs::OneTimeCollectionCup>();
+        cup->collectionData = {id, false, {}};
+        cup->cupAmount = 1;
+        cup->needTeleportPlayer = true;
+        copy->GetTransform().SetPosition({0, 0, 50});
+        copy->SetActive(true);
+        return cup;
+    };
+    Runs::OneTimeCollectionCup* one = lanePickUp(901);
+    Runs::OneTimeCollectionCup* three = lanePickUp(902);
+    int before = cups->cupCount;
+    one->Collect();
+    world->RunFor(0.4f);
+    Tap("NormalClaim");
+    EXPECT_EQ(cups->cupCount, before + 1);
+    world->RunFor(0.3f);
+    EXPECT_NEAR(Pos().z, 40.0f, 0.3f) << "at the lane's restart point";
+    world->RunFor(0.5f);
+    before = cups->cupCount;
+    three->Collect();
+    world->RunFor(0.4f);
+    Tap("TripleClaim");
+    reward->TripleClaim();  // a second video callback
+    EXPECT_EQ(cups->cupCount, before + 3);
+    EXPECT_EQ(Prompt(), "成功领取奖杯x3");
+
+    // 6. Back to the menu and in again: everything is restored, nothing charged.
+    const int kept = cups->cupCount;
+    const float value = attribute->Value();
+    world->RunFor(0.6f);
+    Tap("PauseButton");
+    world->RunFor(0.6f);
+    Tap("QuitToMenuButton");
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Menu"); }));
+    world->RunFor(1.0f);
+    Tap("LevelRun");
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Run"); }));
+    world->RunFor(1.0f);
+    FindParts();
+    cups = Runs::CupManager::Instance();
+    EXPECT_EQ(cups->cupCount, kept);
+    EXPECT_EQ(TextOf("CupNumber"), Tools::NumberType::Format(kept));
+    EXPECT_FLOAT_EQ(attribute->Value(), value);
+    EXPECT_EQ(pad(2)->currentState, Runs::ShopButton::ShopState::Using);
+    EXPECT_EQ(colour(2), glm::vec4(1, 0.92156863f, 0.015686275f, 1));
+    EXPECT_TRUE(player->FindChild("Model/Tails/Tail2")->ActiveSelf());
+    EXPECT_FALSE(world->Find("LookoutCup", true)->ActiveSelf()) << "collected for good";
+    Tap("StartButton");
+    Tap("TailOpen");
+    world->RunFor(0.4f);
+    entry = world->Find("TailEntry2");
+    EXPECT_EQ(entry->FindChild("Equip/Label")->GetComponent<engine::ui::Text>()->text, Runs::kTailEquipped)
+        << "a board opened after the load shows the equipped tail";
+    EXPECT_FALSE(entry->FindChild("Equip")->GetComponent<engine::ui::Button>()->interactable);
+    const auto stored = LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["currentShopIndex"], 2);
+    EXPECT_EQ((*stored)["currentTailType"], 2);
+
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning && !OfflineMenuLine(e.message)) ADD_FAILURE() << e.message;
+}
+
+TEST_F(RunScene, ShopTailAndRewardDataPlayInOrder) {
+    engine::LogCapture log;
+    LoadRun();
+    // Stages 0, 1, 2 ... without gaps: stage 0 free at the starting base speed,
+    // each later one dearer and faster.
+    auto* shop = Runs::SpeedShopManager::Instance();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_GE(shop->shopButtons.size(), 3u);
+    int n = 0;
+    for (const auto& [index, ref] : shop->shopButtons) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(index, n);
+        Runs::ShopButton* b = ref.Get();
+        ASSERT_NE(b, nullptr);
+        if (n == 0) {
+            EXPECT_EQ(b->price, 0);
+            EXPECT_FLOAT_EQ(static_cast<float>(b->speedIncrease), attribute->baseSpeed);
+        } else {
+            EXPECT_GT(b->price, shop->Pad(n - 1)->price);
+            EXPECT_GT(b->speedIncrease, shop->Pad(n - 1)->speedIncrease);
+        }
+        ++n;
+    }
+    // Six tails, one model and one board entry each; values above 1, dearer as they grow.
+    auto models = player->GetComponentsInChildren<Runs::RunTail>(true);
+    auto entries = world->FindObjectsOfType<Runs::TailSet>(true);
+    ASSERT_EQ(models.size(), 6u);
+    ASSERT_EQ(entries.size(), 6u);
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<int>(models[i]->tailType), static_cast<int>(i) + 1);
+        EXPECT_EQ(entries[i]->tailType, models[i]->tailType);
+        EXPECT_GT(models[i]->tailValue, 1.0f);
+        if (i > 0) {
+            EXPECT_GT(models[i]->tailValue, models[i - 1]->tailValue);
+            EXPECT_GT(entries[i]->price, entries[i - 1]->price);
+        }
+    }
+    // The ad trophy rewards: one entry per lane at least, growing.
+    auto* ad = world->FindObjectOfType<Runs::AdCupPanel>(true);
+    ASSERT_NE(ad, nullptr);
+    ASSERT_FALSE(ad->cupRewardList.empty());
+    for (std::size_t i = 1; i < ad->cupRewardList.size(); ++i) EXPECT_GE(ad->cupRewardList[i], ad->cupRewardList[i - 1]);
+    // One-time pick-up ids are unique in the scene.
+    std::set<int> ids;
+    for (auto* cup : world->FindObjectsOfType<Runs::OneTimeCollectionCup>(true))
+        EXPECT_TRUE(ids.insert(cup->collectionData.id).second) << cup->collectionData.id;
     for (const auto& e : log.Entries())
         if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }

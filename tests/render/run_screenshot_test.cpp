@@ -70,4 +70,61 @@ TEST_F(RunScreenshotTest, PetPanelOverTheHud) {
     EXPECT_LT(video.b, 80);
 }
 
+// The tail board opened from the HUD: the cream window with six entries, each
+// with its colour swatch and an orange purchase button (a fresh save owns no
+// tail).
+TEST_F(RunScreenshotTest, TailBoard) {
+    Picture board = ShootScene("Run", "tails", R"({"frame": 30, "tap": "StartButton"}, {"frame": 40, "tap": "TailOpen"})",
+                               90, "run_");
+    ASSERT_EQ(board.width, 1280);
+    // The canvas is matched to a height of 1080: 2/3 of a pixel per unit.
+    auto at = [&](float x, float y) { return board.At(640 + static_cast<int>(x * 2 / 3), 360 + static_cast<int>(y * 2 / 3)); };
+    const glm::ivec3 window = at(0, 320);
+    EXPECT_GT(window.r, 220) << "the window";
+    EXPECT_GT(window.g, 210);
+    struct Swatch {
+        int entry;
+        glm::ivec3 colour;
+    };
+    const Swatch swatches[] = {{0, {242, 242, 242}}, {1, {77, 153, 255}}, {2, {255, 230, 77}},
+                               {3, {255, 184, 26}},  {4, {217, 102, 255}}, {5, {255, 89, 115}}};
+    for (const Swatch& s : swatches) {
+        const float x = (s.entry % 3 - 1) * 340.0f, y = 70.0f - (s.entry / 3) * 270.0f;
+        const glm::ivec3 p = at(x, y + 70);
+        SCOPED_TRACE(s.entry);
+        EXPECT_NEAR(p.r, s.colour.r, 30) << p.r << "," << p.g << "," << p.b;
+        EXPECT_NEAR(p.g, s.colour.g, 30);
+        EXPECT_NEAR(p.b, s.colour.b, 30);
+        const glm::ivec3 buy = at(x - 90, y - 86);  // beside the price text
+        EXPECT_GT(buy.r, 200) << "orange purchase button " << buy.r << "," << buy.g << "," << buy.b;
+        EXPECT_LT(buy.b, 110);
+    }
+}
+
+// Up the track and left to the speed shop: the row of stage pads with the free
+// stage in use (yellow), the next ones grey-blue, and their floating labels
+// (gain in light yellow, price in white) above them.
+TEST_F(RunScreenshotTest, ShopPadsWithTheirLabels) {
+    Picture shop = ShootScene("Run", "shop",
+                              R"({"frame": 30, "tap": "StartButton"}, {"frame": 32, "axis": "Vertical", "value": 1},
+                                 {"frame": 230, "axis": "Horizontal", "value": -1}, {"frame": 230, "axis": "Vertical", "value": 0},
+                                 {"frame": 330, "axis": "Horizontal", "value": 0})",
+                              370, "run_");
+    ASSERT_EQ(shop.width, 1280);
+    auto count = [&](int x0, int x1, int y0, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (test(shop.At(x, y))) ++n;
+        return n;
+    };
+    auto yellow = [](glm::ivec3 p) { return p.r > 200 && p.g > 180 && p.b < 90; };
+    auto padGrey = [](glm::ivec3 p) { return p.b > 120 && p.r > 90 && p.r < 190 && p.b > p.r + 10; };
+    auto gainText = [](glm::ivec3 p) { return p.r > 200 && p.g > 200 && p.b > 110 && p.b < 200; };
+    // Rows counted from the bottom: the pads lie at about 415..430, the labels at 530..585.
+    EXPECT_GT(count(60, 230, 410, 435, yellow), 100) << "the stage in use";
+    EXPECT_GT(count(200, 620, 410, 435, padGrey), 300) << "the stages above";
+    EXPECT_GT(count(60, 900, 555, 585, gainText), 150) << "the gain labels";
+}
+
 }  // namespace

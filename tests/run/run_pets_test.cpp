@@ -317,9 +317,9 @@ TEST_F(RunBoosts, TheAdDoubleIsAddedOnceHoweverOftenItIsGrantedOrLoaded) {
     EXPECT_TRUE(adBuff->Save(Runs::RunSaveData{}).isDoubleSpeedValue);
 }
 
-class RunCups : public RunFixture {};
+class RunPetsTrophies : public RunFixture {};
 
-TEST_F(RunCups, RemovingMoreThanHeldLeavesZeroAndStillAnnouncesAndSaves) {
+TEST_F(RunPetsTrophies, RemovingMoreThanHeldLeavesZeroAndStillAnnouncesAndSaves) {
     Managers(/*saveManager=*/true);
     Frame();
     auto* cups = world->CreateEntity("Cups")->AddComponent<Runs::CupManager>();
