@@ -1,9 +1,10 @@
 // One minute of Run play at 60 fps, headless: 3,600 fixed frames of the real
-// "Run" scene with a scripted player that runs laps on the track for 40 s
-// (gaining points as it moves), then steps onto the second treadmill for 15 s
-// and walks off again. Reports the mean and the 99th percentile of one frame's
-// game logic plus physics (no drawing) as counters, in milliseconds, and the
-// points of the minute.
+// "Run" scene with a scripted player that runs laps on the track for 25 s
+// (gaining points as it moves), wades through the first sinking lane (given
+// the points for it and struggling) for 15 s, then steps onto the second
+// treadmill for 15 s and walks off again. Reports the mean and the 99th
+// percentile of one frame's game logic plus physics (no drawing) as counters,
+// in milliseconds, the points of the minute and the lanes crossed.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
+#include "games/run/sinking.h"
 #include "games/run/speed_points.h"
 #include "games/run/treadmill.h"
 
@@ -41,17 +43,27 @@ class Bot {
         rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
         points_ = w.FindObjectOfType<Runs::SpeedValue>();
         if (engine::Entity* t = w.Find("Treadmill2")) mill_ = t->GetComponent<Runs::Treadmill>();
+        lanes_ = w.FindObjectOfType<Runs::LevelManager>();
+        if (player_) struggle_ = player_->GetComponent<Runs::PlayerStruggle>();
     }
-    bool Ready() const { return player_ && rig_ && points_ && mill_; }
+    bool Ready() const { return player_ && rig_ && points_ && mill_ && lanes_ && struggle_; }
     int Points() const { return points_->allSpeedValue; }
+    int LanesCrossed() const { return std::max(0, lanes_->MaxLevelIndex() - 1); }
 
     void Frame(int i) {
         const float t = static_cast<float>(i) * kFrame;
         rig_->xAxisValue = 0.0f;  // steer in the world's frame
         const glm::vec3 p = player_->GetTransform().Position();
         glm::vec3 target(0.0f);
-        if (t < 40.0f) {
-            target = glm::vec3(3.0f * std::sin(t * 0.6f), 0.0f, 20.0f + 12.0f * std::cos(t * 0.6f));
+        if (t < 25.0f) {
+            target = glm::vec3(3.0f * std::sin(t * 0.6f), 0.0f, 18.0f + 10.0f * std::cos(t * 0.6f));
+        } else if (t < 40.0f) {
+            if (i == 25 * 60) {  // the points of a few minutes more, and the auto-struggle
+                player_->GetTransform().SetPosition({0.0f, 0.05f, 29.0f});
+                points_->AddSpeedValue(std::max(0, 300 - points_->allSpeedValue));
+                struggle_->isAutoStruggling = true;
+            }
+            target = glm::vec3(0.0f, 0.0f, 45.5f);  // through lane 1, stopping before lane 2
         } else if (t < 55.0f) {
             if (i == 40 * 60) player_->GetTransform().SetPosition({-5.5f, 0.05f, 10.0f});
             target = glm::vec3(-9.0f, 0.0f, 10.0f);  // onto the treadmill
@@ -69,6 +81,8 @@ class Bot {
     engine::FreeLookCamera* rig_ = nullptr;
     Runs::SpeedValue* points_ = nullptr;
     Runs::Treadmill* mill_ = nullptr;
+    Runs::LevelManager* lanes_ = nullptr;
+    Runs::PlayerStruggle* struggle_ = nullptr;
 };
 
 void RunPlayMinute(benchmark::State& state) {
@@ -78,6 +92,7 @@ void RunPlayMinute(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     std::int64_t points = 0;
+    std::int64_t crossed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::Input::ClearAll();
@@ -89,7 +104,7 @@ void RunPlayMinute(benchmark::State& state) {
         w->Step(kFrame);
         Bot bot(*w);
         if (!bot.Ready()) {
-            state.SkipWithError("the Run scene lacks its player, camera, points or treadmill");
+            state.SkipWithError("the Run scene lacks its player, camera, points, treadmill or lanes");
             break;
         }
         state.ResumeTiming();
@@ -102,6 +117,7 @@ void RunPlayMinute(benchmark::State& state) {
         }
         state.PauseTiming();
         points += bot.Points();
+        crossed += bot.LanesCrossed();
         w.reset();
         engine::Input::ClearAll();
         // Every minute starts from a new game.
@@ -112,6 +128,7 @@ void RunPlayMinute(benchmark::State& state) {
         benchplay::ReportFrameTimes(state, ms);
         const double runs = benchplay::Runs(state);
         state.counters["points_per_minute"] = static_cast<double>(points) / runs;
+        state.counters["lanes_crossed"] = static_cast<double>(crossed) / runs;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 

@@ -504,7 +504,7 @@ TEST_F(RunSceneLanes, HazardsSinkAndTheResetPutsThemBack) {
     EXPECT_FALSE(sink->Sunk());
 
     // A barrel blows up on the touch and sinks 0.5 s later.
-    auto* barrel = Lane(4)->GetEntity()->GetComponentInChildren<Runs::Barrel>();
+    auto* barrel = Lane(2)->GetEntity()->GetComponentInChildren<Runs::Barrel>();
     ASSERT_NE(barrel, nullptr);
     auto* blow = barrel->GetEntity()->GetComponent<Runs::BarrelBlowUp>();
     const glm::vec3 b = barrel->GetTransform().Position();
@@ -520,7 +520,7 @@ TEST_F(RunSceneLanes, HazardsSinkAndTheResetPutsThemBack) {
 
     // A push pad at 0 points pushes back at the full run speed.
     SetPoints(0);
-    auto* pad = Lane(2)->GetEntity()->GetComponentInChildren<Runs::RunVelocityTrap>();
+    auto* pad = Lane(4)->GetEntity()->GetComponentInChildren<Runs::RunVelocityTrap>();
     ASSERT_NE(pad, nullptr);
     const glm::vec3 p = pad->GetTransform().Position();
     PlaceAt({0.0f, 0.05f, p.z - 1.5f});
