@@ -1,9 +1,11 @@
 // One minute of Run play at 60 fps, headless: 3,600 fixed frames of the real
-// "Run" scene with a scripted player that runs laps on the track for 40 s
-// (gaining points as it moves), then steps onto the second treadmill for 15 s
-// and walks off again, with three pets following it. Reports the mean and the 99th percentile of one frame's
-// game logic plus physics (no drawing) as counters, in milliseconds, and the
-// points of the minute and the pets that followed.
+// "Run" scene with a scripted player that runs laps on the track for 25 s
+// (gaining points as it moves), wades through the first sinking lane (given
+// the points for it and struggling) for 15 s, then steps onto the second
+// treadmill for 15 s and walks off again, with three pets following it. Reports the mean and the 99th
+// percentile of one frame's game logic plus physics (no drawing) as counters,
+// in milliseconds, the points of the minute, the lanes crossed and the pets
+// that followed.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -26,6 +28,7 @@
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
 #include "games/run/pets.h"
+#include "games/run/sinking.h"
 #include "games/run/speed_points.h"
 #include "games/run/treadmill.h"
 
@@ -42,9 +45,12 @@ class Bot {
         rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
         points_ = w.FindObjectOfType<Runs::SpeedValue>();
         if (engine::Entity* t = w.Find("Treadmill2")) mill_ = t->GetComponent<Runs::Treadmill>();
+        lanes_ = w.FindObjectOfType<Runs::LevelManager>();
+        if (player_) struggle_ = player_->GetComponent<Runs::PlayerStruggle>();
     }
-    bool Ready() const { return player_ && rig_ && points_ && mill_; }
+    bool Ready() const { return player_ && rig_ && points_ && mill_ && lanes_ && struggle_; }
     int Points() const { return points_->allSpeedValue; }
+    int LanesCrossed() const { return std::max(0, lanes_->MaxLevelIndex() - 1); }
 
     // Three pets equipped (the panel's equip marks raise them to the follow points).
     void TakePets() {
@@ -68,8 +74,15 @@ class Bot {
         rig_->xAxisValue = 0.0f;  // steer in the world's frame
         const glm::vec3 p = player_->GetTransform().Position();
         glm::vec3 target(0.0f);
-        if (t < 40.0f) {
-            target = glm::vec3(3.0f * std::sin(t * 0.6f), 0.0f, 20.0f + 12.0f * std::cos(t * 0.6f));
+        if (t < 25.0f) {
+            target = glm::vec3(3.0f * std::sin(t * 0.6f), 0.0f, 18.0f + 10.0f * std::cos(t * 0.6f));
+        } else if (t < 40.0f) {
+            if (i == 25 * 60) {  // the points of a few minutes more, and the auto-struggle
+                player_->GetTransform().SetPosition({0.0f, 0.05f, 29.0f});
+                points_->AddSpeedValue(std::max(0, 300 - points_->allSpeedValue));
+                struggle_->isAutoStruggling = true;
+            }
+            target = glm::vec3(0.0f, 0.0f, 45.5f);  // through lane 1, stopping before lane 2
         } else if (t < 55.0f) {
             if (i == 40 * 60) player_->GetTransform().SetPosition({-5.5f, 0.05f, 10.0f});
             target = glm::vec3(-9.0f, 0.0f, 10.0f);  // onto the treadmill
@@ -87,6 +100,8 @@ class Bot {
     engine::FreeLookCamera* rig_ = nullptr;
     Runs::SpeedValue* points_ = nullptr;
     Runs::Treadmill* mill_ = nullptr;
+    Runs::LevelManager* lanes_ = nullptr;
+    Runs::PlayerStruggle* struggle_ = nullptr;
 };
 
 void RunPlayMinute(benchmark::State& state) {
@@ -96,6 +111,7 @@ void RunPlayMinute(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     std::int64_t points = 0;
+    std::int64_t crossed = 0;
     std::int64_t following = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,7 +124,7 @@ void RunPlayMinute(benchmark::State& state) {
         w->Step(kFrame);
         Bot bot(*w);
         if (!bot.Ready()) {
-            state.SkipWithError("the Run scene lacks its player, camera, points or treadmill");
+            state.SkipWithError("the Run scene lacks its player, camera, points, treadmill or lanes");
             break;
         }
         w->Step(kFrame);  // the save has loaded
@@ -123,6 +139,7 @@ void RunPlayMinute(benchmark::State& state) {
         }
         state.PauseTiming();
         points += bot.Points();
+        crossed += bot.LanesCrossed();
         following += bot.PetsFollowing();
         w.reset();
         engine::Input::ClearAll();
@@ -134,6 +151,7 @@ void RunPlayMinute(benchmark::State& state) {
         benchplay::ReportFrameTimes(state, ms);
         const double runs = benchplay::Runs(state);
         state.counters["points_per_minute"] = static_cast<double>(points) / runs;
+        state.counters["lanes_crossed"] = static_cast<double>(crossed) / runs;
         state.counters["pets_following"] = static_cast<double>(following) / runs;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));

@@ -26,6 +26,12 @@ void RunSpeedController::OnCreate() {
     }
     if (!animator.Get() && GetEntity()) animator = GetEntity()->GetComponentInChildren<engine::Animator>(true);
     if (Characters::LocoAction* l = locoAction.Get()) originalSpeed = l->runSpeed;
+    if (!(originalSpeed > 0.0f) || !std::isfinite(originalSpeed)) {
+        // The animator's playback speed is the run speed over this one.
+        engine::LogWarningF("RunSpeedController: the walking action's run speed {} can't be divided by; 5 is used",
+                            originalSpeed);
+        originalSpeed = 5.0f;
+    }
 }
 
 void RunSpeedController::OnDestroy() {

@@ -5,11 +5,16 @@
 // checks both rebirth buttons at and below the need. Pets (an egg's free
 // hatch, following, the equip toggle, the video pet), online rewards, the
 // potion clock and the ad double are played through and restored by a reload.
+// The sinking lanes: lane 1 crossed with struggle taps, standing still until
+// sunk and the reset, the hazards, the lane indices over a reload, and the
+// lanes' content (layout, signs, a bot that crosses every lane at 0.91 of its
+// need).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -20,6 +25,7 @@
 #include "bridge/ad_manager.h"
 #include "character/actions/action_model.h"
 #include "character/actions/basic_actions.h"
+#include "character/motion/motion.h"
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
 #include "core/tools/number_type.h"
@@ -38,9 +44,11 @@
 #include "games/jump/capsules.h"
 #include "games/run/cups.h"
 #include "games/run/online.h"
+#include "games/run/hazards.h"
 #include "games/run/lane_points.h"
 #include "games/run/pets.h"
 #include "games/run/run_save.h"
+#include "games/run/sinking.h"
 #include "games/run/speed_hud.h"
 #include "games/run/speed_shop.h"
 #include "games/run/tails.h"
@@ -785,6 +793,245 @@ TEST_F(RunScene, ShopTailAndRewardDataPlayInOrder) {
         EXPECT_TRUE(ids.insert(cup->collectionData.id).second) << cup->collectionData.id;
     for (const auto& e : log.Entries())
         if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+}
+
+// ---- sinking lanes ------------------------------------------------------------------------
+
+class RunSceneLanes : public RunScene {
+  protected:
+    void SetUp() override {
+        RunScene::SetUp();
+        LoadRun();
+        lanes = Runs::LevelManager::Instance();
+        sink = player->GetComponent<Runs::SinkValue>();
+        struggle = player->GetComponent<Runs::PlayerStruggle>();
+        ASSERT_TRUE(lanes && sink && struggle);
+        world->RunFor(0.5f);
+        Tap("StartButton");
+    }
+    Runs::SinkingLevel* Lane(int i) const { return lanes->GetLevel(i); }
+    Runs::SinkSpeedController* Controller(int i) const { return Lane(i)->sinkSpeedController.Get(); }
+    float StartZ(int i) const { return Controller(i)->startPoint->GetTransform().Position().z; }
+    float EndZ(int i) const { return Controller(i)->endPoint->GetTransform().Position().z; }
+    void SetPoints(int value) { points->AddSpeedValue(value - points->allSpeedValue); }
+    // Walks along +Z, tapping the struggle button whenever it shows, until `done`.
+    template <class F>
+    bool WadeTapping(float seconds, F done) {
+        input.SetAxis("Vertical", 1.0f);
+        bool ok = false;
+        for (int i = 0; i < static_cast<int>(seconds * 10) && !ok; ++i) {
+            if (Shown("StruggleButton")) Tap("StruggleButton");
+            ok = RunUntil(0.1f, done);
+        }
+        input.SetAxis("Vertical", 0.0f);
+        return ok;
+    }
+    // Lethal triggers off: crossing tests measure the mud alone.
+    void DisarmHazards() {
+        for (auto* k : world->FindObjectsOfType<Runs::Knife>(true))  // hidden ones too
+            if (auto* c = k->GetEntity()->GetComponent<engine::Collider>()) c->SetEnabled(false);
+        for (auto* b : world->FindObjectsOfType<Runs::Barrel>(true))
+            if (auto* c = b->GetEntity()->GetComponent<engine::Collider>()) c->SetEnabled(false);
+    }
+
+    Runs::LevelManager* lanes = nullptr;
+    Runs::SinkValue* sink = nullptr;
+    Runs::PlayerStruggle* struggle = nullptr;
+};
+
+TEST_F(RunSceneLanes, LaneOneCrossedWithStruggleTapsThenReloadKeepsTheIndices) {
+    engine::LogCapture log;
+    EXPECT_FALSE(Shown("StruggleButton"));
+    EXPECT_TRUE(Shown("JumpButton"));
+    SetPoints(150);
+    PlaceAt({0.0f, 0.05f, StartZ(1) - 3.0f});
+    ASSERT_TRUE(Walk(0, 1, 3.0f, [&] { return State() == ActionName::Sink; })) << "z " << Pos().z;
+    EXPECT_EQ(lanes->CurrentLevelIndex(), 1);
+    EXPECT_TRUE(Shown("StruggleButton"));
+    EXPECT_FALSE(Shown("JumpButton")) << "the struggle button takes its place";
+    const float wade = player->GetComponentInChildren<Runs::SinkAction>()->walkSpeed;
+    const float firstHalf = glm::length(Controller(1)->midPoint->GetTransform().Position() -
+                                        Controller(1)->startPoint->GetTransform().Position());
+    EXPECT_NEAR(wade, Runs::SinkSpeedController::WadeFactor(1.5f) * firstHalf / 5.0f * 0.5f, 0.02f)
+        << "about 1.5 x the need (a point or two more from the walk)";
+    float highest = 0.0f;
+    ASSERT_TRUE(WadeTapping(40.0f, [&] {
+        highest = std::max(highest, sink->value());
+        return Pos().z > EndZ(1) + 1.0f && State() == ActionName::Loco;
+    })) << "z " << Pos().z << " sink " << sink->value();
+    EXPECT_FALSE(sink->Sunk());
+    EXPECT_GT(highest, 0.2f) << "the mud pulled";
+    EXPECT_TRUE(log.Contains(Runs::kEnterSinkRegion));
+    EXPECT_TRUE(log.Contains("Exit Sinking Level"));
+    EXPECT_FALSE(Shown("StruggleButton"));
+    EXPECT_TRUE(Shown("JumpButton")) << "back after the lane";
+    EXPECT_EQ(lanes->CurrentLevelIndex(), 2);
+    EXPECT_EQ(lanes->MaxLevelIndex(), 2);
+    LoadSaveSystem::SaveSystem::Flush();
+    auto stored = LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["maxLevelIndex"], 2);
+    EXPECT_EQ((*stored)["currentLevelIndex"], 2);
+
+    world.reset();
+    world = std::make_unique<engine::World>();
+    LoadRun();
+    world->RunFor(0.3f);
+    lanes = Runs::LevelManager::Instance();
+    EXPECT_EQ(lanes->CurrentLevelIndex(), 2);
+    EXPECT_EQ(lanes->MaxLevelIndex(), 2);
+    EXPECT_NE(lanes->RestartPointOf(2), nullptr);
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+}
+
+TEST_F(RunSceneLanes, StandingStillSinksThenTheResetPutsThePlayerAtTheRestartPoint) {
+    engine::LogCapture log;
+    SetPoints(100);
+    PlaceAt({0.0f, 0.05f, StartZ(1) - 2.0f});
+    ASSERT_TRUE(Walk(0, 1, 6.0f, [&] { return Pos().z > StartZ(1) + 0.5f; }));
+    ASSERT_EQ(State(), ActionName::Sink);
+    EXPECT_TRUE(RunUntil(4.0f, [&] { return sink->value() > 0.5f; })) << "filling";
+    EXPECT_FALSE(sink->Sunk());
+    EXPECT_GT(world->Find("SinkMask")->GetComponent<engine::ui::Image>()->color.a, 0.5f) << "the tint follows";
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return sink->Sunk(); })) << "5 s standing in the first stretch";
+    EXPECT_TRUE(log.Contains("Player Sunk!"));
+    world->RunFor(0.4f);
+    EXPECT_TRUE(Shown("SinkPanel"));
+    const glm::vec3 at = Pos();
+    Walk(0, 1, 1.0f, [] { return false; });
+    EXPECT_LT(glm::length(Pos() - at), 0.05f) << "no movement while sunk";
+    Tap("ResetButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(sink->Sunk());
+    EXPECT_FALSE(Shown("SinkPanel"));
+    EXPECT_NEAR(Pos().z, lanes->RestartPointOf(1)->GetTransform().Position().z, 0.1f);
+    EXPECT_NE(State(), ActionName::Sink) << "the lane ended without progress";
+    EXPECT_EQ(lanes->CurrentLevelIndex(), 1);
+    EXPECT_FLOAT_EQ(sink->value(), 0.0f);
+    EXPECT_TRUE(Shown("JumpButton"));
+    const float z = Pos().z;
+    Walk(0, 1, 0.3f, [] { return false; });
+    EXPECT_GT(Pos().z, z + 0.5f) << "walking again";
+}
+
+TEST_F(RunSceneLanes, HazardsSinkAndTheResetPutsThemBack) {
+    // A rolling log's knife: once, then re-armed by the reset.
+    auto* roll = Lane(5)->GetEntity()->GetComponentInChildren<Runs::RollOnGround>();
+    ASSERT_NE(roll, nullptr);
+    engine::Entity* log0 = nullptr;  // the one with the longest way to go
+    for (const auto& el : roll->rollElements)
+        if (!log0 || el.Get()->GetTransform().Position().z > log0->GetTransform().Position().z) log0 = el.Get();
+    auto* knife = log0->GetComponent<Runs::Knife>();
+    ASSERT_NE(knife, nullptr);
+    SetPoints(5000);
+    const glm::vec3 l = log0->GetTransform().Position();
+    PlaceAt({l.x, 0.05f, l.z - 1.4f});  // just ahead of it: it rolls toward -Z
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return sink->Sunk(); })) << "the log reached the player";
+    EXPECT_FALSE(knife->col.Get()->Enabled());
+    world->RunFor(0.4f);
+    Tap("ResetButton");
+    world->RunFor(0.3f);
+    EXPECT_TRUE(knife->col.Get()->Enabled()) << "re-armed";
+    EXPECT_FALSE(sink->Sunk());
+
+    // A barrel blows up on the touch and sinks 0.5 s later.
+    auto* barrel = Lane(2)->GetEntity()->GetComponentInChildren<Runs::Barrel>();
+    ASSERT_NE(barrel, nullptr);
+    auto* blow = barrel->GetEntity()->GetComponent<Runs::BarrelBlowUp>();
+    const glm::vec3 b = barrel->GetTransform().Position();
+    PlaceAt({b.x, 0.05f, b.z - 2.5f});
+    ASSERT_TRUE(Walk(0, 1, 4.0f, [&] { return !blow->barrelRenderer.Get()->Enabled(); }));
+    world->RunFor(0.3f);
+    EXPECT_FALSE(sink->Sunk()) << "not yet";
+    ASSERT_TRUE(RunUntil(0.4f, [&] { return sink->Sunk(); }));
+    world->RunFor(0.4f);
+    Tap("ResetButton");
+    world->RunFor(0.3f);
+    EXPECT_TRUE(blow->barrelRenderer.Get()->Enabled()) << "the barrel is back";
+
+    // A push pad at 0 points pushes back at the full run speed.
+    addSpeed->SetEnabled(false);  // no gains on the way
+    SetPoints(0);
+    auto* pad = Lane(4)->GetEntity()->GetComponentInChildren<Runs::RunVelocityTrap>();
+    ASSERT_NE(pad, nullptr);
+    const glm::vec3 p = pad->GetTransform().Position();
+    PlaceAt({0.0f, 0.05f, p.z - 1.5f});
+    auto* push = player->GetComponent<Characters::TrapVelocity>();
+    ASSERT_TRUE(Walk(0, 1, 8.0f, [&] { return push->Velocity().z < -1.0f; })) << "z " << Pos().z;
+    EXPECT_FLOAT_EQ(pad->addVelocityTrigger.Get()->speed, loco->runSpeed);
+    EXPECT_FLOAT_EQ(loco->runSpeed, 5.0f);
+    EXPECT_LT(push->Velocity().z, -1.0f) << "pushed back toward the lane's start";
+}
+
+TEST_F(RunSceneLanes, TheLanesLieAlongTheCourseWithSignsAndABotCrossesEachAtItsNeed) {
+    std::vector<Runs::SinkingRagion*> regions;
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE("lane " + std::to_string(i));
+        Runs::SinkingLevel* lane = Lane(i);
+        ASSERT_NE(lane, nullptr);
+        Runs::SinkSpeedController* c = Controller(i);
+        ASSERT_TRUE(c && lane->sinkingRagion.Get() && lane->restartPoint.Get() && lane->teleportPoint.Get());
+        regions.push_back(lane->sinkingRagion.Get());
+        EXPECT_NEAR(lane->GetTransform().Position().x, 0.0f, 0.01f);
+        EXPECT_GT(StartZ(i), 30.0f);
+        EXPECT_LT(EndZ(i), 180.0f);
+        EXPECT_LT(StartZ(i), c->midPoint->GetTransform().Position().z);
+        EXPECT_LT(c->midPoint->GetTransform().Position().z, EndZ(i));
+        if (i > 1) EXPECT_GT(StartZ(i), EndZ(i - 1)) << "in order along +Z";
+        EXPECT_GT(c->needSpeedValue, i > 1 ? Controller(i - 1)->needSpeedValue : 0) << "rising needs";
+        for (engine::Entity* point : {lane->restartPoint.Get(), lane->teleportPoint.Get()}) {
+            const glm::vec3 r = point->GetTransform().Position();
+            EXPECT_FALSE(lane->sinkingRagion->Contains(r)) << point->Name() << " lies outside its region";
+            EXPECT_LT(r.z, StartZ(i) - 0.5f) << "and before it";
+            // the capsule standing there touches no region either
+            for (int j = 1; j <= 10; ++j)
+                for (float dz : {-0.6f, 0.6f})
+                    EXPECT_FALSE(Lane(j)->sinkingRagion->Contains(r + glm::vec3(0, 0.5f, dz))) << j;
+        }
+        auto* board = lane->GetEntity()->GetComponentInChildren<Runs::LevelBoard>();
+        ASSERT_NE(board, nullptr);
+        int level = 1;
+        while (points->GetMaxLevelValue(level - 1) + 1 < 0.91f * static_cast<float>(c->needSpeedValue)) ++level;
+        EXPECT_EQ(board->needLevel, level) << "the sign names the level that crosses";
+        ASSERT_NE(board->Label(), nullptr);
+        EXPECT_EQ(board->Label()->GetComponent<engine::ui::WorldText>()->text, "建议等级" + std::to_string(level));
+    }
+    // Every hazard lies inside a lane.
+    std::vector<engine::Entity*> hazards;
+    for (auto* k : world->FindObjectsOfType<Runs::Knife>(true)) hazards.push_back(k->GetEntity());
+    for (auto* k : world->FindObjectsOfType<Runs::Barrel>(true)) hazards.push_back(k->GetEntity());
+    for (auto* k : world->FindObjectsOfType<Runs::RunVelocityTrap>(true)) hazards.push_back(k->GetEntity());
+    for (auto* k : world->FindObjectsOfType<Runs::MonsterMove>(true)) hazards.push_back(k->GetEntity());
+    for (auto* k : world->FindObjectsOfType<Runs::KnifePort>(true)) hazards.push_back(k->GetEntity());
+    EXPECT_GE(hazards.size(), 20u);
+    for (engine::Entity* h : hazards) {
+        glm::vec3 at = h->GetTransform().Position();
+        at.y = 1.0f;
+        bool inside = false;
+        for (auto* r : regions) inside = inside || r->Contains(at);
+        EXPECT_TRUE(inside) << h->Name() << " at z " << at.z;
+    }
+    EXPECT_EQ(world->FindObjectsOfType<Runs::LevelFire>(true).front()->levelIndex, 6);
+    EXPECT_EQ(world->FindObjectsOfType<Runs::Roadrollers>(true).front()->levelIndex, 3);
+    EXPECT_EQ(world->FindObjectsOfType<Runs::Kinfes>(true).front()->levelIndex, 9);
+
+    // A bot with 0.91 x the need in points that struggles all the time crosses every lane.
+    DisarmHazards();
+    struggle->isAutoStruggling = true;
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE("lane " + std::to_string(i));
+        SetPoints(static_cast<int>(std::ceil(0.91f * static_cast<float>(Controller(i)->needSpeedValue))));
+        PlaceAt(lanes->RestartPointOf(i)->GetTransform().Position());
+        ASSERT_TRUE(Walk(0, 1, 45.0f, [&] { return lanes->CurrentLevelIndex() == i + 1 || sink->Sunk(); }))
+            << "z " << Pos().z;
+        EXPECT_FALSE(sink->Sunk()) << "z " << Pos().z;
+        EXPECT_EQ(lanes->MaxLevelIndex(), i + 1);
+        if (sink->Sunk()) {
+            sink->ResetSink();
+            world->RunFor(0.3f);
+        }
+    }
 }
 
 }  // namespace
