@@ -1,7 +1,10 @@
 // Save and load of a big save record: 50 fields (numbers, flags, texts) and
 // three lists of 1,000 entries (numbers, texts, nested records).
 //   BM_SaveRecord: what a save costs the main thread: the saveable pass and
-//     the JSON text, handed to the write queue (goal: at most 1 ms).
+//     the record, handed to the write queue, whose worker makes the JSON text
+//     (goal: at most 1 ms).
+//   BM_SaveRecordTextOnMainThread: the same with the text made on the main
+//     thread before it is queued, as saves did before.
 //   BM_SaveRecordWritten: the same and waiting until the preferences entry, the
 //     file and the shared copy are on disk; /1 also folds the journal into the
 //     store each time, which every save did on the main thread before.
@@ -168,6 +171,16 @@ void BM_SaveRecord(benchmark::State& state) {
                             static_cast<std::int64_t>(engine::Preferences::Default().GetString("SaveData_BigSave").size()));
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRecordTextOnMainThread(benchmark::State& state) {
+    Scene scene;
+    SharedCopyOn shared(scene.dir / "docs");
+    for (auto _ : state)
+        LoadSaveSystem::SaveSystem::WriteStored(
+            "BigSave", LoadSaveSystem::SaveSystem::ToText(engine::ToRecord(scene.manager->SaveToSaveSystem())));
+    LoadSaveSystem::SaveSystem::Flush();
+}
+BENCHMARK(BM_SaveRecordTextOnMainThread)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRecordWritten(benchmark::State& state) {
     Scene scene;

@@ -1,9 +1,15 @@
 #include "engine/transform.h"
 
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/entity.h"
+#include "engine/transform_watch.h"
 
 namespace engine {
 
@@ -38,9 +44,68 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
     return deg;
 }
 
+// ---- watchers ------------------------------------------------------------------
+// Kept beside the transforms: most have none. A table of counts by address
+// spares the look-up for the transforms nobody watches.
+namespace {
+struct Watch {
+    TransformMoved moved;
+    void* context;
+};
+struct Watchers {
+    std::unordered_map<const Transform*, std::vector<Watch>> byTransform;
+    std::array<std::uint16_t, 4096> counts{};
+    static std::size_t Bucket(const Transform* t) {
+        return (reinterpret_cast<std::uintptr_t>(t) >> 4) & 4095u;
+    }
+};
+Watchers& TheWatchers() {
+    static Watchers* w = new Watchers();  // used until the process ends
+    return *w;
+}
+
+void TellWatchers(const Transform* t) {
+    Watchers& w = TheWatchers();
+    if (w.counts[Watchers::Bucket(t)] == 0) return;
+    auto it = w.byTransform.find(t);
+    if (it == w.byTransform.end()) return;
+    // A callback only notes the change; it doesn't watch or unwatch.
+    for (const Watch& watch : it->second) watch.moved(watch.context);
+}
+}  // namespace
+
+void WatchTransform(const Transform& transform, TransformMoved moved, void* context) {
+    Watchers& w = TheWatchers();
+    auto& list = w.byTransform[&transform];
+    for (Watch& watch : list)
+        if (watch.context == context) {
+            watch.moved = moved;
+            return;
+        }
+    list.push_back({moved, context});
+    ++w.counts[Watchers::Bucket(&transform)];
+}
+
+void UnwatchTransform(const Transform* transform, void* context) {
+    Watchers& w = TheWatchers();
+    auto it = w.byTransform.find(transform);
+    if (it == w.byTransform.end()) return;
+    auto& list = it->second;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].context == context) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            --w.counts[Watchers::Bucket(transform)];
+            break;
+        }
+    if (list.empty()) w.byTransform.erase(it);
+}
+
 void Transform::MarkDirty() {
+    // A transform that is already dirty has told its watchers, and its
+    // children are dirty too: nobody has read its placement since.
     if (dirty_) return;
     dirty_ = true;
+    TellWatchers(this);
     for (const auto& c : owner_.Children()) c->GetTransform().MarkDirty();
 }
 

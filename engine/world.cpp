@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/input.h"
@@ -55,6 +58,69 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& path, const char* 
         return std::nullopt;
     }
 }
+}  // namespace
+
+// ---- frame calls ----------------------------------------------------------------
+// Each frame call goes only to the components whose class overrides it: most
+// components (meshes, colliders, lights, UI parts) have no frame work, and a
+// course copied many times over must not cost a call per part each frame.
+// Which classes override a call is read once per class from the class's table
+// of virtual functions, as the compilers of the Itanium C++ ABI (GCC, Clang)
+// lay it out: a pointer to a virtual member function holds its entry's offset
+// in the table (plus one; on ARM the flag sits in the adjustment instead), and
+// an object begins with the address of its table. An entry that is still
+// Component's own means the class doesn't override the call. Where the layout
+// isn't known every class counts as overriding, as before.
+namespace {
+template <void (Component::*Method)()>
+bool Overrides(const Component& c) {
+#if defined(__GXX_ABI_VERSION)
+    struct MemberPointer {
+        std::uintptr_t ptr;
+        std::ptrdiff_t adj;
+    };
+    static_assert(sizeof(MemberPointer) == sizeof(Method));
+    MemberPointer pmf;
+    const auto method = Method;
+    std::memcpy(&pmf, &method, sizeof pmf);
+#if defined(__arm__) || defined(__aarch64__) || defined(__mips__)
+    if (!(pmf.adj & 1)) return true;
+    const std::size_t slot = pmf.ptr / sizeof(void*);
+#else
+    if (!(pmf.ptr & 1)) return true;
+    const std::size_t slot = (pmf.ptr - 1) / sizeof(void*);
+#endif
+    static const Component* const plain = new Component();  // Component's own table; kept to the end
+    auto table = [](const Component& x) {
+        void* const* t = nullptr;
+        std::memcpy(&t, static_cast<const void*>(&x), sizeof t);
+        return t;
+    };
+    return table(c)[slot] != table(*plain)[slot];
+#else
+    (void)c;
+    return true;
+#endif
+}
+
+template <void (Component::*Method)()>
+std::size_t CallQueryId() {
+    static const std::size_t id = detail::NewComponentQueryId();
+    return id;
+}
+
+struct FixedUpdateCall {
+    static constexpr void (Component::*method)() = &Component::OnFixedUpdate;
+    void operator()(Component& c) const { c.OnFixedUpdate(); }
+};
+struct UpdateCall {
+    static constexpr void (Component::*method)() = &Component::OnUpdate;
+    void operator()(Component& c) const { c.OnUpdate(); }
+};
+struct LateUpdateCall {
+    static constexpr void (Component::*method)() = &Component::OnLateUpdate;
+    void operator()(Component& c) const { c.OnLateUpdate(); }
+};
 }  // namespace
 
 void LogGuardFailure(Component& c, const char* what, const char* message) {
@@ -460,7 +526,7 @@ void World::Step(float realSeconds) {
         c.deltaTime = c.fixedDeltaTime;
         c.fixedTime += c.fixedDeltaTime;
         c.fixedStepCount++;
-        ForEachLive([](Component& comp) { comp.OnFixedUpdate(); });
+        ForEachLive(FixedUpdateCall{});
         for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(*this);
         routines_.ResumeFixedStep();
         c.inFixedStep = false;
@@ -469,10 +535,10 @@ void World::Step(float realSeconds) {
     if (steps >= c.maxStepsPerFrame && fixedAccumulator_ > c.fixedDeltaTime)
         fixedAccumulator_ = std::fmod(fixedAccumulator_, static_cast<double>(c.fixedDeltaTime));
 
-    ForEachLive([](Component& comp) { comp.OnUpdate(); });
+    ForEachLive(UpdateCall{});
     routines_.ResumeFrame();
     RunDelayedCalls();
-    ForEachLive([](Component& comp) { comp.OnLateUpdate(); });
+    ForEachLive(LateUpdateCall{});
     for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Frame(*this);
     routines_.ResumeEndOfFrame();
     DestroyPending();
@@ -491,8 +557,13 @@ void World::RunFor(float seconds, float frameSeconds) {
 
 template <class F>
 void World::ForEachLive(F&& f) {
-    if (orderDirty_) RebuildOrder();
-    auto snapshot = order_;  // calls may change the order; the copy holds what was live
+    // The components whose class has this call, active or not, in hierarchy
+    // order; whether each is live is read as it comes. Calls may change the
+    // list: the copy holds what was there (destruction is deferred, so every
+    // pointer in it stays valid through the pass).
+    using Call = std::decay_t<F>;
+    constexpr auto method = Call::method;
+    std::vector<Component*> snapshot = ComponentsOfType(CallQueryId<method>(), &Overrides<method>);
     const char* what = "frame call";
     for (Component* comp : snapshot) {
         // Still alive and running? Destruction is deferred, so the pointer is valid.

@@ -185,7 +185,7 @@ void SaveSystem::Save(const std::string& fileName) {
         return;
     }
     T data = manager->SaveToSaveSystem();
-    WriteStored(fileName, ToText(engine::ToRecord(data)));
+    WriteStoredRecord(fileName, engine::ToRecord(data));
 }
 
 template <class T>

@@ -130,24 +130,39 @@ std::string SaveSystem::ReadFileText(const fs::path& filePath) {
     return *text;
 }
 
-void SaveSystem::WriteStored(const std::string& fileName, std::string_view json) {
-    // Where the copies go is fixed now, on the calling thread: the folders can
-    // be moved (flags, tests) before the worker gets to them.
+namespace {
+// Where the copies go is fixed now, on the calling thread: the folders can be
+// moved (flags, tests) before the worker gets to them.
+engine::WriteJob StoredJob(const std::string& fileName) {
     engine::WriteJob job;
     job.name = "SaveData " + fileName;
-    job.prefsKey = GetPrefsKey(fileName);
-    job.text = std::string(json);
+    job.prefsKey = SaveSystem::GetPrefsKey(fileName);
     // The store is the one open now: moving it (SetDefaultPath) waits for the queue.
-    job.write = [fileName, key = job.prefsKey, store = &engine::Preferences::Default(), file = path(),
-                 shared = CanUseSharedFilePath() ? GetSharedPath() : fs::path()](const std::string& text) {
+    job.write = [fileName, key = job.prefsKey, store = &engine::Preferences::Default(), file = SaveSystem::path(),
+                 shared = SaveSystem::CanUseSharedFilePath() ? SaveSystem::GetSharedPath()
+                                                             : fs::path()](const std::string& text) {
         // One committed transaction, synced to the journal: no checkpoint per save.
         store->SetString(key, text);
-        auto result = engine::WriteFileAtomic(GetFilePath(file, fileName), text);
+        auto result = engine::WriteFileAtomic(SaveSystem::GetFilePath(file, fileName), text);
         if (!result)
             engine::LogError("SaveSystem: SaveData " + Quoted(fileName) + " could not be written to " + file.string() +
                              ": " + result.error);
-        if (!shared.empty()) TrySaveToFile(shared, fileName, text);
+        if (!shared.empty()) SaveSystem::TrySaveToFile(shared, fileName, text);
     };
+    return job;
+}
+}  // namespace
+
+void SaveSystem::WriteStored(const std::string& fileName, std::string_view json) {
+    engine::WriteJob job = StoredJob(fileName);
+    job.text = std::string(json);
+    engine::WriteQueue::Post(std::move(job));
+}
+
+void SaveSystem::WriteStoredRecord(const std::string& fileName, engine::Json record) {
+    engine::WriteJob job = StoredJob(fileName);
+    // The worker owns the record from here: nothing else reads or changes it.
+    job.makeText = [record = std::make_shared<const engine::Json>(std::move(record))] { return ToText(*record); };
     engine::WriteQueue::Post(std::move(job));
 }
 

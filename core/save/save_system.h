@@ -9,8 +9,8 @@
 //     <documents>/<company or "DefaultCompany">/<product>/SaveData/N.json;
 //     without a product name there is no shared copy, so two products never
 //     share a folder.
-// Save builds the record on the calling thread and hands the writing to the
-// write queue (engine/storage/write_queue.h): a worker thread stores the
+// Save builds the record on the calling thread and hands it to the write queue
+// (engine/storage/write_queue.h): a worker thread makes its JSON text, stores the
 // preferences entry (one committed, synced transaction), then the file and the
 // shared copy (each written atomically). A newer record replaces one not yet
 // written. Reads through this class and through the preferences store see the
@@ -94,6 +94,9 @@ public:
     static std::string ToText(const engine::Json& record);
     // Queues the preferences entry, the file and the shared copy.
     static void WriteStored(const std::string& fileName, std::string_view json);
+    // The same for a record whose text (ToText) the worker makes: the caller's
+    // thread only hands the record over. What Save<T> uses.
+    static void WriteStoredRecord(const std::string& fileName, engine::Json record);
     // Waits until every queued save is written.
     static void Flush();
     // The first readable stored copy (setting unreadable ones aside), or

@@ -23,12 +23,14 @@ inline Collider* ColliderOf(const btCollisionObject* o) {
 inline int LayerBit(int layer) { return layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 1; }
 
 // Accepts colliders on the mask's layers, triggers only when asked for.
+// The layer is read from the collider's object as it is now: a collider is
+// synced only when it moves, and a change of layer alone doesn't move it.
 inline bool Accept(const btBroadphaseProxy* proxy, int mask, bool hitTriggers, const btCollisionObject* self) {
-    if (!(proxy->m_collisionFilterGroup & mask)) return false;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (obj == self) return false;
     Collider* c = ColliderOf(obj);
     if (!c) return false;
+    if (!(LayerBit(c->GetEntity() ? c->GetEntity()->Layer() : 0) & mask)) return false;
     if (c->isTrigger && !hitTriggers) return false;
     return true;
 }

@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/clock.h"
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_glue.h"
 #include "engine/physics/physics.h"
+#include "engine/transform_watch.h"
 
 namespace engine {
 
@@ -20,6 +24,28 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;  // registration order
+    // Drawn from it: the dynamic bodies; the triggers; the solid colliders that
+    // can move (bodies and character controllers), the only ones a static
+    // trigger can meet.
+    std::vector<Collider*> dynamics, movingTriggers, staticTriggers, movers;
+    // Each registered collider watches its transform (engine/transform_watch.h)
+    // and is listed in `moved` when it changed since it was last synced.
+    struct Tracked {
+        Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        std::vector<Tracked*>* moved = nullptr;
+        std::uint64_t serial = 0;  // registration order
+        bool queued = false;
+    };
+    std::unordered_map<const Collider*, std::unique_ptr<Tracked>> tracked;
+    std::vector<Tracked*> moved;
+    std::uint64_t serials = 0;
+    static void Moved(void* context) {
+        auto* t = static_cast<Tracked*>(context);
+        if (t->queued) return;
+        t->queued = true;
+        t->moved->push_back(t);
+    }
     struct Pair {
         Ref<Collider> trigger, other;
         std::int64_t seen = 0;
@@ -52,8 +78,23 @@ PhysicsWorld* PhysicsWorld::Of(World* world) {
 btCollisionWorld* PhysicsWorld::Bullet() const { return &impl_->world; }
 std::size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
 
+namespace {
+void Erase(std::vector<Collider*>& list, Collider* c) { list.erase(std::remove(list.begin(), list.end(), c), list.end()); }
+}  // namespace
+
 void PhysicsWorld::Add(Collider& c) {
     impl_->colliders.push_back(&c);
+    auto tracked = std::make_unique<Impl::Tracked>();
+    tracked->collider = &c;
+    tracked->transform = &c.GetTransform();
+    tracked->moved = &impl_->moved;
+    tracked->serial = ++impl_->serials;
+    // Register() has just read the placement: changes from here on are told.
+    WatchTransform(*tracked->transform, &Impl::Moved, tracked.get());
+    impl_->tracked[&c] = std::move(tracked);
+    if (c.kind_ == Collider::Kind::Dynamic) impl_->dynamics.push_back(&c);
+    if (c.isTrigger) (c.kind_ == Collider::Kind::Static ? impl_->staticTriggers : impl_->movingTriggers).push_back(&c);
+    if (c.kind_ != Collider::Kind::Static && !c.isTrigger) impl_->movers.push_back(&c);
     btCollisionObject* o = c.object_;
     int group = LayerBit(c.GetEntity() ? c.GetEntity()->Layer() : 0);
     if (auto* body = btRigidBody::upcast(o))
@@ -63,8 +104,17 @@ void PhysicsWorld::Add(Collider& c) {
 }
 
 void PhysicsWorld::Remove(Collider& c) {
-    auto& list = impl_->colliders;
-    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    Erase(impl_->colliders, &c);
+    Erase(impl_->dynamics, &c);
+    Erase(impl_->movingTriggers, &c);
+    Erase(impl_->staticTriggers, &c);
+    Erase(impl_->movers, &c);
+    if (auto it = impl_->tracked.find(&c); it != impl_->tracked.end()) {
+        Impl::Tracked* t = it->second.get();
+        UnwatchTransform(t->transform, t);
+        if (t->queued) impl_->moved.erase(std::remove(impl_->moved.begin(), impl_->moved.end(), t), impl_->moved.end());
+        impl_->tracked.erase(it);
+    }
     if (btCollisionObject* o = c.object_) {
         if (auto* body = btRigidBody::upcast(o))
             impl_->world.removeRigidBody(body);
@@ -89,19 +139,28 @@ void PhysicsWorld::SyncTransforms(bool force) {
         return;
     impl_->syncedStep = clock.fixedStepCount;
     impl_->syncedFrame = clock.frameCount;
-    // By index: a rebuild (scale change) re-registers at the end of the list.
-    auto list = impl_->colliders;
-    for (Collider* c : list) c->SyncToPhysics();
+    // Only what moved (a collider that didn't keeps its pose and box). A
+    // rebuild (scale change) registers the collider anew, so the walk goes by
+    // collider, on a list of its own.
+    std::vector<Collider*> list;
+    while (!impl_->moved.empty()) {
+        list.clear();
+        for (Impl::Tracked* t : impl_->moved) {
+            t->queued = false;
+            list.push_back(t->collider);
+        }
+        impl_->moved.clear();
+        for (Collider* c : list)
+            if (impl_->tracked.count(c) && c->object_) c->SyncToPhysics();
+    }
 }
 
 void PhysicsWorld::FixedStep(World& world) {
     SyncTransforms(true);
     const float dt = Time().fixedDeltaTime;
     impl_->world.setGravity(ToBt(gravity));
-    bool anyDynamic = false;
-    for (Collider* c : impl_->colliders) {
-        if (c->kind_ != Collider::Kind::Dynamic) continue;
-        anyDynamic = true;
+    const bool anyDynamic = !impl_->dynamics.empty();
+    for (Collider* c : impl_->dynamics) {
         auto* body = btRigidBody::upcast(c->object_);
         Rigidbody* rb = c->AttachedRigidbody();
         if (!body || !rb) continue;
@@ -114,8 +173,9 @@ void PhysicsWorld::FixedStep(World& world) {
     }
     if (anyDynamic) {
         impl_->world.stepSimulation(dt, 0, dt);
-        for (Collider* c : impl_->colliders) {
-            if (c->kind_ != Collider::Kind::Dynamic) continue;
+        auto bodies = impl_->dynamics;  // moving an entity may re-register its collider
+        for (Collider* c : bodies) {
+            if (!c->object_) continue;
             Entity* e = c->GetEntity();
             const btTransform& t = c->object_->getWorldTransform();
             glm::quat rot = ToGlm(t.getRotation());
@@ -194,7 +254,36 @@ void PhysicsWorld::CheckTriggers(World& world) {
     };
     std::vector<Event> events;
     std::vector<Collider*> found;
-    auto list = impl_->colliders;
+    // The triggers that can touch something: every moving one, and the static
+    // ones in reach of a solid collider that can move (two static colliders
+    // report nothing). The boxes kept by the broadphase hold each collider
+    // with a margin, so none that touches is missed. Tested in registration
+    // order, as every trigger once was.
+    std::vector<Collider*> list = impl_->movingTriggers;
+    if (!impl_->staticTriggers.empty()) {
+        struct InReach : btBroadphaseAabbCallback {
+            std::vector<Collider*>* out;
+            bool process(const btBroadphaseProxy* proxy) override {
+                Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                if (c && c->isTrigger && c->IsStaticObject()) out->push_back(c);
+                return true;
+            }
+        } inReach;
+        inReach.out = &list;
+        for (Collider* m : impl_->movers)
+            if (btBroadphaseProxy* h = m->object_ ? m->object_->getBroadphaseHandle() : nullptr)
+                impl_->broadphase.aabbTest(h->m_aabbMin, h->m_aabbMax, inReach);
+    }
+    if (list.size() > 1) {
+        std::vector<std::pair<std::uint64_t, Collider*>> ordered;
+        ordered.reserve(list.size());
+        for (Collider* c : list)
+            if (auto it = impl_->tracked.find(c); it != impl_->tracked.end()) ordered.emplace_back(it->second->serial, c);
+        std::sort(ordered.begin(), ordered.end());
+        list.clear();
+        for (auto& [serial, c] : ordered)
+            if (list.empty() || list.back() != c) list.push_back(c);
+    }
     for (Collider* t : list) {
         if (!t->isTrigger || !t->object_) continue;
         found.clear();

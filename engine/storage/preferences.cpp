@@ -251,6 +251,7 @@ void Preferences::FailWritesForTesting(bool fail) { failWrites = fail; }
 
 bool Preferences::Pending(std::string_view key, std::string* text) const {
     if (!processDefault_) return false;
+    if (!text) return WriteQueue::HasPendingPreference(key);  // its text isn't needed: not made here
     auto pending = WriteQueue::PendingPreference(key);
     if (!pending) return false;
     if (text) *text = std::move(*pending);
@@ -258,7 +259,7 @@ bool Preferences::Pending(std::string_view key, std::string* text) const {
 }
 
 void Preferences::WaitForPending(std::string_view key) const {
-    if (processDefault_ && WriteQueue::PendingPreference(key)) WriteQueue::Flush();
+    if (processDefault_ && WriteQueue::HasPendingPreference(key)) WriteQueue::Flush();
 }
 
 void Preferences::Close() {

@@ -9,6 +9,11 @@
 // see the job's text, and a write or delete of it waits for the job first, so
 // the store reads as if the job had run at once.
 //
+// A job may leave its text to be made on the worker (makeText): the posting
+// thread then only hands over what the text is made from (a save hands over
+// its record; the worker writes it out as JSON). A read of the job's entry
+// before the worker got to it makes the text on the reading thread, once.
+//
 // Flush() waits for every job posted so far: the game calls it before it
 // exits; tests call it before they look at files. The worker also flushes when
 // the process exits normally. fork() waits for the jobs posted before it, and
@@ -25,6 +30,10 @@ struct WriteJob {
     std::string name;      // jobs of one name coalesce
     std::string prefsKey;  // the preferences entry `text` goes to (may be empty)
     std::string text;
+    // When set, makes the text (on the worker, or on the first read of the
+    // entry that comes before it); `text` is then unused. It must not touch
+    // anything the main thread changes: give it its own copy of what it reads.
+    std::function<std::string()> makeText;
     // Runs on the worker with the job's text; reports its own failures.
     std::function<void(const std::string& text)> write;
 };
@@ -37,6 +46,8 @@ void Flush();
 // The text of the newest job for this preferences entry that has not yet
 // completed (waiting or running), or nothing.
 std::optional<std::string> PendingPreference(std::string_view prefsKey);
+// Whether there is such a job (without making its text).
+bool HasPendingPreference(std::string_view prefsKey);
 // Jobs waiting or running.
 int Pending();
 // True on the worker thread.

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/write_queue.h"
 
@@ -124,4 +128,38 @@ TEST_F(WriteQueueTest, SettingOrDeletingAQueuedEntryWaitsSoTheQueueNeverOverwrit
     EXPECT_FALSE(Preferences::Default().HasKey("k"));
     Preferences::SetDefaultPath(dir / "prefs.sqlite");
     EXPECT_EQ(Preferences::Default().GetString("k"), "before the move");
+}
+
+// A job that makes its text on the worker: the poster hands over only what the
+// text comes from; a read before the worker gets to it makes the text there,
+// once; a text that can't be made is never written.
+TEST_F(WriteQueueTest, TextsMadeOnTheWorkerAreMadeOnceAndReadAtOnce) {
+    Gate gate;
+    std::vector<std::string> written;
+    WriteQueue::Post(Job("hold", "h", "held", &written, &gate));
+    gate.WaitEntered();  // what follows waits behind the held job
+
+    auto makes = std::make_shared<std::atomic<int>>(0);
+    engine::WriteJob lazy = Job("save", "k", "", &written);
+    lazy.makeText = [makes] {
+        ++*makes;
+        return std::string("made");
+    };
+    WriteQueue::Post(std::move(lazy));
+    EXPECT_EQ(makes->load(), 0);  // posting made nothing
+    EXPECT_EQ(Preferences::Default().GetString("k"), "made");  // a read makes it here
+    EXPECT_EQ(Preferences::Default().GetString("k"), "made");
+    EXPECT_EQ(makes->load(), 1);
+
+    Preferences::Default().SetString("bad", "stored");
+    engine::WriteJob failing = Job("broken", "bad", "", &written);
+    failing.makeText = []() -> std::string { throw std::runtime_error("no memory"); };
+    WriteQueue::Post(std::move(failing));
+    engine::LogCapture log;
+    gate.Open();
+    WriteQueue::Flush();
+    EXPECT_EQ(makes->load(), 1);  // the worker wrote the text the read made
+    EXPECT_EQ(written, (std::vector<std::string>{"held", "made"}));
+    EXPECT_EQ(Preferences::Default().GetString("bad"), "stored");  // nothing replaced it
+    EXPECT_TRUE(log.Contains("WriteQueue: writing 'broken' failed: no memory"));
 }

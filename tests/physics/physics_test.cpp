@@ -119,6 +119,62 @@ TEST_F(PhysicsTest, CollidersFollowTheirEntityAndLeaveWhenDisabled) {
     EXPECT_EQ(PhysicsWorld::Of()->ColliderCount(), 0u);
 }
 
+// Physics syncs only what moved: a collider follows moves of its ancestors
+// (also when its placement was read in between), several moves before one
+// query, a change of layer, a new parent and a scale.
+TEST_F(PhysicsTest, CollidersFollowTheirAncestorsLayerAndScale) {
+    Entity* holder = world.CreateEntity("Holder");
+    Entity* b = Box("Child", {0, 0, 5}, {1, 1, 1});
+    b->SetParent(holder);
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f));
+    holder->GetTransform().SetPosition({3, 0, 0});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f));
+    EXPECT_TRUE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10.0f));
+    EXPECT_FLOAT_EQ(b->GetTransform().Position().x, 3.0f);  // read: clean again
+    holder->GetTransform().SetPosition({6, 0, 0});
+    holder->GetTransform().SetPosition({9, 0, 0});
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, 10.0f));
+    EXPECT_TRUE(Physics::Raycast({9, 0, 0}, {0, 0, 1}, 10.0f));
+
+    const int ground = world.LayerMask({"Ground"});
+    EXPECT_TRUE(Physics::Raycast({9, 0, 0}, {0, 0, 1}, 10.0f, ground));
+    b->SetLayer(world.LayerFromName("Default"));
+    EXPECT_FALSE(Physics::Raycast({9, 0, 0}, {0, 0, 1}, 10.0f, ground));
+    EXPECT_TRUE(Physics::Raycast({9, 0, 0}, {0, 0, 1}, 10.0f, world.LayerMask({"Default"})));
+
+    Entity* other = world.CreateEntity("Other");
+    other->GetTransform().SetPosition({-20, 0, 0});
+    b->SetParent(other, false);  // keeps its local place: moves with the new parent
+    EXPECT_TRUE(Physics::Raycast({-20, 0, 0}, {0, 0, 1}, 10.0f));
+    other->GetTransform().SetLocalScale(glm::vec3(4.0f));  // the box grows to 4 and moves out to z 20
+    EXPECT_TRUE(Physics::Raycast({-21.5f, 0, 0}, {0, 0, 1}, 30.0f));
+    EXPECT_FALSE(Physics::Raycast({-21.5f, 0, 0}, {0, 0, 1}, 10.0f));
+}
+
+// A static trigger is met by a kinematic body that its script moves, and only
+// a collider that can move touches it.
+TEST_F(PhysicsTest, StaticTriggersMeetMovingBodies) {
+    Entity* zone = Box("Zone", {0, 0, 5}, {2, 2, 2}, "Default");
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zone->GetComponent<BoxCollider>()->Rebuild();
+    auto* zlog = zone->AddComponent<TriggerLog>();
+    Box("Wall", {0, 0, 5.5f}, {1, 1, 1});  // static, inside the zone: never reported
+    Entity* cart = world.CreateEntity("Cart");
+    cart->GetTransform().SetPosition({0, 0, -5});
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    cart->AddComponent<BoxCollider>();
+    struct Drive : Component {
+        void OnFixedUpdate() override { GetTransform().Translate({0, 0, 0.1f}); }
+    };
+    cart->AddComponent<Drive>();
+    world.RunFor(3.0f);  // from z -5 to about 10: in and out again
+    EXPECT_EQ(zlog->Count("enter:Cart"), 1);
+    EXPECT_GT(zlog->Count("stay:Cart"), 5);
+    EXPECT_EQ(zlog->Count("exit:Cart"), 1);
+    EXPECT_EQ(zlog->Count("enter:Wall"), 0);
+}
+
 TEST_F(PhysicsTest, MeshAndSphereAndCapsuleShapes) {
     Entity* m = world.CreateEntity("Ramp");
     auto* mc = m->AddComponent<MeshCollider>();
