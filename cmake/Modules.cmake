@@ -35,9 +35,10 @@ function(game_pch target group header)
   if(host)
     target_precompile_headers(${target} REUSE_FROM ${host})
   else()
-    # Included by its path below the source root (on the include path), so the
-    # compiled header holds no absolute path and checkouts share cache entries.
-    target_precompile_headers(${target} PRIVATE "\"${header}\"")
+    # By its absolute path: the compiled header then differs between checkouts,
+    # so a compiler cache shared by two checkouts never hands one the other's
+    # header (whose files another checkout may have changed).
+    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/${header}")
     set_property(GLOBAL PROPERTY GAME_PCH_HOST_${group} ${target})
   endif()
 endfunction()

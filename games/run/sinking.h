@@ -43,6 +43,7 @@
 #include "engine/physics/physics.h"
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
+#include "games/run/lane_points.h"
 #include "games/run/run_save.h"
 #include "games/run/speed_points.h"
 #include "ui/appear/appear_many.h"
@@ -173,7 +174,7 @@ class SinkSpeedController : public engine::Component {
 };
 
 // One lane: its number, restart and teleport points, region and colour.
-class SinkingLevel : public engine::Component {
+class SinkingLevel : public engine::Component, public ILaneRestartPoint {
   public:
     int levelIndex = 0;
     engine::Ref<engine::Entity> teleportPoint;
@@ -194,6 +195,8 @@ class SinkingLevel : public engine::Component {
     // Starts the visit again (a reset that left the player inside the lane).
     void RestartVisit();
 
+    engine::Entity* LaneRestartPoint() const override { return restartPoint.Get(); }
+
   private:
     void FindPlayer();
     bool subscribed_ = false;
@@ -202,7 +205,8 @@ class SinkingLevel : public engine::Component {
 // The current and the highest lane reached; saved in the run record.
 class LevelManager : public core::SingletonMono<LevelManager>,
                      public LoadSaveSystem::ISaveable<RunSaveData>,
-                     public LoadSaveSystem::ILoadable<RunSaveData> {
+                     public LoadSaveSystem::ILoadable<RunSaveData>,
+                     public ILaneProgress {
   public:
     int currentLevelIndex = 0;
     int maxLevelIndex = 0;
@@ -228,6 +232,12 @@ class LevelManager : public core::SingletonMono<LevelManager>,
 
     void RunLevelStart(SinkingRagion* region);
     void RunLevelEnd(SinkingRagion* region);
+
+    // What trophies and portals read of the lanes.
+    int FurthestLevelIndex() const override { return maxLevelIndex; }
+    engine::Entity* LaneTeleportPoint(int levelIndex) const override { return TeleportPointOf(levelIndex); }
+    events::Multicast<void(int)>& FurthestLevelChanged() override { return onMaxLevelIndexChanged; }
+    events::Multicast<void()>& LanesLoaded() override { return onLoad; }
 
     RunSaveData Save(RunSaveData data) override;
     void Load(const RunSaveData& data) override;
