@@ -490,7 +490,10 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_FALSE(redPointOn());
     Tap("OnlineButton");
     world->RunFor(0.4f);
-    world->Find("DevButtons", true)->SetActive(true);
+    // The online piece's own developer row (the HUD has another for trophies).
+    engine::Entity* spend = world->Find("Spend1Minute", true);
+    ASSERT_NE(spend, nullptr);
+    spend->Parent()->SetActive(true);
     const std::int64_t before = onlineClock->onlineTime;
     for (int i = 0; i < 10; ++i) Tap("Spend1Minute");
     EXPECT_EQ(onlineClock->onlineTime, before + 600);
@@ -605,7 +608,9 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     EXPECT_FLOAT_EQ(attribute->Value(), 1.0f) << "stage 0";
 
     // 1. The developer button gives 1000 trophies (it is hidden in the scene).
-    world->Find("DevButtons", true)->SetActive(true);
+    engine::Entity* dev = world->Find("Get1000Cup", true);
+    ASSERT_NE(dev, nullptr);
+    dev->Parent()->SetActive(true);
     Tap("Get1000Cup");
     EXPECT_EQ(cups->cupCount, 1000);
     EXPECT_EQ(TextOf("CupNumber"), Tools::NumberType::Format(1000));
