@@ -463,7 +463,7 @@ def skill_buttons():
 
 def upgrade_entry(oid, name, comp, y, lock):
     return {"id": oid, "name": name, "components": [
-        rect([0, 1], [0, 1], [0, 1], [330, 72], [30, y]),
+        rect([0, 1], [0, 1], [0, 1], [330, 68], [30, y]),
         {"type": "ui.Image", "fields": {"color": [0.93, 0.88, 0.78, 1]}},
         {"type": "ui.Button", "fields": {"interactable": True}}] + comp,
         "children": [
@@ -474,7 +474,7 @@ def upgrade_entry(oid, name, comp, y, lock):
 
 def upgrade_panel():
     entries = []
-    y = -30
+    y = -24
     for value, fname, name, desc, cold, costs, unlock in SKILLS:
         sid = {0: "searchSame", 1: "searchContainer", 2: "largeCart"}[value]
         if value == 2:
@@ -485,19 +485,19 @@ def upgrade_panel():
             comp = [{"type": "Markets.UpgradeSelectButton", "fields": {
                 "marketSkill": "@" + sid, "skillDisplay": "@upgradeDetail", "updateOnEnable": value == 0}}]
         entries.append(upgrade_entry("select_" + sid, name, comp, y, {"type": "Markets.LockText"}))
-        y -= 84
+        y -= 78
     for i in range(3):
         rid = "robot%d" % i
         entries.append(upgrade_entry("select_" + rid, "机器人%d号" % (i + 1),
                                      [{"type": "Markets.UpgradeRobotButton", "fields": {"marketRobot": "@" + rid,
                                                                                         "robotDisplay": "@upgradeDetail"}}],
                                      y, {"type": "Markets.RobotLockText", "fields": {"robot": "@" + rid}}))
-        y -= 84
+        y -= 78
     buy = lambda oid, name, comp: {"id": oid, "name": name, "components": [
-        rect([0.5, 0], [0.5, 0], [0.5, 0], [300, 90], [-170, 40]),
+        rect([0.5, 0], [0.5, 0], [0.5, 0], [250, 90], [-115, 40]),
         {"type": "ui.Image", "fields": {"color": [0.35, 0.75, 0.35, 1]}},
         {"type": "ui.Button", "fields": {"interactable": True}}, comp],
-        "children": [label("", 32, name=name + "Text")]}
+        "children": [label("", 32, name=name + "Text", oid=name + "Text")]}
     detail = {"id": "upgradeDetail", "name": "Detail", "components": [
         rect([1, 0], [1, 1], [1, 0.5], [560, -40], [-20, 0]),
         {"type": "ui.Image", "fields": {"color": [1, 0.98, 0.93, 1], "raycastTarget": False}},
@@ -518,7 +518,7 @@ def upgrade_panel():
             buy("skillBuy", "SkillBuyButton", {"type": "Markets.UpgradeButton", "fields": {"upgradeButton": "@skillBuy", "buttonText": "@SkillBuyButtonText"}}),
             buy("robotBuy", "RobotBuyButton", {"type": "Markets.RobotPanelButton", "fields": {"upgradeButton": "@robotBuy", "buttonText": "@RobotBuyButtonText"}}),
             {"id": "forceClaim", "name": "ForceClaimButton", "components": [
-                rect([0.5, 0], [0.5, 0], [0.5, 0], [220, 90], [130, 40]),
+                rect([0.5, 0], [0.5, 0], [0.5, 0], [220, 90], [135, 40]),
                 {"type": "ui.Image", "fields": {"color": [0.95, 0.55, 0.2, 1]}},
                 {"type": "ui.Button", "fields": {"interactable": True}},
                 {"type": "Markets.ForceClaimButton", "fields": {"upgradeButton": "@skillBuy", "robotPanelButton": "@robotBuy",
@@ -530,7 +530,7 @@ def upgrade_panel():
         full(), {"type": "ui.Image", "fields": {"color": [0, 0, 0, 0.55]}}, {"type": "ui.Modal"},
         {"type": "Markets.UpgradePanel"}],
         "children": [{"id": "upgradeWindow", "name": "Window", "components": [
-            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [980, 620], [0, 0]),
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [980, 580], [0, -25]),
             {"type": "ui.Image", "fields": {"color": [0.98, 0.95, 0.88, 1]}}],
             "children": [
                 {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 0], [400, 60], [0, 4]),
@@ -573,7 +573,9 @@ def offer_panel():
 
 
 def intro():
-    """The camera flight over the shop, the fade and the greeting (drawn above the HUD)."""
+    """The camera flight over the shop, the fade and the greeting (drawn above the HUD).
+
+    The greeting comes once, when the fade is over (not also at 1 s, over the flight)."""
     cam = {"id": "introCamera", "name": "IntroCamera", "position": [0, 7.5, -8.4], "rotation": [32, 0, 0], "components": [
         {"type": "Render.Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05, "farClipPlane": 200, "depth": 5,
                                             "backgroundColor": [0.55, 0.8, 1.0, 1]}},
@@ -583,14 +585,15 @@ def intro():
         {"type": "ui.Canvas", "fields": {"scaleWithScreenSize": True, "referenceResolution": [1280, 720],
                                          "matchWidthOrHeight": 0.5, "sortOrder": 30}},
         {"type": "UI.InitChildUI"},
-        {"type": "Markets.StartText", "fields": {"startMask": "@introMask", "textPrompt": "@greeting", "startOnAwake": True}}],
+        {"type": "Markets.StartText", "fields": {"startMask": "@introMask", "textPrompt": "@greeting", "startOnAwake": False}}],
         "children": [
             {"id": "introMask", "name": "StartMask", "active": False, "components": [
                 full(), {"type": "ui.Image", "fields": {"color": [0, 0, 0, 0], "raycastTarget": False}},
                 {"type": "Markets.StartMask", "fields": {"startCamera": "@introCamera", "duration": 0.5, "hidenObject": "@hud"}}]},
             {"id": "greetingBox", "name": "GreetingBox", "active": False, "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 100], [0, 160]),
-                {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85], "raycastTarget": False}}],
+                {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85], "raycastTarget": False}},
+                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, 80, 0], "disappearDistance": 80}}],
              "children": [label("", 44, (1, 0.9, 0.5, 1), name="GreetingText", oid="greetingText")]},
             {"id": "greeting", "name": "Greeting", "components": [
                 {"type": "UI.TextPrompt", "fields": {"text": "@greetingText", "panel": "@greetingBox"}}]},

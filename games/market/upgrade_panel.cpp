@@ -342,6 +342,13 @@ void LockText::UpdateLockText(int level) {
     SetText(text, level == 0 ? std::string("解锁") : fmt::format("等级{}", level));
 }
 
+namespace {
+void WriteRobotLock(engine::ui::Text* t, const MarketRobot* r) {
+    if (!t || !r) return;
+    t->SetText(r->State() == MarketRobotState::Locked ? std::string("解锁") : fmt::format("等级{}", r->RobotLevel()));
+}
+}  // namespace
+
 void RobotLockText::InitUI() {
     if (!text) text.Reset(GetEntity()->GetComponent<engine::ui::Text>());
     if (wired_) return;
@@ -359,12 +366,11 @@ void RobotLockText::OnDestroy() {
     EventSystems::EventBus::RemoveEventListener(GlobalString::OnUpgradeRobot, this, &RobotLockText::UpdateLockText);
 }
 
-namespace {
-void WriteRobotLock(engine::ui::Text* t, const MarketRobot* r) {
-    if (!t || !r) return;
-    t->SetText(r->State() == MarketRobotState::Locked ? std::string("解锁") : fmt::format("等级{}", r->RobotLevel()));
+// The panel was hidden while the robot changed (its load, for one): the text
+// catches up when it is shown.
+void RobotLockText::OnEnable() {
+    if (wired_) WriteRobotLock(text.Get(), robot.Get());
 }
-}  // namespace
 
 void RobotLockText::UpdateLockText(MarketRobot* r) {
     if (!r || r != robot.Get()) return;

@@ -193,6 +193,7 @@ class RobotLockText : public engine::Component, public UI::IUIInit {
     engine::Ref<engine::ui::Text> text;
 
     void InitUI() override;
+    void OnEnable() override;
     void OnDestroy() override;
     void UpdateLockText(MarketRobot* robot);
 

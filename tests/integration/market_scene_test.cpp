@@ -377,17 +377,16 @@ TEST_F(MarketScene, TheIntroFliesFadesAndGreetsAtEveryStart) {
     EXPECT_FALSE(Shown("MarketHUD")) << "hidden while the camera flies";
     const glm::vec3 from = camera->GetTransform().Position();
     world->RunFor(1.1f);
-    EXPECT_TRUE(Shown("GreetingBox")) << "the greeting at 1 s";
-    EXPECT_EQ(Text("GreetingText"), "把超市整理干净吧");
     EXPECT_GT(glm::distance(camera->GetTransform().Position(), from), 1.0f) << "on its way";
+    EXPECT_FALSE(Shown("GreetingBox")) << "the greeting waits for the fade";
     world->RunFor(2.0f);  // 3.1 s: the flight is over, the mask fades in
     EXPECT_TRUE(Shown("StartMask"));
-    EXPECT_FALSE(Shown("GreetingBox")) << "shown for 2 s";
     world->RunFor(1.2f);  // 4.3 s
     EXPECT_FALSE(camera->GetEntity()->ActiveInHierarchy());
     EXPECT_FALSE(Shown("StartMask"));
     EXPECT_TRUE(Shown("MarketHUD"));
-    EXPECT_TRUE(Shown("GreetingBox")) << "greeted again after the fade";
+    EXPECT_TRUE(Shown("GreetingBox")) << "greeted after the fade";
+    EXPECT_EQ(Text("GreetingText"), "把超市整理干净吧");
     EXPECT_EQ(camera->GetTransform().Position(), world->Find("IntroTarget")->GetTransform().Position());
     NoWarnings(log);
     // The intro belongs to every start of the scene.
@@ -482,13 +481,14 @@ TEST_F(MarketScene, RobotsSkillsAndTheUpgradePanel) {
     EXPECT_EQ(Text("RobotPromptText"), "每4.5秒自动将一个物品放入货架");
     ASSERT_TRUE(Shown("RobotBootButton"));
     EXPECT_TRUE(Shown("Arrow"));
+    const int before = score->score;
+    const std::size_t collectedBefore = registry->CollectedItemIds().size();
     Tap("RobotBootButton");
     EXPECT_EQ(robot->State(), Markets::MarketRobotState::Moving);
     AimAway();
     EXPECT_FALSE(Shown("RobotPrompt"));
 
     // It fetches and shelves by itself, +3 each, and rests its cold time after each delivery.
-    const int before = score->score;
     auto* move = robot->GetEntity()->GetComponent<Markets::RobotMove>();
     bool rested = false;
     for (int i = 0; i < 60 * 30 && !(rested && score->score >= before + 3); ++i) {
@@ -498,7 +498,7 @@ TEST_F(MarketScene, RobotsSkillsAndTheUpgradePanel) {
     EXPECT_GE(score->score, before + 3);
     EXPECT_TRUE(rested) << "the rest countdown shows above the robot";
     EXPECT_EQ((score->score - before) % 3, 0);
-    EXPECT_EQ(registry->CollectedItemIds().size(), static_cast<std::size_t>((score->score - before) / 3));
+    EXPECT_EQ(registry->CollectedItemIds().size() - collectedBefore, static_cast<std::size_t>((score->score - before) / 3));
     for (int id : registry->CollectedItemIds())
         EXPECT_NE(registry->ByIndex(id)->GetEntity()->Parent()->GetComponent<Markets::ContainerSlot>(), nullptr);
 

@@ -98,8 +98,10 @@ TEST_F(MarketRobots, RowsGivePricesRestAndLimits) {
 TEST_F(MarketRobots, FetchesShelvesAndRestsThenWaitsWhenNothingIsFree) {
     auto cola = Kind("Cola");
     MarketObj* g = Goods(cola, {10, 0, 0});
+    MarketObj* held = Goods(cola, {0, 0, 9});
     Managers();
     Markets::MarketContainer* shelf = Shelf(cola, {10, 0, 9}, 2);
+    managers->GetComponent<Markets::HandSlot>()->Add(held);  // on the player's hand: not free
     MarketRobot* r = Robot({0, 0, 0}, {{0, 5.0f}});
     RobotMove* move = Move(r);
     auto* cold = r->GetEntity()->GetComponent<Markets::RobotCold>();
@@ -140,11 +142,10 @@ TEST_F(MarketRobots, FetchesShelvesAndRestsThenWaitsWhenNothingIsFree) {
     Markets::MarketSaveData d = r->Save(Markets::MarketSaveData{});
     EXPECT_EQ(d.robotStates[0], static_cast<int>(MarketRobotState::Moving));
 
-    // Goods coming free again (a new one appears): it goes for it.
-    MarketObj* late = Goods(cola, {0, 0, 9});
-    managers->GetComponent<Markets::MarketObjManager>()->OnCreate();  // re-gather
+    // Goods coming free again (the player drops what it held): it goes for it.
+    managers->GetComponent<Markets::HandSlot>()->Discard();
     Physics(0.1f);
-    EXPECT_EQ(move->targetMarketObj.Get(), late);
+    EXPECT_EQ(move->targetMarketObj.Get(), held);
 }
 
 TEST_F(MarketRobots, ChoosesAgainWhenItsGoodsIsTakenAndStopsAFall) {
@@ -210,7 +211,7 @@ TEST_F(MarketRobots, LoadsDamagedListsLockedOrClampedWithOneWarning) {
         EXPECT_EQ(r->State(), cases[i].state);
         EXPECT_EQ(r->RobotLevel(), cases[i].level);
         EXPECT_EQ(r->GetEntity()->ActiveSelf(), cases[i].state != MarketRobotState::Locked);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning), cases[i].warns ? 1 : 0);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), cases[i].warns ? 1 : 0);
         // Saving fills a short list up to the robot's place.
         Markets::MarketSaveData out;
         out.robotStates = {};

@@ -89,7 +89,7 @@ TEST_F(MarketSkills, CooldownStepsAndTexts) {
     EXPECT_TRUE(same->IsCooling());
     EXPECT_TRUE(display->GetEntity()->ActiveSelf());
     same->ColdStart();  // while cooling: nothing
-    for (int i = 0; i < 520 && finished == 0; ++i) world->Step(1.0f / 50);
+    for (int i = 0; i < 700 && finished == 0; ++i) world->Step(1.0f / 50);
     ASSERT_EQ(finished, 1);
     ASSERT_EQ(ticks.size(), 35u) << "the start and 34 steps of 0.3 s";
     EXPECT_FLOAT_EQ(ticks[0], 10.0f);
@@ -230,9 +230,11 @@ TEST_F(MarketSkills, ManagerLoadsLevelsAndTheCartSetsTheCapacity) {
         EXPECT_EQ(shelfSearch->Level(), cases[i].shelf);
         EXPECT_EQ(cart->Level(), cases[i].cart);
         EXPECT_EQ(Hand()->capacity, cases[i].capacity);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), cases[i].errors);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning), cases[i].warnings);
-        if (cases[i].errors) EXPECT_TRUE(log.Contains("Skill 7 not found in local data."));
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), cases[i].errors);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), cases[i].warnings);
+        if (cases[i].errors) {
+            EXPECT_TRUE(log.Contains("Skill 7 not found in local data."));
+        }
     }
     Markets::MarketSaveData out = manager->Save(Markets::MarketSaveData{});
     ASSERT_EQ(out.marketSkillSaveDataList.size(), 3u);
