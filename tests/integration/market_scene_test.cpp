@@ -508,6 +508,7 @@ TEST_F(MarketScene, RobotsSkillsAndTheUpgradePanel) {
         if (m->state == MarketObj::ObjectState::Idle) freeColas.push_back(m);
     ASSERT_GE(freeColas.size(), 2u);
     robot->SetState(Markets::MarketRobotState::Idle);  // resting, so the goods stay put
+    robot->GetTransform().SetPosition(home);           // and out of the way of the aim
     Pick(freeColas[0]);
     world->RunFor(0.3f);
     AimAway();

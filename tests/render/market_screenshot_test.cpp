@@ -24,7 +24,8 @@ double Share(const Picture& pic, int x0, int x1, int y0, int y1, bool (*test)(gl
     return all ? static_cast<double>(hits) / all : 0.0;
 }
 
-bool Cream(glm::ivec3 p) { return p.r > 235 && p.g > 225 && p.b > 200 && p.b < 235; }
+// The panel's warm whites (window, entries, detail side).
+bool Cream(glm::ivec3 p) { return p.r > 230 && p.g > 215 && p.b > 185 && p.r > p.b + 8; }
 bool BuyGreen(glm::ivec3 p) { return p.g > 160 && p.r < 120 && p.b < 120; }
 bool RobotPurple(glm::ivec3 p) { return p.r > 110 && p.b > 160 && p.g < 120 && p.b > p.g + 70; }
 
@@ -56,7 +57,7 @@ class MarketScreenshotTest : public game_shot::GameShotTest {
     // A stored game: 100 score, the first robot bought at its top level, every
     // goods but the second bread (index 13) on its shelf.
     void StoreRobotGame() {
-        fs::create_directories(dir / "data" / "SaveData");
+        std::filesystem::create_directories(dir / "data" / "SaveData");
         std::string collected;
         for (int i = 0; i < 24; ++i)
             if (i != 13) collected += (collected.empty() ? "" : ", ") + std::to_string(i);
@@ -87,14 +88,16 @@ TEST_F(MarketScreenshotTest, AisleCrossStackAndPreview) {
 
 TEST_F(MarketScreenshotTest, TheUpgradePanelOnItsFirstEntry) {
     StoreRobotGame();
-    Picture panel = Shoot("upgrade", At(5, R"("tap": "UpgradeOpenButton")"), 40);
+    // Opened once the greeting (2 s after the intro) is gone.
+    Picture panel = Shoot("upgrade", At(140, R"("tap": "UpgradeOpenButton")"), 175);
     ASSERT_EQ(panel.width, 1280);
     ASSERT_EQ(panel.height, 720);
-    // The window (980 x 620 of 1280 x 720) in the middle: its cream face left and right of the middle.
-    EXPECT_GT(Share(panel, 180, 500, 80, 600, Cream), 0.25) << "the entries' column";
-    EXPECT_GT(Share(panel, 620, 1100, 80, 620, Cream), 0.25) << "the detail side";
-    EXPECT_GT(Share(panel, 560, 960, 60, 150, BuyGreen), 0.2) << "the unlock button, affordable with 100";
-    EXPECT_GT(Share(panel, 640, 820, 420, 600, [](glm::ivec3 p) { return p.r > 220 && p.g > 180 && p.b < 140; }), 0.05)
+    // The window (980 x 580 of 1280 x 720, a little below the middle): the
+    // entries on the left, the detail side on the right.
+    EXPECT_GT(Share(panel, 180, 500, 80, 580, Cream), 0.4) << "the entries' column";
+    EXPECT_GT(Share(panel, 580, 1100, 220, 420, Cream), 0.4) << "the detail side";
+    EXPECT_GT(Share(panel, 610, 820, 115, 185, BuyGreen), 0.5) << "the unlock button, affordable with 100";
+    EXPECT_GT(Share(panel, 590, 710, 445, 565, [](glm::ivec3 p) { return p.r > 220 && p.g > 180 && p.b < 170; }), 0.2)
         << "the search-same icon";
     glm::ivec3 corner = panel.At(20, 20);
     EXPECT_LT(corner.r + corner.g + corner.b, 400) << "the dimmed shop around the window";
