@@ -398,7 +398,10 @@ void RobotAimWidget::OnDestroy() {
         f->OnRobotFound.Remove(this, &RobotAimWidget::FoundHook);
         f->OnRobotCancel.Remove(this, &RobotAimWidget::CancelHook);
     }
+    wired_ = false;
 }
+
+RobotAimWidget::~RobotAimWidget() { RobotAimWidget::OnDestroy(); }
 
 namespace {
 engine::ui::Button* OwnButton(engine::Component* c, engine::Ref<engine::ui::Button>& b) {
@@ -492,7 +495,10 @@ void RobotPrompt::OnDestroy() {
     RobotAimWidget::OnDestroy();
     if (busListening_)
         EventSystems::EventBus::RemoveEventListener(GlobalString::OnUpgradeRobot, this, &RobotPrompt::Upgraded);
+    busListening_ = false;
 }
+
+RobotPrompt::~RobotPrompt() { RobotPrompt::OnDestroy(); }
 
 void RobotPrompt::Found(MarketRobot* r) {
     if (!r) return;

@@ -235,6 +235,10 @@ class RobotAimWidget : public engine::Component, public UI::IUIInit {
   public:
     engine::Ref<FindRobot> findRobot;
 
+    // Wired in InitUI, which also reaches widgets never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~RobotAimWidget() override;
+
     void InitUI() override;
     void OnDestroy() override;
 
@@ -289,6 +293,8 @@ inline constexpr const char* kRobotWorkText = "每{}秒自动将一个物品放�
 class RobotPrompt : public RobotAimWidget {
   public:
     engine::Ref<engine::ui::Text> text;
+
+    ~RobotPrompt() override;
 
     void InitUI() override;
     void OnDestroy() override;

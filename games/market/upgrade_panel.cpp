@@ -117,7 +117,10 @@ void LargeCartColdText::InitUI() {
 void LargeCartColdText::OnDestroy() {
     if (MarketSkillBase* s = marketSkill.Get(); s && wired_)
         s->OnLevelChanged.Remove(this, &LargeCartColdText::UpdateColdTimeText);
+    wired_ = false;
 }
+
+LargeCartColdText::~LargeCartColdText() { LargeCartColdText::OnDestroy(); }
 
 void LargeCartColdText::UpdateColdTimeText(int level) {
     std::string text = LargeCartLine(level);
@@ -150,7 +153,10 @@ void SkillDisplay::InitUI() {
 
 void SkillDisplay::OnDestroy() {
     if (UpgradeButton* u = upgradeButton.Get(); u && wired_) u->OnUpgradeButtonClick.Remove(this, &SkillDisplay::UpdateUI);
+    wired_ = false;
 }
+
+SkillDisplay::~SkillDisplay() { SkillDisplay::OnDestroy(); }
 
 void SkillDisplay::UpdateUI(MarketSkillBase* skill, const std::string& coldText) {
     if (!skill) return;
@@ -177,7 +183,10 @@ void RobotDisplay::InitUI() {
 
 void RobotDisplay::OnDestroy() {
     if (RobotPanelButton* b = robotButton.Get(); b && wired_) b->OnUpgradeButtonClick.Remove(this, &RobotDisplay::UpdateUI);
+    wired_ = false;
 }
+
+RobotDisplay::~RobotDisplay() { RobotDisplay::OnDestroy(); }
 
 void RobotDisplay::UpdateUI(MarketRobot* robot) {
     if (!robot) return;
@@ -206,10 +215,14 @@ void UpgradeButton::InitUI() {
 
 void UpgradeButton::OnDestroy() {
     if (auto* b = upgradeButton.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
+    listener_ = -1;
     if (busListening_)
         EventSystems::EventBus::RemoveEventListener(GlobalString::OnUpgradeSelectButtonClick, this,
                                                     &UpgradeButton::UpdateColdTimeText);
+    busListening_ = false;
 }
+
+UpgradeButton::~UpgradeButton() { UpgradeButton::OnDestroy(); }
 
 void UpgradeButton::UpdateButton(MarketSkillBase* skill) {
     marketSkill.Reset(skill);
@@ -336,7 +349,10 @@ void LockText::InitUI() {
 
 void LockText::OnDestroy() {
     if (MarketSkillBase* s = marketSkill.Get(); s && wired_) s->OnLevelChanged.Remove(this, &LockText::UpdateLockText);
+    wired_ = false;
 }
+
+LockText::~LockText() { LockText::OnDestroy(); }
 
 void LockText::UpdateLockText(int level) {
     SetText(text, level == 0 ? std::string("解锁") : fmt::format("等级{}", level));
@@ -364,7 +380,10 @@ void RobotLockText::OnDestroy() {
     if (!wired_) return;
     if (MarketRobot* r = robot.Get()) r->OnRobotLevelChanged.Remove(this, &RobotLockText::UpdateLockText);
     EventSystems::EventBus::RemoveEventListener(GlobalString::OnUpgradeRobot, this, &RobotLockText::UpdateLockText);
+    wired_ = false;
 }
+
+RobotLockText::~RobotLockText() { RobotLockText::OnDestroy(); }
 
 // The panel was hidden while the robot changed (its load, for one): the text
 // catches up when it is shown.
@@ -545,7 +564,11 @@ void StartMask::InitUI() {
 
 void StartMask::OnDestroy() {
     if (StartCamera* c = startCamera.Get(); c && wired_) c->OnComplete.Remove(this, &StartMask::OnRotationComplete);
+    wired_ = false;
 }
+
+// The mask waits hidden (never created) for the camera: its listener goes with it.
+StartMask::~StartMask() { StartMask::OnDestroy(); }
 
 void StartMask::OnRotationComplete() {
     GetEntity()->SetActive(true);

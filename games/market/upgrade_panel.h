@@ -69,6 +69,9 @@ class SelectButtonWithColdText : public UpgradeSelectButton {
 
 class LargeCartColdText : public engine::Component, public UI::IUIInit {
   public:
+    // Wired in InitUI, which also reaches panels never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~LargeCartColdText() override;
     engine::Ref<MarketSkillBase> marketSkill;
     engine::Ref<UpgradeSelectButton> upgradeSelectButton;
     engine::Ref<SkillDisplay> skillDisplay;
@@ -97,6 +100,9 @@ class UpgradeRobotButton : public engine::Component, public UI::IUIInit {
 
 class SkillDisplay : public engine::Component, public UI::IUIInit {
   public:
+    // Wired in InitUI, which also reaches panels never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~SkillDisplay() override;
     engine::Ref<engine::ui::Image> image;
     engine::Ref<engine::ui::Text> nameText;
     engine::Ref<engine::ui::Text> levelText;
@@ -116,6 +122,9 @@ class SkillDisplay : public engine::Component, public UI::IUIInit {
 
 class RobotDisplay : public engine::Component, public UI::IUIInit {
   public:
+    // Wired in InitUI, which also reaches panels never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~RobotDisplay() override;
     engine::Ref<engine::ui::Image> image;
     engine::Ref<engine::ui::Text> nameText;
     engine::Ref<engine::ui::Text> levelText;
@@ -135,6 +144,9 @@ class RobotDisplay : public engine::Component, public UI::IUIInit {
 
 class UpgradeButton : public engine::Component, public UI::IUIInit {
   public:
+    // Wired in InitUI, which also reaches panels never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~UpgradeButton() override;
     engine::Ref<engine::ui::Text> buttonText;
     engine::Ref<engine::ui::Button> upgradeButton;
     engine::Ref<MarketSkillBase> marketSkill;
@@ -176,6 +188,9 @@ class RobotPanelButton : public engine::Component, public UI::IUIInit {
 
 class LockText : public engine::Component, public UI::IUIInit {
   public:
+    // Wired in InitUI, which also reaches panels never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~LockText() override;
     engine::Ref<MarketSkillBase> marketSkill;
     engine::Ref<engine::ui::Text> text;
 
@@ -189,6 +204,9 @@ class LockText : public engine::Component, public UI::IUIInit {
 
 class RobotLockText : public engine::Component, public UI::IUIInit {
   public:
+    // Wired in InitUI, which also reaches panels never shown (never created,
+    // so never destroyed): the listeners go with the component.
+    ~RobotLockText() override;
     engine::Ref<MarketRobot> robot;
     engine::Ref<engine::ui::Text> text;
 
@@ -270,6 +288,7 @@ class StartCamera : public engine::Component {
 
 class StartMask : public engine::Component, public UI::IUIInit {
   public:
+    ~StartMask() override;
     engine::Ref<StartCamera> startCamera;
     float duration = 0.5f;
     engine::Ref<engine::Entity> hidenObject;

@@ -140,3 +140,25 @@ TEST_F(MarketPanel, IntroFliesWaitsFadesAndGreets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widgets in a panel never opened are wired (InitUI) but never created: their
+// bus and event listeners must still go when the world goes.
+TEST_F(MarketPanel, ListenersOfWidgetsNeverShownGoWithTheWorld) {
+    Managers();
+    engine::Entity* panel = world->CreateEntity("Panel");
+    panel->SetActive(false);
+    auto* buy = world->CreateEntity("Buy", panel)->AddComponent<Markets::UpgradeButton>();
+    buy->InitUI();
+    auto* prompt = world->CreateEntity("Prompt", panel)->AddComponent<Markets::RobotPrompt>();
+    prompt->InitUI();
+    world.reset();
+    EventSystems::EventBus::EventTrigger<std::string>(Markets::GlobalString::OnUpgradeSelectButtonClick,
+                                                      std::string("购物车容量7 -> 8"));
+    EventSystems::EventBus::EventTrigger<Markets::MarketRobot*>(Markets::GlobalString::OnUpgradeRobot,
+                                                                static_cast<Markets::MarketRobot*>(nullptr));
+    world = std::make_unique<engine::World>();
+}
+
+}  // namespace
