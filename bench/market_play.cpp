@@ -27,6 +27,7 @@
 #include "games/market/camera_event.h"
 #include "games/market/hand.h"
 #include "games/market/market_objects.h"
+#include "games/market/robots.h"
 #include "games/market/shelves.h"
 
 namespace {
@@ -46,7 +47,15 @@ class Bot {
         containers_ = w.FindObjectOfType<Markets::ContainerManager>();
         pick_ = w.FindObjectOfType<Markets::PickUpButton>(true);
         place_ = w.FindObjectOfType<Markets::PlaceButton>(true);
+        // Every robot bought and at work from the start.
+        for (Markets::MarketRobot* r : w.FindObjectsOfType<Markets::MarketRobot>(true)) {
+            r->ForceUnlock_Save();
+            r->SetState(Markets::MarketRobotState::Moving);
+            ++robots;
+        }
     }
+    int Collected() const { return registry_ ? static_cast<int>(registry_->CollectedItemIds().size()) : 0; }
+    int robots = 0;
     bool Done() const { return containers_->IsAllContainerFull(); }
     bool Ready() const { return player_ && head_ && camera_ && hand_ && registry_ && containers_ && pick_ && place_; }
 
@@ -116,9 +125,14 @@ void MarketPlayMinute(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     int shelved = 0;
+    int collected = 0;
+    int robots = 0;
     // A new game in a new world (not timed).
     auto newGame = [&](std::unique_ptr<engine::World>& w, std::unique_ptr<Bot>& bot) {
-        if (bot) shelved += bot->shelved;
+        if (bot) {
+            shelved += bot->shelved;
+            collected += bot->Collected();
+        }
         bot.reset();
         w.reset();
         engine::Input::ClearAll();
@@ -127,14 +141,15 @@ void MarketPlayMinute(benchmark::State& state) {
         if (!w->LoadScene("Market")) return false;
         w->Step(kFrame);
         bot = std::make_unique<Bot>(*w);
-        return bot->Ready();
+        robots = bot->robots;
+        return bot->Ready() && robots == 3;
     };
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<engine::World> w;
         std::unique_ptr<Bot> bot;
         if (!newGame(w, bot)) {
-            state.SkipWithError("the Market scene lacks its player, hand, shelves or buttons");
+            state.SkipWithError("the Market scene lacks its player, hand, shelves, buttons or three robots");
             break;
         }
         state.ResumeTiming();
@@ -156,6 +171,7 @@ void MarketPlayMinute(benchmark::State& state) {
         }
         state.PauseTiming();
         shelved += bot ? bot->shelved : 0;
+        collected += bot ? bot->Collected() : 0;
         bot.reset();
         w.reset();
         engine::Input::ClearAll();
@@ -166,6 +182,7 @@ void MarketPlayMinute(benchmark::State& state) {
         benchplay::ReportFrameTimes(state, ms);
         const double runs = benchplay::Runs(state);
         state.counters["shelved_per_minute"] = static_cast<double>(shelved) / runs;
+        state.counters["robot_shelved_per_minute"] = static_cast<double>(std::max(collected - shelved, 0)) / runs;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 

@@ -24,6 +24,29 @@ KINDS = {
 KIND_ORDER = ["Cola", "Chips", "Noodles", "Bread", "Apple", "Milk"]
 SLOTS_PER_SHELF = 4
 
+# Skills: type value, file, name, description, cooldown per level (s), price of each
+# level step after the first, unlock price. The shop earns 72 score by shelving
+# (24 goods x 3) plus 100 per score video, so the prices stay small.
+SKILLS = [
+    (0, "search_same", "同类搜索", "点亮所有和手上物品同类的商品，持续5秒",
+     [10, 8, 6], [20, 35], 12),
+    (1, "search_container", "货架指引", "点亮手上物品所属的货架，持续5秒",
+     [12, 9, 6], [18, 30], 9),
+    (2, "large_cart", "大号购物车", "每级让购物车多装一件物品",
+     [], [25, 40, 60], 15),
+]
+# Robots: unlock price, then (price, rest in s) per level; all walk at ROBOT_SPEED.
+ROBOT_SPEED = 1.6
+ROBOT_ROWS = [
+    [(15, 6.0), (15, 4.5), (25, 3.0), (40, 2.0)],
+    [(30, 6.0), (20, 4.5), (30, 3.0), (45, 2.0)],
+    [(45, 6.0), (25, 4.5), (35, 3.0), (50, 2.0)],
+]
+# The robots wait in the entrance aisle, the first one right in front of the
+# player's start (its cross lands on it once it is bought).
+ROBOT_HOMES = [(-0.35, 0, -3.45), (-2.1, 0, -3.9), (1.5, 0, -3.9)]
+ROBOT_COLORS = [(0.6, 0.35, 0.85, 1), (0.2, 0.65, 0.65, 1), (0.9, 0.35, 0.5, 1)]
+
 
 def asset_path(kind):
     return "assets/market/goods/%s.json" % kind.lower()
@@ -137,6 +160,56 @@ def shelf(kind, name, pos, style, yaw=0):
     }
 
 
+def robot(i):
+    """A worker robot (inactive until bought): body tagged Robot, carrying point, arrow, rest text."""
+    rid = "robot%d" % i
+    color = ROBOT_COLORS[i]
+    rows = [{"level": n, "needCost": c, "coldTime": t} for n, (c, t) in enumerate(ROBOT_ROWS[i])]
+    body = box("Body", (0, 0.45, 0), (0.6, 0.6, 0.5), color, collider=True, tag="Robot")
+    parts = [
+        body,
+        box("Head", (0, 0.95, 0), (0.45, 0.32, 0.4), (0.92, 0.92, 0.95, 1), collider=True, tag="Robot"),
+        box("EyeL", (-0.1, 0.98, -0.205), (0.08, 0.08, 0.02), (0.1, 0.15, 0.3, 1), extra={"shader": "Unlit"}),
+        box("EyeR", (0.1, 0.98, -0.205), (0.08, 0.08, 0.02), (0.1, 0.15, 0.3, 1), extra={"shader": "Unlit"}),
+        box("Antenna", (0, 1.2, 0), (0.04, 0.18, 0.04), (0.3, 0.3, 0.35, 1)),
+        box("WheelL", (-0.32, 0.14, 0), (0.1, 0.28, 0.28), (0.2, 0.2, 0.22, 1), prim="Cylinder"),
+        box("WheelR", (0.32, 0.14, 0), (0.1, 0.28, 0.28), (0.2, 0.2, 0.22, 1), prim="Cylinder"),
+        box("Tray", (0, 0.77, 0.12), (0.5, 0.04, 0.3), (0.35, 0.35, 0.4, 1)),
+        {"id": rid + "Slot", "name": "CarrySlot", "position": [0, 0.8, 0.12]},
+        {"id": rid + "Arrow", "name": "Arrow", "position": [0, 1.7, 0], "active": False, "components": [
+            {"type": "Generals.FloatingObject", "fields": {"floatingInWorld": False, "maxUp": 0.12, "maxDown": 0.12, "frequency": 1.2, "rotationSpeed": 90}}],
+         "children": [
+             box("Stem", (0, 0.12, 0), (0.1, 0.24, 0.1), (1.0, 0.85, 0.1, 1), extra={"shader": "Unlit"}),
+             box("Tip", (0, -0.06, 0), (0.26, 0.12, 0.26), (1.0, 0.85, 0.1, 1), extra={"shader": "Unlit"}),
+         ]},
+        {"id": rid + "Cold", "name": "ColdText", "position": [0, 1.55, 0], "active": False, "components": [
+            {"type": "ui.WorldText", "fields": {"text": "", "color": [1, 1, 1, 1], "characterSize": 0.3}}]},
+    ]
+    return {
+        "id": rid, "name": "Robot%d" % (i + 1), "active": False, "position": list(ROBOT_HOMES[i]),
+        "components": [
+            {"type": "Markets.MarketRobot", "fields": {"robotId": i, "robotDataList": rows, "arrow": "@%sArrow" % rid}},
+            {"type": "Markets.RobotMove", "fields": {"marketRobot": "@" + rid, "moveSpeed": ROBOT_SPEED,
+                                                     "objectSlot": "@%sSlot" % rid}},
+            {"type": "Markets.RobotCold", "fields": {"robotMove": "@" + rid}},
+            {"type": "Markets.RobotColdText", "fields": {"text": "@%sCold" % rid, "robotCold": "@" + rid}},
+        ],
+        "children": parts,
+    }
+
+
+def skills():
+    kids = []
+    for value, fname, name, desc, cold, costs, unlock in SKILLS:
+        comp = {0: "Markets.SearchSame", 1: "Markets.SearchContainer", 2: "Markets.LargeCart"}[value]
+        fields = {"marketSkillSO": "assets/market/skills/%s.json" % fname}
+        if value != 2:
+            fields["promptMaterial"] = "assets/market/materials/search_highlight.json"
+        kids.append({"id": {0: "searchSame", 1: "searchContainer", 2: "largeCart"}[value], "name": comp.split(".")[1],
+                     "components": [{"type": comp, "fields": fields}]})
+    return {"id": "skills", "name": "MarketSkills", "components": [{"type": "Markets.SkillManager"}], "children": kids}
+
+
 def write_assets():
     for k in KIND_ORDER:
         cat, display = KINDS[k][0], KINDS[k][1]
@@ -145,8 +218,16 @@ def write_assets():
                        "fields": {"category": cat, "subCategory": k, "displayName": display}},
                       f, ensure_ascii=False, indent=2)
             f.write("\n")
+    for value, fname, name, desc, cold, costs, unlock in SKILLS:
+        with open(os.path.join(ROOT, "assets/market/skills/%s.json" % fname), "w") as f:
+            json.dump({"type": "Markets.MarketSkillSO", "fields": {
+                "marketSkillType": value, "icon": {"type": "ui.Sprite", "fields": {"texture": "textures/market/%s.png" % fname}},
+                "skillName": name, "skillDescription": desc,
+                "levelToColdTime": cold, "levelToCost": costs, "unlockPrice": unlock}}, f, ensure_ascii=False, indent=2)
+            f.write("\n")
     mats = {
         "highlight": mat((1.0, 0.95, 0.35, 1), shader="Unlit"),
+        "search_highlight": mat((0.3, 1.0, 0.95, 1), shader="Unlit"),
         "preview_correct": mat((0.3, 1.0, 0.4, 0.45), shader="Unlit", transparent=True),
         "preview_mismatch": mat((1.0, 0.3, 0.3, 0.45), shader="Unlit", transparent=True),
     }
@@ -246,7 +327,7 @@ def hud():
             {"name": "CartPanel", "components": [
                 rect([1, 1], [1, 1], [1, 1], [260, 130], [-30, -190]),
                 {"type": "ui.Image", "fields": {"color": [0.1, 0.14, 0.28, 0.75], "raycastTarget": False}},
-                {"type": "Markets.TopObject", "fields": {"cartText": "@cartText", "topObjectName": "@topName"}}],
+                {"type": "Markets.TopObject", "fields": {"cartText": "@cartText", "topObjectName": "@topName", "marketSkillBase": "@largeCart"}}],
              "children": [
                  {"id": "cartText", "name": "CartText", "components": [
                      rect([0, 1], [1, 1], [0.5, 1], [0, 50], [0, -6]),
@@ -261,7 +342,31 @@ def hud():
                    {"type": "Markets.PlaceButton", "fields": {"button": "@placeButton", "findContainer": "@game"}}),
             button("discardButton", "DiscardButton", "丢弃", [-310, 140], (0.9, 0.45, 0.3, 0.95),
                    {"type": "Markets.DiscardButton", "fields": {"button": "@discardButton", "handSlot": "@managers"}}),
+            {"id": "upgradeOpen", "name": "UpgradeOpenButton", "components": [
+                rect([0, 1], [0, 1], [0, 1], [150, 70], [20, -110]),
+                {"type": "ui.Image", "fields": {"color": [0.9, 0.45, 0.2, 0.95]}},
+                {"type": "ui.Button", "fields": {"interactable": True, "onClick": [
+                    {"target": "@hudPanels", "method": "OpenPanel", "args": ["UpgradePanel"]}]}}],
+             "children": [label("升级", 36),
+                          {"id": "redPoint", "name": "RedPoint", "components": [
+                              rect([1, 1], [1, 1], [0.5, 0.5], [26, 26], [-6, -6]),
+                              {"type": "ui.Image", "fields": {"color": [1, 0.15, 0.15, 1], "raycastTarget": False,
+                                                              "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/round_button.png"}}}},
+                              {"type": "Markets.UpgradeRedPoint", "fields": {
+                                  "upgradeSelectButtons": ["@select_searchSame", "@select_searchContainer", "@select_largeCart"],
+                                  "upgradeRobotButtons": ["@select_robot0", "@select_robot1", "@select_robot2"],
+                                  "corountineHost": "@skills"}}]}]},
+            {"id": "offerOpen", "name": "ScoreOfferButton", "components": [
+                rect([0, 1], [0, 1], [0, 1], [130, 70], [180, -110]),
+                {"type": "ui.Image", "fields": {"color": [0.95, 0.75, 0.2, 0.95]}},
+                {"type": "ui.Button", "fields": {"interactable": True, "onClick": [
+                    {"target": "@hudPanels", "method": "OpenPanel", "args": ["ScoreOfferPanel"]}]}}],
+             "children": [label("+积分", 32, (0.3, 0.22, 0.15, 1))]},
+            skill_buttons(),
+        ] + robot_widgets() + [
             {"id": "panels", "name": "Panels", "active": False, "components": [full()], "children": [
+                upgrade_panel(),
+                offer_panel(),
                 {"id": "passPanel", "name": "PassPanel", "active": False, "components": [
                     full(),
                     {"type": "ui.Image", "fields": {"color": [0, 0, 0, 0.55]}},
@@ -298,6 +403,204 @@ def hud():
     }
 
 
+def text_node(oid, name, text, size, rt, color=(1, 1, 1, 1), align=4, active=True, comps=None):
+    o = {"name": name, "components": [rt, {"type": "ui.Text", "fields": {
+        "text": text, "fontSize": size, "alignment": align, "raycastTarget": False, "color": list(color)}}] + (comps or [])}
+    if oid:
+        o["id"] = oid
+    if not active:
+        o["active"] = False
+    return o
+
+
+def robot_widgets():
+    """What shows while the cross is on a robot: its line, the boot and the upgrade button."""
+    return [
+        {"id": "robotPrompt", "name": "RobotPrompt", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [560, 56], [0, 120]),
+            {"type": "ui.Image", "fields": {"color": [0.1, 0.14, 0.28, 0.8], "raycastTarget": False}},
+            {"type": "Markets.RobotPrompt", "fields": {"findRobot": "@game", "text": "@robotPromptText"}}],
+         "children": [label("", 30, name="RobotPromptText", oid="robotPromptText")]},
+        {"id": "robotText", "name": "RobotText", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [560, 44], [0, 170]),
+            {"type": "Markets.RobotText", "fields": {"findRobot": "@game", "text": "@robotTextText"}}],
+         "children": [label("", 26, (1, 0.9, 0.6, 1), name="RobotTextText", oid="robotTextText")]},
+        button("robotBoot", "RobotBootButton", "启动", [-120, 360], (0.95, 0.6, 0.2, 0.95),
+               {"type": "Markets.RobotBootButton", "fields": {"findRobot": "@game", "button": "@robotBoot"}}),
+        button("robotUpgrade", "RobotButton", "升级", [-310, 360], (0.55, 0.4, 0.9, 0.95),
+               {"type": "Markets.RobotButton", "fields": {"findRobot": "@game", "button": "@robotUpgrade"}}),
+    ]
+
+
+def skill_buttons():
+    """The two search skills' buttons, bottom right: cooldown cover first, then the lock mask."""
+    kids = []
+    for i, (sid, name, color) in enumerate((("searchSame", "同类", (0.25, 0.75, 0.8, 0.95)),
+                                             ("searchContainer", "货架", (0.35, 0.6, 0.95, 0.95)))):
+        bid = sid + "Button"
+        kids.append({"id": bid, "name": "SkillButton_" + sid, "components": [
+            rect([1, 0], [1, 0], [0.5, 0.5], [110, 110], [-500 - i * 130, 90]),
+            {"type": "ui.Image", "fields": {"color": list(color), "sprite": {"type": "ui.Sprite", "fields": {"texture": "textures/ui/round_button.png"}}}},
+            {"type": "ui.Button", "fields": {"interactable": True}},
+            {"type": "Markets.SkillButton", "fields": {"skill": "@" + sid, "button": "@" + bid}}],
+            "children": [
+                label(name, 30),
+                {"id": sid + "Cold", "name": "ColdDisplay_" + sid, "components": [
+                    full(), {"type": "Markets.SkillColdDisplay", "fields": {"coldImage": "@%sColdFill" % sid, "coldText": "@%sColdText" % sid}}],
+                 "children": [
+                     {"id": sid + "ColdFill", "name": "Fill", "components": [full(), {"type": "ui.Image", "fields": {
+                         "color": [0, 0, 0, 0.6], "type": 1, "fillMethod": 1, "fillAmount": 1, "raycastTarget": False}}]},
+                     text_node(sid + "ColdText", "ColdCount", "", 40, full())]},
+                {"name": "Mask", "components": [
+                    full(), {"type": "ui.Image", "fields": {"color": [0.2, 0.2, 0.22, 0.85], "raycastTarget": False}},
+                    {"type": "Markets.SkillButtonMask"}],
+                 "children": [label("未解锁", 24, (0.85, 0.85, 0.85, 1))]},
+            ]})
+    return {"name": "SkillButtons", "components": [full(), {"type": "Markets.SkillFaildMessageController",
+                                                            "fields": {"textPrompt": "@cartPrompt"}}],
+            "children": kids}
+
+
+def upgrade_entry(oid, name, comp, y, lock):
+    return {"id": oid, "name": name, "components": [
+        rect([0, 1], [0, 1], [0, 1], [330, 68], [30, y]),
+        {"type": "ui.Image", "fields": {"color": [0.93, 0.88, 0.78, 1]}},
+        {"type": "ui.Button", "fields": {"interactable": True}}] + comp,
+        "children": [
+            text_node(None, "Name", name, 30, rect([0, 0], [0, 1], [0, 0.5], [200, 0], [20, 0]), (0.3, 0.22, 0.15, 1), align=3),
+            text_node(None, "Lock", "解锁", 26, rect([1, 0], [1, 1], [1, 0.5], [110, 0], [-14, 0]), (0.85, 0.4, 0.2, 1),
+                      align=5, comps=[lock])]}
+
+
+def upgrade_panel():
+    entries = []
+    y = -24
+    for value, fname, name, desc, cold, costs, unlock in SKILLS:
+        sid = {0: "searchSame", 1: "searchContainer", 2: "largeCart"}[value]
+        if value == 2:
+            comp = [{"type": "Markets.SelectButtonWithColdText", "fields": {
+                        "marketSkill": "@" + sid, "skillDisplay": "@upgradeDetail", "upgradeButton": "@skillBuy"}},
+                    {"type": "Markets.LargeCartColdText", "fields": {"marketSkill": "@" + sid, "skillDisplay": "@upgradeDetail"}}]
+        else:
+            comp = [{"type": "Markets.UpgradeSelectButton", "fields": {
+                "marketSkill": "@" + sid, "skillDisplay": "@upgradeDetail", "updateOnEnable": value == 0}}]
+        entries.append(upgrade_entry("select_" + sid, name, comp, y, {"type": "Markets.LockText"}))
+        y -= 78
+    for i in range(3):
+        rid = "robot%d" % i
+        entries.append(upgrade_entry("select_" + rid, "机器人%d号" % (i + 1),
+                                     [{"type": "Markets.UpgradeRobotButton", "fields": {"marketRobot": "@" + rid,
+                                                                                        "robotDisplay": "@upgradeDetail"}}],
+                                     y, {"type": "Markets.RobotLockText", "fields": {"robot": "@" + rid}}))
+        y -= 78
+    buy = lambda oid, name, comp: {"id": oid, "name": name, "components": [
+        rect([0.5, 0], [0.5, 0], [0.5, 0], [250, 90], [-115, 40]),
+        {"type": "ui.Image", "fields": {"color": [0.35, 0.75, 0.35, 1]}},
+        {"type": "ui.Button", "fields": {"interactable": True}}, comp],
+        "children": [label("", 32, name=name + "Text", oid=name + "Text")]}
+    detail = {"id": "upgradeDetail", "name": "Detail", "components": [
+        rect([1, 0], [1, 1], [1, 0.5], [560, -40], [-20, 0]),
+        {"type": "ui.Image", "fields": {"color": [1, 0.98, 0.93, 1], "raycastTarget": False}},
+        {"type": "Markets.SkillDisplay", "fields": {"image": "@detailIcon", "nameText": "@detailName", "levelText": "@detailLevel",
+                                                   "descriptionText": "@detailDesc", "coldTimeText": "@detailCold",
+                                                   "upgradeButton": "@skillBuy", "robotPanelButton": "@robotBuy"}},
+        {"type": "Markets.RobotDisplay", "fields": {"image": "@detailIcon", "nameText": "@detailName", "levelText": "@detailLevel",
+                                                   "descriptionText": "@detailDesc", "coldTimeText": "@detailCold",
+                                                   "icon": {"type": "ui.Sprite", "fields": {"texture": "textures/market/robot.png"}},
+                                                   "upgradeButton": "@skillBuy", "robotButton": "@robotBuy"}}],
+        "children": [
+            {"id": "detailIcon", "name": "Icon", "components": [rect([0, 1], [0, 1], [0, 1], [140, 140], [30, -30]),
+                                                                 {"type": "ui.Image", "fields": {"color": [1, 1, 1, 1], "raycastTarget": False}}]},
+            text_node("detailName", "DetailName", "", 38, rect([0, 1], [1, 1], [0, 1], [-200, 56], [190, -36]), (0.3, 0.22, 0.15, 1), align=3),
+            text_node("detailLevel", "DetailLevel", "", 30, rect([0, 1], [1, 1], [0, 1], [-200, 44], [190, -100]), (0.9, 0.45, 0.2, 1), align=3),
+            text_node("detailDesc", "DetailDesc", "", 28, rect([0, 1], [1, 1], [0, 1], [-60, 80], [30, -200]), (0.4, 0.33, 0.25, 1), align=0),
+            text_node("detailCold", "DetailCold", "", 30, rect([0, 1], [1, 1], [0, 1], [-60, 44], [30, -290]), (0.2, 0.45, 0.75, 1), align=3),
+            buy("skillBuy", "SkillBuyButton", {"type": "Markets.UpgradeButton", "fields": {"upgradeButton": "@skillBuy", "buttonText": "@SkillBuyButtonText"}}),
+            buy("robotBuy", "RobotBuyButton", {"type": "Markets.RobotPanelButton", "fields": {"upgradeButton": "@robotBuy", "buttonText": "@RobotBuyButtonText"}}),
+            {"id": "forceClaim", "name": "ForceClaimButton", "components": [
+                rect([0.5, 0], [0.5, 0], [0.5, 0], [220, 90], [135, 40]),
+                {"type": "ui.Image", "fields": {"color": [0.95, 0.55, 0.2, 1]}},
+                {"type": "ui.Button", "fields": {"interactable": True}},
+                {"type": "Markets.ForceClaimButton", "fields": {"upgradeButton": "@skillBuy", "robotPanelButton": "@robotBuy",
+                                                               "button": "@forceClaim"}}],
+             "children": [label("免费升级", 32), text_node(None, "Video", "看视频", 20,
+                                                        rect([0.5, 1], [0.5, 1], [0.5, 0], [200, 30], [0, 4]), (0.95, 0.55, 0.2, 1))]},
+        ]}
+    return {"id": "upgradePanel", "name": "UpgradePanel", "active": False, "components": [
+        full(), {"type": "ui.Image", "fields": {"color": [0, 0, 0, 0.55]}}, {"type": "ui.Modal"},
+        {"type": "Markets.UpgradePanel"}],
+        "children": [{"id": "upgradeWindow", "name": "Window", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [980, 580], [0, -25]),
+            {"type": "ui.Image", "fields": {"color": [0.98, 0.95, 0.88, 1]}}],
+            "children": [
+                {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 0], [400, 60], [0, 4]),
+                                                 {"type": "ui.Image", "fields": {"color": [0.9, 0.45, 0.2, 1], "raycastTarget": False}}],
+                 "children": [label("升级", 40)]},
+                {"name": "Entries", "components": [rect([0, 0], [0, 1], [0, 0.5], [390, 0], [0, 0])], "children": entries},
+                detail,
+                {"id": "upgradeClose", "name": "UpgradeCloseButton", "components": [
+                    rect([1, 1], [1, 1], [0.5, 0.5], [70, 70], [0, 0]),
+                    {"type": "ui.Image", "fields": {"color": [0.85, 0.3, 0.25, 1]}},
+                    {"type": "ui.Button", "fields": {"interactable": True, "onClick": [
+                        {"target": "@hudPanels", "method": "ClosePanel", "args": ["UpgradePanel"]}]}}],
+                 "children": [label("X", 40)]},
+            ]}]}
+
+
+def offer_panel():
+    return {"id": "offerPanel", "name": "ScoreOfferPanel", "active": False, "components": [
+        full(), {"type": "ui.Image", "fields": {"color": [0, 0, 0, 0.55]}}, {"type": "ui.Modal"}],
+        "children": [{"name": "Window", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [620, 380], [0, 0]),
+            {"type": "ui.Image", "fields": {"color": [0.98, 0.95, 0.88, 1]}}],
+            "children": [
+                text_node(None, "Title", "积分不够？", 52, rect([0.5, 1], [0.5, 1], [0.5, 1], [560, 90], [0, -30]), (0.3, 0.22, 0.15, 1)),
+                {"id": "adScore", "name": "ADScoreButton", "components": [
+                    rect([0.5, 0], [0.5, 0], [0.5, 0], [380, 110], [0, 60]),
+                    {"type": "ui.Image", "fields": {"color": [0.95, 0.55, 0.2, 1]}},
+                    {"type": "ui.Button", "fields": {"interactable": True}},
+                    {"type": "Markets.ADScoreButton", "fields": {"scoreAmount": 100, "panel": "@offerPanel",
+                                                                "panelAppear": "@hudPanels", "textPrompt": "@cartPrompt",
+                                                                "button": "@adScore"}}],
+                 "children": [label("看视频 +100积分", 38)]},
+                {"name": "OfferCloseButton", "components": [
+                    rect([1, 1], [1, 1], [0.5, 0.5], [70, 70], [0, 0]),
+                    {"type": "ui.Image", "fields": {"color": [0.85, 0.3, 0.25, 1]}},
+                    {"type": "ui.Button", "fields": {"interactable": True, "onClick": [
+                        {"target": "@hudPanels", "method": "ClosePanel", "args": ["ScoreOfferPanel"]}]}}],
+                 "children": [label("X", 40)]},
+            ]}]}
+
+
+def intro():
+    """The camera flight over the shop, the fade and the greeting (drawn above the HUD).
+
+    The greeting comes once, when the fade is over (not also at 1 s, over the flight)."""
+    cam = {"id": "introCamera", "name": "IntroCamera", "position": [0, 7.5, -8.4], "rotation": [32, 0, 0], "components": [
+        {"type": "Render.Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05, "farClipPlane": 200, "depth": 5,
+                                            "backgroundColor": [0.55, 0.8, 1.0, 1]}},
+        {"type": "Markets.StartCamera", "fields": {"duration": 2.5, "hidenObject": "@hud", "target": "@introTarget"}}]}
+    target = {"id": "introTarget", "name": "IntroTarget", "position": [-0.35, 2.4, -6.6]}
+    canvas = {"id": "introCanvas", "name": "IntroCanvas", "components": [
+        {"type": "ui.Canvas", "fields": {"scaleWithScreenSize": True, "referenceResolution": [1280, 720],
+                                         "matchWidthOrHeight": 0.5, "sortOrder": 30}},
+        {"type": "UI.InitChildUI"},
+        {"type": "Markets.StartText", "fields": {"startMask": "@introMask", "textPrompt": "@greeting", "startOnAwake": False}}],
+        "children": [
+            {"id": "introMask", "name": "StartMask", "active": False, "components": [
+                full(), {"type": "ui.Image", "fields": {"color": [0, 0, 0, 0], "raycastTarget": False}},
+                {"type": "Markets.StartMask", "fields": {"startCamera": "@introCamera", "duration": 0.5, "hidenObject": "@hud"}}]},
+            {"id": "greetingBox", "name": "GreetingBox", "active": False, "components": [
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 100], [0, 160]),
+                {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.85], "raycastTarget": False}},
+                {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, 80, 0], "disappearDistance": 80}}],
+             "children": [label("", 44, (1, 0.9, 0.5, 1), name="GreetingText", oid="greetingText")]},
+            {"id": "greeting", "name": "Greeting", "components": [
+                {"type": "UI.TextPrompt", "fields": {"text": "@greetingText", "panel": "@greetingBox"}}]},
+        ]}
+    return [cam, target, canvas]
+
+
 def scene():
     objs = []
     objs.append({"name": "Sun", "rotation": [55, -35, 0], "components": [
@@ -314,10 +617,12 @@ def scene():
         {"type": "Markets.ContainerManager"},
         {"type": "Markets.MarketFactory", "fields": {"marketObjList": ["@tpl%s" % k for k in KIND_ORDER]}},
     ]})
+    objs.append(skills())
     objs.append({"id": "game", "name": "MarketGame", "components": [
         {"type": "CameraEvent.CameraEventSender", "fields": {"cross": "@cross", "raycastDistance": 5}},
         {"type": "Markets.MarketObjPrompt", "fields": {"promptMaterial": "assets/market/materials/highlight.json"}},
         {"type": "Markets.FindContainer"},
+        {"type": "Markets.FindRobot"},
         {"type": "Markets.ContainerObjPrompt", "fields": {"findContainer": "@game",
                                                           "correctMaterial": "assets/market/materials/preview_correct.json",
                                                           "mismatchMaterial": "assets/market/materials/preview_mismatch.json"}},
@@ -375,6 +680,7 @@ def scene():
             z = -2.5 + (-0.28 if row == 0 else 0.28)
             goods_objs.append(goods(k, "%s%d" % (k, col + 1), (x, 0.8, z), yaw=(col * 13) % 20 - 8))
     objs.append({"id": "goods", "name": "Goods", "children": goods_objs})
+    objs.append({"id": "robots", "name": "Robots", "children": [robot(i) for i in range(3)]})
     # The reference look of each kind (inactive: never in play).
     objs.append({"name": "GoodsTemplates", "children": [
         goods(k, "Template%s" % k, (0, -20, 0), active=False, oid="tpl%s" % k) for k in KIND_ORDER]})
@@ -412,9 +718,11 @@ def scene():
              for n in ("Buy", "Gain", "OpenPanel", "Ding", "Success")]
     objs.append({"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}], "children": audio})
     objs.append(hud())
+    # After the HUD: the intro hides it while the camera flies.
+    objs.extend(intro())
     objs.append({"template": "templates/pause.json"})
     objs.append({"id": "save", "name": "SaveManager", "components": [
-        {"type": "Markets.MarketSaveManager", "fields": {"saveList": ["@managers", "@hud"], "loadOnStart": True}}]})
+        {"type": "Markets.MarketSaveManager", "fields": {"saveList": ["@managers", "@skills", "@robots", "@hud"], "loadOnStart": True}}]})
     return {"name": "Market", "objects": objs}
 
 

@@ -11,6 +11,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/market/shelves.h"
+#include "games/market/skills.h"
 
 namespace Markets {
 
@@ -403,9 +404,22 @@ void TopObject::InitUI() {
         h->OnPlace.Add(this, &TopObject::Changed);
         h->OnDiscard.Add(this, &TopObject::Changed);
     }
+    // The large cart's level changes the capacity (its own listener runs first).
+    if (auto* cart = dynamic_cast<MarketSkillBase*>(marketSkillBase.Get()))
+        cart->OnLevelChanged.Add(this, &TopObject::CapacityChanged);
+}
+
+void TopObject::CapacityChanged(int) {
+    StopRoutine(count_);
+    if (GetEntity()->ActiveInHierarchy())
+        count_ = StartRoutine(CountNextFrame());
+    else
+        WriteCount();
 }
 
 void TopObject::OnDestroy() {
+    if (auto* cart = dynamic_cast<MarketSkillBase*>(marketSkillBase.Get()))
+        cart->OnLevelChanged.Remove(this, &TopObject::CapacityChanged);
     if (HandSlot* h = hand_.Get()) {
         h->OnAdd.Remove(this, &TopObject::Changed);
         h->OnPlace.Remove(this, &TopObject::Changed);

@@ -176,6 +176,7 @@ class TopObject : public engine::Component, public UI::IUIInit {
 
   private:
     void Changed(MarketObj*) { Refresh(); }
+    void CapacityChanged(int level);
     void WriteCount();
     engine::Routine CountNextFrame();
     engine::Ref<HandSlot> hand_;

@@ -26,7 +26,11 @@
 #include "games/market/camera_event.h"
 #include "games/market/hand.h"
 #include "games/market/market_objects.h"
+#include "games/market/robots.h"
 #include "games/market/shelves.h"
+#include "games/market/skills.h"
+#include "games/market/upgrade_panel.h"
+#include "bridge/ad_manager.h"
 
 namespace {
 
@@ -44,6 +48,7 @@ class MarketScene : public ::testing::Test {
         LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
         engine::Input::ClearAll();
         EventSystems::EventBus::Clear();
+        AdManager::TestMode = true;  // rewarded videos reward at once
         world = std::make_unique<engine::World>();
     }
     void TearDown() override {
@@ -55,6 +60,8 @@ class MarketScene : public ::testing::Test {
         engine::Time().timeScale = 1.0f;
         engine::Input::ClearAll();
         EventSystems::EventBus::Clear();
+        AdManager::ResetStatics();
+        AdManager::TestMode = false;
         engine::Preferences::SetDefaultPath({});
         LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
         engine::SetDataDirOverride({});
@@ -62,7 +69,8 @@ class MarketScene : public ::testing::Test {
         fs::remove_all(root, ec);
     }
 
-    void Load() {
+    // Loads the scene and, unless `watchIntro`, plays past the intro (4 s: flight, wait, fades).
+    void Load(bool watchIntro = false) {
         ASSERT_TRUE(world->LoadScene("Market"));
         world->Step(kFrame);
         ASSERT_NE(world->ActiveScene(), nullptr);
@@ -75,7 +83,9 @@ class MarketScene : public ::testing::Test {
         sender = world->FindObjectOfType<CameraEvent::CameraEventSender>();
         registry = world->FindObjectOfType<Markets::MarketObjManager>();
         ASSERT_TRUE(hand && score && sender && registry);
-        world->RunFor(0.3f);
+        if (watchIntro) return;
+        world->RunFor(4.3f);
+        ASSERT_TRUE(Shown("MarketHUD")) << "the intro is over";
     }
     void Reload() {
         world.reset();
@@ -356,6 +366,197 @@ TEST_F(MarketScene, FillingEveryShelfOpensThePassPanelOnce) {
         EXPECT_NE(r->GetEntity()->Parent()->GetComponent<Markets::ContainerSlot>(), nullptr);
     }
     EXPECT_TRUE(world->FindObjectOfType<Markets::ContainerManager>()->IsAllContainerFull());
+}
+
+TEST_F(MarketScene, TheIntroFliesFadesAndGreetsAtEveryStart) {
+    engine::LogCapture log;
+    Load(true);
+    auto* camera = world->FindObjectOfType<Markets::StartCamera>(true);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->GetEntity()->ActiveInHierarchy());
+    EXPECT_FALSE(Shown("MarketHUD")) << "hidden while the camera flies";
+    const glm::vec3 from = camera->GetTransform().Position();
+    world->RunFor(1.1f);
+    EXPECT_GT(glm::distance(camera->GetTransform().Position(), from), 1.0f) << "on its way";
+    EXPECT_FALSE(Shown("GreetingBox")) << "the greeting waits for the fade";
+    world->RunFor(2.0f);  // 3.1 s: the flight is over, the mask fades in
+    EXPECT_TRUE(Shown("StartMask"));
+    world->RunFor(1.2f);  // 4.3 s
+    EXPECT_FALSE(camera->GetEntity()->ActiveInHierarchy());
+    EXPECT_FALSE(Shown("StartMask"));
+    EXPECT_TRUE(Shown("MarketHUD"));
+    EXPECT_TRUE(Shown("GreetingBox")) << "greeted after the fade";
+    EXPECT_EQ(Text("GreetingText"), "把超市整理干净吧");
+    EXPECT_EQ(camera->GetTransform().Position(), world->Find("IntroTarget")->GetTransform().Position());
+    NoWarnings(log);
+    // The intro belongs to every start of the scene.
+    Reload();
+    EXPECT_TRUE(Shown("MarketHUD"));
+    NoWarnings(log);
+}
+
+namespace {
+Markets::MarketRobot* RobotNo(engine::World& w, int id) {
+    for (auto* r : w.FindObjectsOfType<Markets::MarketRobot>(true))
+        if (r->robotId == id) return r;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(MarketScene, RobotsSkillsAndTheUpgradePanel) {
+    engine::LogCapture log;
+    Load();
+    EXPECT_FALSE(Shown("RedPoint")) << "nothing is affordable at 0";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(RobotNo(*world, i), nullptr);
+        EXPECT_FALSE(RobotNo(*world, i)->GetEntity()->ActiveSelf()) << "not bought yet";
+    }
+
+    // The 100-score video.
+    Tap("ScoreOfferButton");
+    world->RunFor(0.5f);
+    Tap("ADScoreButton");
+    EXPECT_EQ(score->score, 100);
+    world->RunFor(0.6f);
+    EXPECT_FALSE(Shown("ScoreOfferPanel"));
+    EXPECT_EQ(Text("PromptText"), "恭喜获得100积分");
+    EXPECT_TRUE(Shown("RedPoint"));
+
+    // The panel opens on search-same.
+    Tap("UpgradeOpenButton");
+    world->RunFor(0.5f);
+    ASSERT_TRUE(Shown("UpgradePanel"));
+    EXPECT_EQ(Text("DetailName"), "同类搜索");
+    EXPECT_EQ(Text("DetailLevel"), "等级 0/3");
+    EXPECT_EQ(Text("DetailCold"), "冷却时间 10s -> 8s");
+    EXPECT_EQ(Text("SkillBuyButtonText"), "解锁  12积分");
+    EXPECT_FALSE(Shown("RobotBuyButton"));
+    Tap("SkillBuyButton");
+    EXPECT_EQ(score->score, 88);
+    EXPECT_EQ(Text("DetailLevel"), "等级 1/3");
+    EXPECT_EQ(Text("SkillBuyButtonText"), "升级  20积分");
+    world->Step(kFrame);
+
+    // The large cart: capacity 6 -> 7.
+    Tap("大号购物车");
+    EXPECT_EQ(Text("DetailCold"), "购物车容量6 -> 7");
+    Tap("SkillBuyButton");
+    EXPECT_EQ(score->score, 73);
+    EXPECT_EQ(Text("DetailCold"), "购物车容量7 -> 8");
+    EXPECT_EQ(hand->capacity, 7);
+
+    // Robot 1: unlock for 15, then one free level by video.
+    Tap("机器人1号");
+    EXPECT_EQ(Text("DetailName"), "清理机器人量产型1号");
+    EXPECT_EQ(Text("DetailLevel"), "等级 0/3");
+    EXPECT_EQ(Text("DetailCold"), "冷却时间 6s -> 4.5s");
+    EXPECT_EQ(Text("RobotBuyButtonText"), "解锁  15积分");
+    EXPECT_FALSE(Shown("SkillBuyButton"));
+    Tap("RobotBuyButton");
+    Markets::MarketRobot* robot = RobotNo(*world, 0);
+    EXPECT_EQ(score->score, 58);
+    EXPECT_TRUE(robot->GetEntity()->ActiveSelf());
+    EXPECT_EQ(robot->State(), Markets::MarketRobotState::Idle);
+    EXPECT_EQ(Text("RobotBuyButtonText"), "升级  15积分");
+    Tap("ForceClaimButton");
+    EXPECT_EQ(robot->RobotLevel(), 1);
+    EXPECT_EQ(score->score, 58) << "free";
+    EXPECT_EQ(Text("DetailCold"), "冷却时间 4.5s -> 3s");
+    LoadSaveSystem::SaveSystem::Flush();
+    auto stored = LoadSaveSystem::SaveSystem::ReadStored(Markets::kMarketSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["robotLevels"][0], 1) << "the video's level is saved at once";
+    world->Step(kFrame);
+    auto* lock = world->FindObjectsOfType<Markets::RobotLockText>(true).front();
+    EXPECT_EQ(lock->text->text, "等级1");
+    Tap("UpgradeCloseButton");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("UpgradePanel"));
+    EXPECT_EQ(Text("CartText"), "0/7");
+
+    // Aiming at the robot: its line and the boot button; booting starts it.
+    const glm::vec3 home = robot->GetTransform().Position();
+    LookFrom({home.x, 0.02f, home.z - 2.0f}, home + glm::vec3(0, 0.45f, 0));
+    EXPECT_TRUE(Shown("RobotPrompt"));
+    EXPECT_EQ(Text("RobotPromptText"), "每4.5秒自动将一个物品放入货架");
+    ASSERT_TRUE(Shown("RobotBootButton"));
+    EXPECT_TRUE(Shown("Arrow"));
+    const int before = score->score;
+    const std::size_t collectedBefore = registry->CollectedItemIds().size();
+    Tap("RobotBootButton");
+    EXPECT_EQ(robot->State(), Markets::MarketRobotState::Moving);
+    AimAway();
+    EXPECT_FALSE(Shown("RobotPrompt"));
+
+    // It fetches and shelves by itself, +3 each, and rests its cold time after each delivery.
+    auto* move = robot->GetEntity()->GetComponent<Markets::RobotMove>();
+    bool rested = false;
+    for (int i = 0; i < 60 * 30 && !(rested && score->score >= before + 3); ++i) {
+        world->Step(kFrame);
+        rested = rested || (move->CurrentState() == "WaitToNextPick" && Shown("ColdText"));
+    }
+    EXPECT_GE(score->score, before + 3);
+    EXPECT_TRUE(rested) << "the rest countdown shows above the robot";
+    EXPECT_EQ((score->score - before) % 3, 0);
+    EXPECT_EQ(registry->CollectedItemIds().size() - collectedBefore, static_cast<std::size_t>((score->score - before) / 3));
+    for (int id : registry->CollectedItemIds())
+        EXPECT_NE(registry->ByIndex(id)->GetEntity()->Parent()->GetComponent<Markets::ContainerSlot>(), nullptr);
+
+    // Search-same: pick a cola, use the skill, its free colas light for 5 s, then it cools.
+    std::vector<MarketObj*> freeColas;
+    for (MarketObj* m : OfKind("Cola"))
+        if (m->state == MarketObj::ObjectState::Idle) freeColas.push_back(m);
+    ASSERT_GE(freeColas.size(), 2u);
+    robot->SetState(Markets::MarketRobotState::Idle);  // resting, so the goods stay put
+    robot->GetTransform().SetPosition(home);           // and out of the way of the aim
+    Pick(freeColas[0]);
+    world->RunFor(0.3f);
+    AimAway();
+    Tap("SkillButton_searchSame");
+    auto lit = [](MarketObj* m) {
+        return m->col->GetEntity()->GetComponent<engine::Renderer>()->SharedMaterial()->color ==
+               glm::vec4(0.3f, 1.0f, 0.95f, 1);
+    };
+    EXPECT_TRUE(lit(freeColas[1]));
+    EXPECT_FALSE(lit(freeColas[0])) << "the one on the hand";
+    auto* skillButton = world->Find("SkillButton_searchSame")->GetComponent<engine::ui::Button>();
+    EXPECT_FALSE(skillButton->interactable);
+    EXPECT_TRUE(Shown("ColdDisplay_searchSame"));
+    world->RunFor(5.2f);
+    EXPECT_FALSE(lit(freeColas[1]));
+    EXPECT_FALSE(skillButton->interactable) << "still cooling";
+    world->RunFor(5.2f);
+    EXPECT_TRUE(skillButton->interactable);
+    NoWarnings(log);
+
+    // Reload: skills, robot and levels as they were; the robot waits to be started again.
+    const int kept = score->score;
+    Reload();
+    robot = RobotNo(*world, 0);
+    EXPECT_EQ(score->score, kept);
+    EXPECT_TRUE(robot->GetEntity()->ActiveSelf());
+    EXPECT_EQ(robot->State(), Markets::MarketRobotState::Idle);
+    EXPECT_EQ(robot->RobotLevel(), 1);
+    EXPECT_FALSE(RobotNo(*world, 1)->GetEntity()->ActiveSelf());
+    EXPECT_EQ(world->FindObjectOfType<Markets::SearchSame>()->Level(), 1);
+    EXPECT_EQ(world->FindObjectOfType<Markets::LargeCart>()->Level(), 1);
+    EXPECT_EQ(Text("CartText"), "0/7");
+    EXPECT_TRUE(world->Find("SkillButton_searchSame")->GetComponent<engine::ui::Button>()->interactable);
+    EXPECT_FALSE(world->Find("SkillButton_searchContainer")->GetComponent<engine::ui::Button>()->interactable);
+
+    // Every shelf full with the robot at work: it stays bought across a reload.
+    robot->SetState(Markets::MarketRobotState::Moving);
+    auto* containers = world->FindObjectOfType<Markets::ContainerManager>();
+    for (auto& r : registry->MarketObjs())
+        if (r->state == MarketObj::ObjectState::Idle) containers->Collect_Save(r.Get());
+    world->RunFor(3.0f);
+    EXPECT_TRUE(containers->IsAllContainerFull());
+    EXPECT_EQ(robot->State(), Markets::MarketRobotState::Moving) << "no work, but still bought";
+    Reload();
+    robot = RobotNo(*world, 0);
+    EXPECT_TRUE(robot->GetEntity()->ActiveSelf());
+    EXPECT_EQ(robot->State(), Markets::MarketRobotState::Idle);
+    NoWarnings(log);
 }
 
 // As a player reaches it: the menu's Market button, the pause panel, back to the menu.
