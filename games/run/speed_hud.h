@@ -24,6 +24,7 @@
 //   it sits on that panel).
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,8 @@ class RespawnValueMessageBase : public engine::Component, public UI::IUIInit {
         if (!r) return;
         const int t = r->respawnTimes;
         const float now = Respawn::GetRespawnBuffPercent(t) + 1.0f;
-        const float next = Respawn::GetRespawnBuffPercent(t + 1) + 1.0f;
+        const int following = t < std::numeric_limits<int>::max() ? t + 1 : t;  // a stored maximum stays in range
+        const float next = Respawn::GetRespawnBuffPercent(following) + 1.0f;
         if (engine::ui::Text* x = pre.Get()) x->SetText("x" + Tools::NumberType::FormatFloat2(now) + "速度");
         if (engine::ui::Text* x = after.Get()) x->SetText("x" + Tools::NumberType::FormatFloat2(next) + "速度");
         if (engine::ui::Text* x = respawnTimesText.Get()) x->SetText(fmt::format("下一次重生：{}", t));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -249,6 +250,12 @@ TEST_F(RunHud, RebirthBarRedPointAndMessageFollowTheRebirths) {
     EXPECT_EQ(pre->text, "x1.5速度");
     EXPECT_EQ(after->text, "x2速度");
     EXPECT_EQ(times->text, "下一次重生：2");
+
+    // A stored count at the top of the range: the message shows it without overflowing.
+    respawn->respawnTimes = std::numeric_limits<int>::max();
+    respawn->OnRespawnTimesChange.Invoke();
+    EXPECT_EQ(times->text, "下一次重生：" + std::to_string(std::numeric_limits<int>::max()));
+    EXPECT_EQ(pre->text, after->text);
 }
 
 TEST_F(RunHud, PopUpsAreUsedInTurnAndChangesOfZeroShowNothing) {
