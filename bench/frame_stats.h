@@ -42,10 +42,14 @@ class PlayFolder {
     PlayFolder(const PlayFolder&) = delete;
     PlayFolder& operator=(const PlayFolder&) = delete;
 
+    // Forgets every save: the files and the open preferences store, so the next
+    // scene load starts a new game.
     void NewGame() {
         LoadSaveSystem::SaveSystem::Flush();
+        engine::Preferences::SetDefaultPath({});
         std::error_code ec;
         std::filesystem::remove_all(root_ / "data", ec);
+        engine::Preferences::SetDefaultPath(root_ / "data" / "prefs.sqlite");
     }
 
   private:
