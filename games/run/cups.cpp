@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "games/run/lane_points.h"
 #include "games/run/speed_hud.h"
+#include "ui/binding/click.h"
 #include "ui/widgets/text_prompt.h"
 
 namespace Runs {
@@ -22,21 +23,6 @@ int ClampCount(std::int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
-}
-
-// Binds a click to a member of `owner`, through a weak handle.
-template <class T>
-int BindClick(engine::ui::Button* b, T* owner, void (T::*method)()) {
-    if (!b) return 0;
-    engine::Ref<T> self(owner);
-    return b->onClick.AddListener([self, method] {
-        if (T* p = self.Get()) (p->*method)();
-    });
-}
-
-void Unbind(const engine::Ref<engine::ui::Button>& button, int& id) {
-    if (engine::ui::Button* b = button.Get(); b && id) b->onClick.RemoveListener(id);
-    id = 0;
 }
 
 }  // namespace
@@ -199,17 +185,17 @@ void CupRewardPanel::InitUI() {
         subscribed_.Reset(m);
         m->OnCollectionCup.Add(this, &CupRewardPanel::SetUp);
     }
-    Unbind(normalClaimButton, normalId_);
-    Unbind(tripleClaimButton, tripleId_);
-    normalId_ = BindClick(normalClaimButton.Get(), this, &CupRewardPanel::NormalClaim);
-    tripleId_ = BindClick(tripleClaimButton.Get(), this, &CupRewardPanel::WatchVideo);
+    UI::UnbindClick(normalClaimButton, normalId_);
+    UI::UnbindClick(tripleClaimButton, tripleId_);
+    normalId_ = UI::BindClick(normalClaimButton.Get(), this, &CupRewardPanel::NormalClaim);
+    tripleId_ = UI::BindClick(tripleClaimButton.Get(), this, &CupRewardPanel::WatchVideo);
 }
 
 void CupRewardPanel::OnDestroy() {
     if (TripleClaimCupManager* m = subscribed_.Get()) m->OnCollectionCup.Remove(this, &CupRewardPanel::SetUp);
     subscribed_.Reset();
-    Unbind(normalClaimButton, normalId_);
-    Unbind(tripleClaimButton, tripleId_);
+    UI::UnbindClick(normalClaimButton, normalId_);
+    UI::UnbindClick(tripleClaimButton, tripleId_);
 }
 
 void CupRewardPanel::SetUp(OneTimeCollectionCup* cup) {
@@ -316,15 +302,15 @@ int CupRules::AdCupAmount(int maxLevelIndex, const std::vector<int>& rewards) {
 }
 
 void AdCupPanel::InitUI() {
-    Unbind(button, clickId_);
-    clickId_ = BindClick(button.Get(), this, &AdCupPanel::WatchVideo);
+    UI::UnbindClick(button, clickId_);
+    clickId_ = UI::BindClick(button.Get(), this, &AdCupPanel::WatchVideo);
 }
 
 void AdCupPanel::OnEnable() {
     if (engine::ui::Text* t = text.Get()) t->SetText("x" + std::to_string(GetCupRewardAmount()));
 }
 
-void AdCupPanel::OnDestroy() { Unbind(button, clickId_); }
+void AdCupPanel::OnDestroy() { UI::UnbindClick(button, clickId_); }
 
 int AdCupPanel::GetCupRewardAmount() const {
     const ILaneProgress* lanes = FindLaneProgress(*this);

@@ -11,27 +11,10 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/run/cups.h"
+#include "ui/binding/click.h"
 #include "ui/widgets/text_prompt.h"
 
 namespace Runs {
-
-namespace {
-
-template <class T>
-int BindClick(engine::ui::Button* b, T* owner, void (T::*method)()) {
-    if (!b) return 0;
-    engine::Ref<T> self(owner);
-    return b->onClick.AddListener([self, method] {
-        if (T* p = self.Get()) (p->*method)();
-    });
-}
-
-void Unbind(const engine::Ref<engine::ui::Button>& button, int& id) {
-    if (engine::ui::Button* b = button.Get(); b && id) b->onClick.RemoveListener(id);
-    id = 0;
-}
-
-}  // namespace
 
 // ---- PortalManager ---------------------------------------------------------------------
 
@@ -123,11 +106,11 @@ void PurchasePortalButton::OnCreate() {
     if (!portalSet.Get() && e) portalSet.Reset(e->GetComponentInParent<PortalSet>(true));
     if (!jumpTextPrompt.Get())
         if (engine::World* w = GetWorld()) jumpTextPrompt.Reset(w->FindObjectOfType<UI::JumpTextPrompt>(true));
-    Unbind(button, clickId_);
-    clickId_ = BindClick(button.Get(), this, &PurchasePortalButton::OnPurchaseButtonClick);
+    UI::UnbindClick(button, clickId_);
+    clickId_ = UI::BindClick(button.Get(), this, &PurchasePortalButton::OnPurchaseButtonClick);
 }
 
-void PurchasePortalButton::OnDestroy() { Unbind(button, clickId_); }
+void PurchasePortalButton::OnDestroy() { UI::UnbindClick(button, clickId_); }
 
 void PurchasePortalButton::OnPurchaseButtonClick() {
     PortalSet* set = portalSet.Get();
@@ -158,11 +141,11 @@ void PortalButton::OnCreate() {
         engine::LogWarning("Button component not found on PortalButton.");
         return;
     }
-    Unbind(button, clickId_);
-    clickId_ = BindClick(button.Get(), this, &PortalButton::OnButtonClick);
+    UI::UnbindClick(button, clickId_);
+    clickId_ = UI::BindClick(button.Get(), this, &PortalButton::OnButtonClick);
 }
 
-void PortalButton::OnDestroy() { Unbind(button, clickId_); }
+void PortalButton::OnDestroy() { UI::UnbindClick(button, clickId_); }
 
 void PortalButton::OnButtonClick() {
     PortalSet* set = portalSet.Get();

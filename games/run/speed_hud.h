@@ -42,6 +42,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/world.h"
 #include "games/run/speed_points.h"
+#include "ui/binding/click.h"
 #include "ui/init/ui_init.h"
 
 namespace Runs {
@@ -245,17 +246,9 @@ class RespawnButtonBase : public engine::Component {
 
     void OnCreate() override {
         if (!button.Get() && GetEntity()) button = GetEntity()->template GetComponent<engine::ui::Button>();
-        if (engine::ui::Button* b = button.Get()) {
-            engine::Ref<RespawnButtonBase> self(this);
-            clickId_ = b->onClick.AddListener([self] {
-                if (RespawnButtonBase* r = self.Get()) r->OnClick();
-            });
-        }
+        clickId_ = UI::BindClick<RespawnButtonBase>(button.Get(), this, &RespawnButtonBase::OnClick);
     }
-    void OnDestroy() override {
-        if (engine::ui::Button* b = button.Get(); b && clickId_) b->onClick.RemoveListener(clickId_);
-        clickId_ = 0;
-    }
+    void OnDestroy() override { UI::UnbindClick(button, clickId_); }
     virtual void OnClick() {
         Respawn* r = respawnSystem.Get();
         if (!r) return;
@@ -275,17 +268,9 @@ class AdRespawnButtonBase : public engine::Component {
 
     void OnCreate() override {
         if (!button.Get() && GetEntity()) button = GetEntity()->template GetComponent<engine::ui::Button>();
-        if (engine::ui::Button* b = button.Get()) {
-            engine::Ref<AdRespawnButtonBase> self(this);
-            clickId_ = b->onClick.AddListener([self] {
-                if (AdRespawnButtonBase* r = self.Get()) r->OnClick();
-            });
-        }
+        clickId_ = UI::BindClick<AdRespawnButtonBase>(button.Get(), this, &AdRespawnButtonBase::OnClick);
     }
-    void OnDestroy() override {
-        if (engine::ui::Button* b = button.Get(); b && clickId_) b->onClick.RemoveListener(clickId_);
-        clickId_ = 0;
-    }
+    void OnDestroy() override { UI::UnbindClick(button, clickId_); }
     virtual void OnClick() {
         Respawn* r = respawnSystem.Get();
         if (!r) return;
