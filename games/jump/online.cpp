@@ -10,6 +10,7 @@
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/types.h"
+#include "shell/online/online_fields.h"
 #include "engine/world.h"
 #include "games/jump/capsules.h"
 #include "games/jump/multiplier.h"
@@ -73,74 +74,35 @@ void JumpOnlinePanel::OnClaimLoaded(JumpOnlineSlot* slot) {
 }  // namespace Jumps
 
 ENGINE_TYPE(Jumps::JumpOnLineManager, "Jumps.JumpOnLineManager") {
-    using T = Jumps::JumpOnLineManager;
-    type.Base<engine::Component>()
-        .Field("onlineTime", &T::onlineTime)
-        .Field("_accumulator", &T::_accumulator)
-        .Field("_saveAccumulator", &T::_saveAccumulator)
-        .Method("Spend1Minute", &T::Spend1Minute);
+    Online::ClockFields(type);
 }
 
 ENGINE_TYPE(Jumps::JumpOnlineSlot, "Jumps.JumpOnlineSlot") {
     using T = Jumps::JumpOnlineSlot;
-    type.Base<engine::Component>()
-        .Field("index", &T::index)
-        .Field("button", &T::button)
-        .Field("rewardText", &T::rewardText)
-        .Field("buttonText", &T::buttonText)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Field("coin", &T::coin)
-        .Field("petReward", &T::petReward)
-        .Field("requiredOnlineTime", &T::requiredOnlineTime)
-        .Field("potion", &T::potion)
-        .Field("coinAnimObject", &T::coinAnimObject)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("onReward", &T::onReward)
-        .Field("rewardIcon", &T::rewardIcon)
+    Online::SlotFields(type)
         .Field("inventory", &T::inventory)
-        .Field("itemData", &T::itemData)
-        .Method("UpdateButtonText", &T::UpdateButtonText)
-        .Method("GetReward", &T::GetReward);
+        .Field("itemData", &T::itemData);
 }
 
 ENGINE_TYPE(Jumps::JumpOnlineReward, "Jumps.JumpOnlineReward") {
-    using T = Jumps::JumpOnlineReward;
-    type.Field("requiredOnlineTime", &T::requiredOnlineTime)
-        .Field("coin", &T::coin)
-        .Field("petReward", &T::petReward)
-        .Field("potion", &T::potion);
+    Online::RewardFields(type);
 }
 
 ENGINE_TYPE(Jumps::JumpOnlineRewardList, "Jumps.JumpOnlineRewardList") {
-    type.Base<engine::Asset>().Field("rewards", &Jumps::JumpOnlineRewardList::rewards);
+    Online::RewardListFields(type);
 }
 
 ENGINE_TYPE(Jumps::JumpOnlinePanel, "Jumps.JumpOnlinePanel") {
     using T = Jumps::JumpOnlinePanel;
-    type.Base<engine::Component>()
-        .Field("slotsParent", &T::slotsParent)
-        .Field("rewardList", &T::rewardList)
-        .Field("slotTemplate", &T::slotTemplate)
+    Online::PanelFields(type)
         .Field("inventory", &T::inventory)
-        .Field("itemData", &T::itemData)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("potionIcon", &T::potionIcon)
-        .Method("UpdateButtonText", &T::UpdateButtonText);
+        .Field("itemData", &T::itemData);
 }
 
 ENGINE_TYPE(Jumps::JumpRedPointTrigger, "Jumps.JumpRedPointTrigger") {
-    using T = Jumps::JumpRedPointTrigger;
-    type.Base<engine::Component>()
-        .Field("redPointEvent", &T::redPointEvent)
-        .Field("onlinePanel", &T::onlinePanel)
-        .Method("CheckRedPoint", &T::CheckRedPoint);
+    Online::RedPointFields(type);
 }
 
 ENGINE_TYPE(Jumps::JumpPassTime, "Jumps.JumpPassTime") {
-    using T = Jumps::JumpPassTime;
-    type.Base<engine::Component>()
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Field("text", &T::text)
-        .Field("passTime", &T::passTime);
+    Online::PassTimeFields(type);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/entity.h"
 #include "engine/types.h"
+#include "shell/online/online_fields.h"
 
 namespace Runs {
 
@@ -22,12 +23,7 @@ void RunOnlinePanel::OnClaimLoaded(RunOnlineSlot* slot) {
 }  // namespace Runs
 
 ENGINE_TYPE(Runs::RunOnLineTime, "Runs.RunOnLineTime") {
-    using T = Runs::RunOnLineTime;
-    type.Base<engine::Component>()
-        .Field("onlineTime", &T::onlineTime)
-        .Field("_accumulator", &T::_accumulator)
-        .Field("_saveAccumulator", &T::_saveAccumulator)
-        .Method("Spend1Minute", &T::Spend1Minute);
+    Online::ClockFields(type);
 }
 
 ENGINE_TYPE(Runs::RunSpeedPotion, "Runs.RunSpeedPotion") {
@@ -77,49 +73,17 @@ ENGINE_TYPE(Runs::RunMorePotionSlot, "Runs.RunMorePotionSlot") {
 }
 
 ENGINE_TYPE(Runs::RunOnlineSlot, "Runs.RunOnlineSlot") {
-    using T = Runs::RunOnlineSlot;
-    type.Base<engine::Component>()
-        .Field("index", &T::index)
-        .Field("button", &T::button)
-        .Field("rewardText", &T::rewardText)
-        .Field("buttonText", &T::buttonText)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Field("coin", &T::coin)
-        .Field("petReward", &T::petReward)
-        .Field("requiredOnlineTime", &T::requiredOnlineTime)
-        .Field("potion", &T::potion)
-        .Field("coinAnimObject", &T::coinAnimObject)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("onReward", &T::onReward)
-        .Field("rewardIcon", &T::rewardIcon)
-        .Method("UpdateButtonText", &T::UpdateButtonText)
-        .Method("GetReward", &T::GetReward);
+    Online::SlotFields(type);
 }
 
 ENGINE_TYPE(Runs::RunOnlinePanel, "Runs.RunOnlinePanel") {
-    using T = Runs::RunOnlinePanel;
-    type.Base<engine::Component>()
-        .Field("slotsParent", &T::slotsParent)
-        .Field("rewardList", &T::rewardList)
-        .Field("slotTemplate", &T::slotTemplate)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("potionIcon", &T::potionIcon)
-        .Method("UpdateButtonText", &T::UpdateButtonText);
+    Online::PanelFields(type);
 }
 
 ENGINE_TYPE(Runs::RunOnlineRedPointTrigger, "Runs.RunOnlineRedPointTrigger") {
-    using T = Runs::RunOnlineRedPointTrigger;
-    type.Base<engine::Component>()
-        .Field("redPointEvent", &T::redPointEvent)
-        .Field("onlinePanel", &T::onlinePanel)
-        .Method("CheckRedPoint", &T::CheckRedPoint);
+    Online::RedPointFields(type);
 }
 
 ENGINE_TYPE(Runs::RunPassTime, "Runs.RunPassTime") {
-    using T = Runs::RunPassTime;
-    type.Base<engine::Component>()
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Field("text", &T::text)
-        .Field("passTime", &T::passTime);
+    Online::PassTimeFields(type);
 }

@@ -10,6 +10,7 @@
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/types.h"
+#include "shell/online/online_fields.h"
 #include "engine/world.h"
 #include "games/slide/capsules.h"
 #include "games/slide/pets.h"
@@ -65,70 +66,29 @@ void OnlinePanel::OnClaimLoaded(OnlineSlot* slot) {
 }  // namespace Slides
 
 ENGINE_TYPE(Slides::OnlineTimeManager, "Slides.OnlineTimeManager") {
-    using T = Slides::OnlineTimeManager;
-    type.Base<engine::Component>()
-        .Field("onlineTime", &T::onlineTime)
-        .Field("_accumulator", &T::_accumulator)
-        .Field("_saveAccumulator", &T::_saveAccumulator)
-        .Method("Spend1Minute", &T::Spend1Minute);
+    Online::ClockFields(type);
 }
 
 ENGINE_TYPE(Slides::OnlineSlot, "Slides.OnlineSlot") {
-    using T = Slides::OnlineSlot;
-    type.Base<engine::Component>()
-        .Field("index", &T::index)
-        .Field("button", &T::button)
-        .Field("rewardText", &T::rewardText)
-        .Field("buttonText", &T::buttonText)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Field("coin", &T::coin)
-        .Field("petReward", &T::petReward)
-        .Field("requiredOnlineTime", &T::requiredOnlineTime)
-        .Field("potion", &T::potion)
-        .Field("coinAnimObject", &T::coinAnimObject)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("onReward", &T::onReward)
-        .Field("rewardIcon", &T::rewardIcon)
-        .Method("UpdateButtonText", &T::UpdateButtonText)
-        .Method("GetReward", &T::GetReward);
+    Online::SlotFields(type);
 }
 
 ENGINE_TYPE(Slides::OnlineReward, "Slides.OnlineReward") {
-    using T = Slides::OnlineReward;
-    type.Field("requiredOnlineTime", &T::requiredOnlineTime)
-        .Field("coin", &T::coin)
-        .Field("petReward", &T::petReward)
-        .Field("potion", &T::potion);
+    Online::RewardFields(type);
 }
 
 ENGINE_TYPE(Slides::OnlineRewardList, "Slides.OnlineRewardList") {
-    type.Base<engine::Asset>().Field("rewards", &Slides::OnlineRewardList::rewards);
+    Online::RewardListFields(type);
 }
 
 ENGINE_TYPE(Slides::OnlinePanel, "Slides.OnlinePanel") {
-    using T = Slides::OnlinePanel;
-    type.Base<engine::Component>()
-        .Field("slotsParent", &T::slotsParent)
-        .Field("rewardList", &T::rewardList)
-        .Field("slotTemplate", &T::slotTemplate)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("potionIcon", &T::potionIcon)
-        .Method("UpdateButtonText", &T::UpdateButtonText);
+    Online::PanelFields(type);
 }
 
 ENGINE_TYPE(Slides::OnlineRedPointTrigger, "Slides.OnlineRedPointTrigger") {
-    using T = Slides::OnlineRedPointTrigger;
-    type.Base<engine::Component>()
-        .Field("redPointEvent", &T::redPointEvent)
-        .Field("onlinePanel", &T::onlinePanel)
-        .Method("CheckRedPoint", &T::CheckRedPoint);
+    Online::RedPointFields(type);
 }
 
 ENGINE_TYPE(Slides::PassTime, "Slides.PassTime") {
-    using T = Slides::PassTime;
-    type.Base<engine::Component>()
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Field("text", &T::text)
-        .Field("passTime", &T::passTime);
+    Online::PassTimeFields(type);
 }

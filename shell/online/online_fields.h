@@ -1,0 +1,92 @@
+// shell/online/online_fields.h — the registered fields of the online class
+// templates, written once. Each game's ENGINE_TYPE block calls these and adds
+// the fields of its own derived class:
+//
+//     ENGINE_TYPE(Runs::RunOnlineSlot, "Runs.RunOnlineSlot") {
+//         Online::SlotFields(type);
+//     }
+//
+// The names are the saved and scene-wired names, so they stay as they are.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/asset.h"
+#include "engine/types.h"
+
+namespace Online {
+
+// OnlineClock: the online seconds and their accumulators.
+template <class T>
+engine::TypeBuilder<T>& ClockFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("onlineTime", &T::onlineTime)
+        .Field("_accumulator", &T::_accumulator)
+        .Field("_saveAccumulator", &T::_saveAccumulator)
+        .Method("Spend1Minute", &T::Spend1Minute);
+}
+
+// OnlineSlotBase: one reward slot of the panel.
+template <class T>
+engine::TypeBuilder<T>& SlotFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("index", &T::index)
+        .Field("button", &T::button)
+        .Field("rewardText", &T::rewardText)
+        .Field("buttonText", &T::buttonText)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Field("coin", &T::coin)
+        .Field("petReward", &T::petReward)
+        .Field("requiredOnlineTime", &T::requiredOnlineTime)
+        .Field("potion", &T::potion)
+        .Field("coinAnimObject", &T::coinAnimObject)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("onReward", &T::onReward)
+        .Field("rewardIcon", &T::rewardIcon)
+        .Method("UpdateButtonText", &T::UpdateButtonText)
+        .Method("GetReward", &T::GetReward);
+}
+
+// A plain reward entry of a reward list.
+template <class T>
+engine::TypeBuilder<T>& RewardFields(engine::TypeBuilder<T>& type) {
+    return type.Field("requiredOnlineTime", &T::requiredOnlineTime)
+        .Field("coin", &T::coin)
+        .Field("petReward", &T::petReward)
+        .Field("potion", &T::potion);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RewardListFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Asset>().Field("rewards", &T::rewards);
+}
+
+// RewardPanelBase: the panel's wiring (a game adds its own fields after these).
+template <class T>
+engine::TypeBuilder<T>& PanelFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("slotsParent", &T::slotsParent)
+        .Field("rewardList", &T::rewardList)
+        .Field("slotTemplate", &T::slotTemplate)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("potionIcon", &T::potionIcon)
+        .Method("UpdateButtonText", &T::UpdateButtonText);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RedPointFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("redPointEvent", &T::redPointEvent)
+        .Field("onlinePanel", &T::onlinePanel)
+        .Method("CheckRedPoint", &T::CheckRedPoint);
+}
+
+template <class T>
+engine::TypeBuilder<T>& PassTimeFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Field("text", &T::text)
+        .Field("passTime", &T::passTime);
+}
+
+}  // namespace Online
