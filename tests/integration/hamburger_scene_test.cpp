@@ -30,13 +30,14 @@
 #include "games/hamburger/stations.h"
 #include "games/hamburger/tutorial.h"
 #include "games/hamburger/unlocks.h"
+#include "scene_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Hamburgers;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
 class Draws : public RandomSource {
   public:
@@ -57,36 +58,19 @@ class Draws : public RandomSource {
     int turn_ = 0;
 };
 
-class HamburgerScene : public ::testing::Test {
+class HamburgerScene : public gametest::SceneTest {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "hamburger-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;  // rewarded videos reward at once
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
+        SceneTest::SetUp();
         SetRandomSource(draws);
     }
     void TearDown() override {
         world.reset();
         SetRandomSource(nullptr);
-        engine::Input::ClearAll();
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        SceneTest::TearDown();
     }
     void Start() {
-        world.reset();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
+        NewWorld();
         ASSERT_NE(world->LoadSceneNow("Hamburger"), nullptr);
         world->RunFor(0.3f);
         player = world->FindWithTag("Player");
@@ -97,35 +81,9 @@ class HamburgerScene : public ::testing::Test {
         world->RunFor(0.25f);
     }
     engine::Entity* Named(const std::string& name) const { return world->Find(name, true); }
-    bool Shown(const std::string& name) const {
-        engine::Entity* e = Named(name);
-        return e && e->ActiveInHierarchy();
-    }
-    void Press(const std::string& name) {
-        engine::Entity* e = Named(name);
-        ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        e->GetComponent<engine::ui::Button>()->Press();
-        world->Step(kFrame);
-    }
-    std::string Text(const std::string& name) const {
-        engine::Entity* e = Named(name);
-        if (!e) return "<none>";
-        if (auto* t = e->GetComponent<engine::ui::Text>()) return t->text;
-        if (auto* t = e->GetComponent<engine::ui::WorldText>()) return t->text;
-        return "<none>";
-    }
     template <class T>
     T* Find() const {
         return world->FindObjectOfType<T>(true);
-    }
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
     }
     std::int64_t Money() const { return Find<MoneyManager>()->money; }
     // A game whose tutorial is done.
@@ -134,17 +92,6 @@ class HamburgerScene : public ::testing::Test {
                                                 LoadSaveSystem::SaveSystem::ToText(engine::Json{{"needTutorial", false}}));
     }
     static std::optional<engine::Json> Stored() { return LoadSaveSystem::SaveSystem::ReadStored(kHamburgerSaveName); }
-    void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
-        ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        auto c = e->GetComponent<engine::ui::RectTransform>()->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
-    }
     // The guide arrow shows its trail and its last arrow stands on `target`.
     void ExpectArrowOn(engine::Entity* target) {
         auto* guide = Find<GuideArrow>();
@@ -189,8 +136,6 @@ class HamburgerScene : public ::testing::Test {
         return true;
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
     std::shared_ptr<Draws> draws = std::make_shared<Draws>();
     engine::Entity* player = nullptr;
 };

@@ -28,35 +28,16 @@
 #include "games/jump/pets.h"
 #include "games/jump/shoes.h"
 #include "shell/items/inventory.h"
+#include "scene_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class JumpScene : public ::testing::Test {
+class JumpScene : public gametest::SceneTest {
   protected:
-    void SetUp() override {
-        engine::Input::ClearAll();
-        std::string tmpl = (fs::path(testing::TempDir()) / "jumpscene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        EventSystems::EventBus::Clear();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
     void Start() {
-        world = std::make_unique<engine::World>();
+        NewWorld();
         ASSERT_NE(world->LoadSceneNow("Jump"), nullptr);
         player = world->FindWithTag("Player");
         ASSERT_NE(player, nullptr);
@@ -75,37 +56,18 @@ class JumpScene : public ::testing::Test {
         player->GetTransform().SetPosition(feet);
         world->RunFor(0.3f);
     }
-    void Tap() {
+    // One press of the jump key.
+    void TapJump() {
         input.Press("Jump");
         world->Step(1.0f / 60);
         input.Release("Jump");
-        world->Step(1.0f / 60);
-    }
-    void Press(const char* name) {
-        engine::Entity* e = world->Find(name);
-        ASSERT_NE(e, nullptr) << name;
-        auto* b = e->GetComponent<engine::ui::Button>();
-        ASSERT_NE(b, nullptr) << name;
-        b->Press();
         world->Step(1.0f / 60);
     }
     template <class T>
     T* Find() const {
         return world->FindObjectOfType<T>(true);
     }
-    // Runs until the condition holds (checked every frame) or the time is up.
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(1.0f / 60);
-            if (done()) return true;
-        }
-        return false;
-    }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
     engine::Entity* player = nullptr;
 };
 
@@ -128,7 +90,7 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
 
     // Jumping raises the jump value, one gain per jump.
     for (int i = 0; i < 3; ++i) {
-        Tap();
+        TapJump();
         EXPECT_EQ(State(), Characters::ActionName::Jump);
         ASSERT_TRUE(RunUntil(3.0f, [&] { return State() != Characters::ActionName::Jump; }));
         world->RunFor(0.5f);
@@ -137,7 +99,7 @@ TEST_F(JumpScene, TheGameLoopAndItsSave) {
 
     // A coin cube overhead pays at every bump.
     PlaceAt({0, 0.05f, 5});
-    Tap();
+    TapJump();
     world->RunFor(1.5f);
     EXPECT_EQ(Coins(), 5);
 
@@ -316,7 +278,7 @@ TEST_F(JumpScene, EveryStageOfTheStaircaseIsReachedByTheAnimalThatUnlocksIt) {
         PlaceAt({0, lower + 0.05f, front - 1.2f});
         ASSERT_LT(Pos().z, front) << k;
         input.SetAxis("Vertical", 1.0f);
-        Tap();
+        TapJump();
         world->RunFor(1.5f);  // against the wall until the rise is cleared, then onto the stage
         input.SetAxis("Vertical", 0.0f);
         world->RunFor(2.0f);

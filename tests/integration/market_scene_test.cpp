@@ -31,42 +31,23 @@
 #include "games/market/skills.h"
 #include "games/market/upgrade_panel.h"
 #include "bridge/ad_manager.h"
+#include "scene_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Markets::MarketObj;
-constexpr float kFrame = 1.0f / 60;
+using gametest::kFrame;
 
-class MarketScene : public ::testing::Test {
+class MarketScene : public gametest::SceneTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "market-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        AdManager::TestMode = true;  // rewarded videos reward at once
-        world = std::make_unique<engine::World>();
-    }
     void TearDown() override {
         {
             engine::LogCapture log;
             world.reset();
             NoWarnings(log);
         }
-        engine::Time().timeScale = 1.0f;
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        SceneTest::TearDown();
     }
 
     // Loads the scene and, unless `watchIntro`, plays past the intro (4 s: flight, wait, fades).
@@ -88,32 +69,10 @@ class MarketScene : public ::testing::Test {
         ASSERT_TRUE(Shown("MarketHUD")) << "the intro is over";
     }
     void Reload() {
-        world.reset();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
+        NewWorld();
         Load();
     }
 
-    bool Shown(const char* name) const {
-        engine::Entity* e = world->Find(name);
-        return e && e->ActiveInHierarchy();
-    }
-    std::string Text(const char* name) const {
-        engine::Entity* e = world->Find(name);
-        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
-    void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
-        ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        auto c = e->GetComponent<engine::ui::RectTransform>()->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
-    }
 
     // Stands the player at `feet` and turns body and head to look at `target`.
     void LookFrom(glm::vec3 feet, glm::vec3 target) {
@@ -173,8 +132,6 @@ class MarketScene : public ::testing::Test {
                 ADD_FAILURE() << e.message;
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
     engine::Entity* player = nullptr;
     engine::Entity* head = nullptr;
     Markets::HandSlot* hand = nullptr;

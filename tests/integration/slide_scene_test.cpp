@@ -41,13 +41,14 @@
 #include "games/slide/slide_down.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/tools.h"
+#include "scene_test.h"
 
 namespace fs = std::filesystem;
 using Characters::ActionName;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
 // The tests that buy with rewarded videos need the developer build's test-mode
 // rewards (the video rewards at once); other builds skip them.
@@ -57,34 +58,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 #define NEEDS_DEV_REWARDS() GTEST_SKIP() << "needs the developer build's test-mode rewards (GAME_DEV)"
 #endif
 
-class SlideScene : public ::testing::Test {
+class SlideScene : public gametest::SceneTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "slide-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-#if GAME_DEV
-        AdManager::TestMode = true;  // rewarded videos reward at once
-#endif
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
     void TearDown() override {
         world.reset();
-        engine::Input::ClearAll();
-        AdManager::ResetStatics();
-#if GAME_DEV
-        AdManager::TestMode = false;
-#endif
         Slides::PetRandom::SetSources({}, {});
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        SceneTest::TearDown();
     }
 
     // Loads the scene by name (as the scene manager does) and finds its parts.
@@ -111,37 +90,6 @@ class SlideScene : public ::testing::Test {
     float Strength() const { return attributes->GetAttributeValue(Slides::SlideAttribute::AddSpeed); }
     ActionName State() const { return machine->CurrentAction(); }
     glm::vec3 Pos() const { return player->GetTransform().Position(); }
-    bool Shown(const char* name) const {
-        engine::Entity* e = world->Find(name);
-        return e && e->ActiveInHierarchy();
-    }
-
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    // A tap in the middle of the named UI element, through the UI's hit test.
-    void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
-        ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        Tap(e);
-    }
-    void Tap(engine::Entity* e) {
-        auto* rt = e->GetComponent<engine::ui::RectTransform>();
-        ASSERT_NE(rt, nullptr) << e->Name();
-        auto c = rt->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
-    }
 
     // Walks with the stick (camera-relative; the test faces the camera along +Z
     // first) until the climb has started.
@@ -175,9 +123,6 @@ class SlideScene : public ::testing::Test {
         EXPECT_EQ(money->money, before + expectedPay);
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
     engine::Entity* player = nullptr;
     Characters::CStateMachine* machine = nullptr;
     Slides::SlideAttributes* attributes = nullptr;
