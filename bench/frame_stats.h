@@ -1,22 +1,29 @@
 #pragma once
-// What the one-minute play benchmarks share: a private data folder and the
-// frame-time counters.
+// What the one-minute play benchmarks share: a private data folder, the
+// frame-time counters and the loop that plays minutes of a scene with a bot.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <numeric>
 #include <vector>
 
 #include "core/save/save_system.h"
+#include "engine/input.h"
+#include "engine/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/world.h"
 
 namespace benchplay {
 
@@ -71,6 +78,69 @@ inline void ReportFrameTimes(benchmark::State& state, const std::vector<double>&
 // The number of runs (iterations) to divide per-run totals by, at least 1.
 inline double Runs(const benchmark::State& state) {
     return static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+}
+
+// One play benchmark: the scene, and what the game adds around the common loop.
+// `Bot` is built on the loaded world and offers `bool Ready()` and
+// `void Frame(int i)` (its input for frame i, set before the frame; not timed).
+template <class Bot>
+struct Minute {
+    const char* scene = "";
+    const char* missing = "";  // the error when the bot isn't ready
+    int frames = 3600;         // one minute at 60 fps
+    std::function<void()> beforeLoad;             // e.g. a stored game to start from
+    std::function<void(engine::World&)> prepare;  // after the first frame, before the bot
+    std::function<void(Bot&, int frame)> afterStep;  // after each timed frame (counting)
+    std::function<void(Bot&)> tally;              // once the minute is over
+};
+
+// Plays one minute per iteration, each a new game in a new world: the bot's
+// input, then one timed fixed frame of game logic plus physics (no drawing).
+// Reports the frame counters; what the game counts goes through its hooks.
+template <class Bot>
+void PlayMinutes(benchmark::State& state, const Minute<Bot>& minute) {
+    constexpr float kStep = 1.0f / 60.0f;
+    engine::SetStderrLevel(engine::LogLevel::Error);
+    std::string name = "bench-";
+    for (const char* c = minute.scene; *c; ++c) name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    PlayFolder folder(name);
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(minute.frames) * 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Input::ClearAll();
+        if (minute.beforeLoad) minute.beforeLoad();
+        auto w = std::make_unique<engine::World>();
+        if (!w->LoadScene(minute.scene)) {
+            state.SkipWithError((std::string("no ") + minute.scene + " scene").c_str());
+            break;
+        }
+        w->Step(kStep);
+        if (minute.prepare) minute.prepare(*w);
+        Bot bot(*w);
+        if (!bot.Ready()) {
+            state.SkipWithError(minute.missing);
+            break;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < minute.frames; ++i) {
+            bot.Frame(i);
+            const auto t0 = std::chrono::steady_clock::now();
+            w->Step(kStep);
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (minute.afterStep) minute.afterStep(bot, i);
+        }
+        state.PauseTiming();
+        if (minute.tally) minute.tally(bot);
+        w.reset();
+        engine::Input::ClearAll();
+        folder.NewGame();  // every minute starts from a new game
+        state.ResumeTiming();
+    }
+    ReportFrameTimes(state, ms);
+    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 }
 
 }  // namespace benchplay

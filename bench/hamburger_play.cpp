@@ -8,23 +8,15 @@
 // and the foods cooked in the minute.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <numeric>
-#include <string>
 #include <vector>
 
 #include "bench/frame_stats.h"
 #include "core/save/save_system.h"
 #include "engine/entity.h"
 #include "engine/input.h"
-#include "engine/log.h"
-#include "engine/storage/data_folder.h"
-#include "engine/storage/preferences.h"
 #include "engine/world.h"
 #include "games/hamburger/food.h"
 #include "games/hamburger/gacha.h"
@@ -33,7 +25,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Hamburgers;
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -58,6 +49,8 @@ class Bot {
   public:
     explicit Bot(engine::World& w) : w_(w) {
         player_ = w.FindWithTag("Player");
+        plate_ = w.FindObjectOfType<Plate>(true);
+        platedAtStart_ = plate_ ? plate_->objectStack.size() : 0;
         lever_ = w.FindObjectOfType<GachaSwitch>(true);
         display_ = w.FindObjectOfType<GachaDisplay>(true);
         hand_ = w.FindObjectOfType<HItemSlot>(true);
@@ -65,6 +58,10 @@ class Bot {
         for (auto* p : w.FindObjectsOfType<FryingPan>(true)) stations_.push_back(p);
     }
     bool Ready() const { return player_ && lever_ && display_ && hand_ && !stations_.empty(); }
+    // Foods that reached the plate since the bot began.
+    double Cooked() const {
+        return plate_ ? static_cast<double>(plate_->objectStack.size() - platedAtStart_) : 0.0;
+    }
 
     void Frame(int i) {
         input_.SetAxis("Horizontal", 0.3f * std::sin(static_cast<float>(i) * 0.05f));
@@ -87,6 +84,8 @@ class Bot {
     }
 
   private:
+    Plate* plate_ = nullptr;
+    std::size_t platedAtStart_ = 0;
     void Place(glm::vec3 p) { player_->GetTransform().SetPosition(p); }
     void Cook() {
         HamburgerItem* held = hand_->CurrentItem();
@@ -114,52 +113,18 @@ class Bot {
 };
 
 void HamburgerPlayMinute(benchmark::State& state) {
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    benchplay::PlayFolder folder("bench-hamburger");
-
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     double cooked = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Input::ClearAll();
+    benchplay::Minute<Bot> minute;
+    minute.scene = "Hamburger";
+    minute.missing = "the Hamburger scene lacks its player, machine, hand or stations";
+    minute.frames = kFrames;
+    minute.beforeLoad = [] {
         LoadSaveSystem::SaveSystem::WriteStored(kHamburgerSaveName, LoadSaveSystem::SaveSystem::ToText(StoredGame()));
-        auto w = std::make_unique<engine::World>();
-        if (!w->LoadScene("Hamburger")) {
-            state.SkipWithError("no Hamburger scene");
-            break;
-        }
-        w->Step(kFrame);
-        w->Step(kFrame);
-        Bot bot(*w);
-        if (!bot.Ready()) {
-            state.SkipWithError("the Hamburger scene lacks its player, machine, hand or stations");
-            break;
-        }
-        Plate* plate = w->FindObjectOfType<Plate>(true);
-        const std::size_t before = plate ? plate->objectStack.size() : 0;
-        state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
-            bot.Frame(i);
-            const auto t0 = std::chrono::steady_clock::now();
-            w->Step(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        state.PauseTiming();
-        if (plate) cooked += static_cast<double>(plate->objectStack.size() - before);
-        w.reset();
-        engine::Input::ClearAll();
-        folder.NewGame();
-        state.ResumeTiming();
-    }
-    if (!ms.empty()) {
-        benchplay::ReportFrameTimes(state, ms);
-        const double runs = benchplay::Runs(state);
-        state.counters["foods_cooked_per_minute"] = cooked / runs;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
-
+    };
+    minute.prepare = [](engine::World& w) { w.Step(kFrame); };
+    minute.tally = [&](Bot& bot) { cooked += bot.Cooked(); };
+    benchplay::PlayMinutes(state, minute);
+    state.counters["foods_cooked_per_minute"] = cooked / benchplay::Runs(state);
 }
 
 BENCHMARK(HamburgerPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);

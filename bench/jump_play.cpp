@@ -5,32 +5,22 @@
 // in milliseconds, and the jumps and coins of the minute.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <numeric>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include "bench/frame_stats.h"
 #include "bench/idle_copies.h"
-#include "core/save/save_system.h"
 #include "engine/entity.h"
 #include "engine/input.h"
-#include "engine/log.h"
 #include "engine/physics/free_look_camera.h"
-#include "engine/storage/data_folder.h"
-#include "engine/storage/preferences.h"
 #include "engine/world.h"
 #include "games/jump/jump_actions.h"
 #include "shell/items/inventory.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -41,10 +31,12 @@ class Bot {
         player_ = w.FindWithTag("Player");
         rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
         if (player_) jump_ = player_->GetComponentInChildren<Jumps::AnimalJump>();
+        if (jump_) jump_->OnJump.Add(events::ListenerId::Keyed(this, &jumps), [this] { ++jumps; });
     }
     bool Ready() const { return player_ && rig_ && jump_; }
     Jumps::AnimalJump* Jump() const { return jump_; }
     Items::Inventory* Inventory() const { return player_->GetComponent<Items::Inventory>(); }
+    int jumps = 0;
 
     void Frame(int i) {
         const float t = static_cast<float>(i) * kFrame;
@@ -67,56 +59,26 @@ class Bot {
 };
 
 void PlayMinute(benchmark::State& state, int copies) {
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    benchplay::PlayFolder folder("bench-jump");
-
-    std::vector<double> ms;
     std::size_t idle = 0;
-    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     int jumps = 0;
     std::int64_t coins = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Input::ClearAll();
-        auto w = std::make_unique<engine::World>();
-        if (!w->LoadScene("Jump")) {
-            state.SkipWithError("no Jump scene");
-            break;
-        }
-        w->Step(kFrame);
-        idle = bench::AddIdleCopies(*w, {"Staircase", "Landing0", "Landing1"}, copies);
-        w->Step(kFrame);
-        Bot bot(*w);
-        if (!bot.Ready()) {
-            state.SkipWithError("the Jump scene lacks its player, camera or jump");
-            break;
-        }
-        bot.Jump()->OnJump.Add(events::ListenerId::Keyed(&jumps, &jumps), [&jumps] { ++jumps; });
-        state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
-            bot.Frame(i);
-            const auto t0 = std::chrono::steady_clock::now();
-            w->Step(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        state.PauseTiming();
+    benchplay::Minute<Bot> minute;
+    minute.scene = "Jump";
+    minute.missing = "the Jump scene lacks its player, camera or jump";
+    minute.frames = kFrames;
+    minute.prepare = [&](engine::World& w) {
+        idle = bench::AddIdleCopies(w, {"Staircase", "Landing0", "Landing1"}, copies);
+        w.Step(kFrame);
+    };
+    minute.tally = [&](Bot& bot) {
+        jumps += bot.jumps;
         coins += bot.Inventory()->GetTotalQuantity(1);
-        w.reset();
-        engine::Input::ClearAll();
-        // Every minute starts from a new game.
-        folder.NewGame();
-        state.ResumeTiming();
-    }
-    if (!ms.empty()) {
-        benchplay::ReportFrameTimes(state, ms);
-        const double runs = benchplay::Runs(state);
-        if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
-        state.counters["jumps_per_minute"] = static_cast<double>(jumps) / runs;
-        state.counters["coins_per_minute"] = static_cast<double>(coins) / runs;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
-
+    };
+    benchplay::PlayMinutes(state, minute);
+    const double runs = benchplay::Runs(state);
+    if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
+    state.counters["jumps_per_minute"] = static_cast<double>(jumps) / runs;
+    state.counters["coins_per_minute"] = static_cast<double>(coins) / runs;
 }
 
 void JumpPlayMinute(benchmark::State& state) { PlayMinute(state, 1); }

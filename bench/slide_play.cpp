@@ -5,32 +5,21 @@
 // physics (no drawing) as counters, in milliseconds.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <numeric>
-#include <string>
-#include <vector>
 
 #include "bench/frame_stats.h"
 #include "bench/idle_copies.h"
 #include "character/actions/action_model.h"
-#include "core/save/save_system.h"
 #include "engine/entity.h"
 #include "engine/input.h"
-#include "engine/log.h"
 #include "engine/physics/free_look_camera.h"
-#include "engine/storage/data_folder.h"
-#include "engine/storage/preferences.h"
 #include "engine/world.h"
 #include "games/slide/climb.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -39,14 +28,21 @@ class Bot {
   public:
     explicit Bot(engine::World& w) {
         player_ = w.FindWithTag("Player");
-        machine_ = player_->GetComponent<Characters::CStateMachine>();
+        machine_ = player_ ? player_->GetComponent<Characters::CStateMachine>() : nullptr;
         climb_ = w.FindObjectOfType<Slides::ClimbSlide>();
         end_ = w.FindObjectOfType<StartSlideButton>(true);  // the climbing HUD is hidden now
         rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
     }
     bool Ready() const { return player_ && machine_ && climb_ && end_ && rig_; }
 
-    void Frame() {
+    // Counts the climbs begun.
+    void AfterStep() {
+        if (climb_->isClimbing && !was_) ++climbs;
+        was_ = climb_->isClimbing;
+    }
+    int climbs = 0;
+
+    void Frame(int) {
         const glm::vec3 p = player_->GetTransform().Position();
         if (climb_->isClimbing) {
             input_.SetAxis("Horizontal", 0.0f);
@@ -68,57 +64,25 @@ class Bot {
     Slides::ClimbSlide* climb_ = nullptr;
     StartSlideButton* end_ = nullptr;
     engine::FreeLookCamera* rig_ = nullptr;
+    bool was_ = false;
 };
 
 void PlayMinute(benchmark::State& state, int copies) {
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    benchplay::PlayFolder folder("bench-slide");
-
-    std::vector<double> ms;
     std::size_t idle = 0;
-    ms.reserve(static_cast<std::size_t>(kFrames) * 2);
     int climbs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Input::ClearAll();
-        auto w = std::make_unique<engine::World>();
-        if (!w->LoadScene("Slide")) {
-            state.SkipWithError("no Slide scene");
-            break;
-        }
-        w->Step(kFrame);
-        idle = bench::AddIdleCopies(*w, {"Trees", "EndPlatform"}, copies);
-        w->Step(kFrame);
-        Bot bot(*w);
-        if (!bot.Ready()) {
-            state.SkipWithError("the Slide scene lacks its player or climb");
-            break;
-        }
-        auto* climb = w->FindObjectOfType<Slides::ClimbSlide>();
-        bool was = false;
-        state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
-            bot.Frame();
-            const auto t0 = std::chrono::steady_clock::now();
-            w->Step(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            if (climb->isClimbing && !was) ++climbs;
-            was = climb->isClimbing;
-        }
-        state.PauseTiming();
-        w.reset();
-        engine::Input::ClearAll();
-        state.ResumeTiming();
-    }
-    if (!ms.empty()) {
-        benchplay::ReportFrameTimes(state, ms);
-        if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
-        state.counters["climbs_per_minute"] =
-            static_cast<double>(climbs) / benchplay::Runs(state);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
-
+    benchplay::Minute<Bot> minute;
+    minute.scene = "Slide";
+    minute.missing = "the Slide scene lacks its player or climb";
+    minute.frames = kFrames;
+    minute.prepare = [&](engine::World& w) {
+        idle = bench::AddIdleCopies(w, {"Trees", "EndPlatform"}, copies);
+        w.Step(kFrame);
+    };
+    minute.afterStep = [](Bot& bot, int) { bot.AfterStep(); };
+    minute.tally = [&](Bot& bot) { climbs += bot.climbs; };
+    benchplay::PlayMinutes(state, minute);
+    if (copies > 1) state.counters["idle_objects"] = static_cast<double>(idle);
+    state.counters["climbs_per_minute"] = static_cast<double>(climbs) / benchplay::Runs(state);
 }
 
 void SlidePlayMinute(benchmark::State& state) { PlayMinute(state, 1); }

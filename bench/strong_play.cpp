@@ -8,14 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 #include "bench/frame_stats.h"
 #include "engine/entity.h"
 #include "engine/input.h"
-#include "engine/log.h"
 #include "engine/physics/free_look_camera.h"
 #include "engine/world.h"
 #include "games/strong/strong_levels.h"
@@ -64,50 +61,16 @@ class Bot {
 };
 
 void StrongPlayMinute(benchmark::State& state) {
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    benchplay::PlayFolder folder("bench-strong");
-
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     std::int64_t strength = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Input::ClearAll();
-        auto w = std::make_unique<engine::World>();
-        if (!w->LoadScene("Strong")) {
-            state.SkipWithError("no Strong scene");
-            break;
-        }
-        w->Step(kFrame);
-        Bot bot(*w);
-        if (!bot.Ready()) {
-            state.SkipWithError("the Strong scene lacks its player, camera or strength");
-            break;
-        }
-        // Enough strength for the first lane.
-        w->FindObjectOfType<Strongs::StrongValue>()->AddSpeedValue(100);
-        state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
-            bot.Frame(i);
-            const auto t0 = std::chrono::steady_clock::now();
-            w->Step(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        state.PauseTiming();
-        strength += bot.Strength();
-        w.reset();
-        engine::Input::ClearAll();
-        // Every minute starts from a new game.
-        folder.NewGame();
-        state.ResumeTiming();
-    }
-    if (!ms.empty()) {
-        benchplay::ReportFrameTimes(state, ms);
-        const double runs = benchplay::Runs(state);
-        state.counters["strength_per_minute"] = static_cast<double>(strength) / runs;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
+    benchplay::Minute<Bot> minute;
+    minute.scene = "Strong";
+    minute.missing = "the Strong scene lacks its player, camera or strength";
+    minute.frames = kFrames;
+    // Enough strength for the first lane.
+    minute.prepare = [](engine::World& w) { w.FindObjectOfType<Strongs::StrongValue>()->AddSpeedValue(100); };
+    minute.tally = [&](Bot& bot) { strength += bot.Strength(); };
+    benchplay::PlayMinutes(state, minute);
+    state.counters["strength_per_minute"] = static_cast<double>(strength) / benchplay::Runs(state);
 }
 
 BENCHMARK(StrongPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
