@@ -9,6 +9,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "shell/generals/floating_object.h"
+#include "ui/binding/click.h"
 
 namespace {
 
@@ -359,10 +360,7 @@ void GachaButton::InitUI() {
     if (wired_) return;
     wired_ = true;
     if (auto* b = OwnButton(this, button)) {
-        engine::Ref<GachaButton> self(this);
-        b->onClick.AddListener([self] {
-            if (GachaButton* g = self.Get()) g->OnClick();
-        });
+        UI::BindClick(b, this, &GachaButton::OnClick);
     }
     if (GachaSwitch* s = gachaSwitch.Get()) {
         s->OnPlayerEnter.Add(this, &GachaButton::ShowButton);
@@ -390,10 +388,7 @@ void PurchaseButton::InitUI() {
     if (wired_) return;
     wired_ = true;
     if (auto* b = OwnButton(this, button)) {
-        engine::Ref<PurchaseButton> self(this);
-        b->onClick.AddListener([self] {
-            if (PurchaseButton* p = self.Get()) p->OnClick();
-        });
+        UI::BindClick(b, this, &PurchaseButton::OnClick);
     }
     if (GachaDisplay* d = gachaDisplay.Get()) {
         d->OnPlayerEnter.Add(this, &PurchaseButton::ShowButton);
@@ -432,10 +427,7 @@ void DropItemButton::InitUI() {
     if (wired_) return;
     wired_ = true;
     if (auto* b = OwnButton(this, button)) {
-        engine::Ref<DropItemButton> self(this);
-        b->onClick.AddListener([self] {
-            if (DropItemButton* d = self.Get()) d->OnClick();
-        });
+        UI::BindClick(b, this, &DropItemButton::OnClick);
     }
     if (HItemSlot* h = itemSlot.Get()) {
         h->OnItemPickedUp.Add(this, &DropItemButton::ShowButton);

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "ui/binding/click.h"
 
 namespace Hamburgers {
 
@@ -439,10 +440,7 @@ void GetMoneyButton::OnCreate() {
     if (!button.Get() && GetEntity()) button = engine::Ref<engine::ui::Button>(GetEntity()->GetComponent<engine::ui::Button>());
     if (auto* t = moneyText.Get()) t->SetText("获得$" + Tools::NumberType::FormatLong(moneyAmount));
     if (auto* b = button.Get()) {
-        engine::Ref<GetMoneyButton> self(this);
-        b->onClick.AddListener([self] {
-            if (GetMoneyButton* g = self.Get()) g->OnClickGetMoney();
-        });
+        UI::BindClick(b, this, &GetMoneyButton::OnClickGetMoney);
     }
 }
 
@@ -498,15 +496,10 @@ void GetMoneySet::Load(const HSaveData& data) {
 }
 
 void DoubleButton::OnCreate() {
-    engine::Ref<DoubleButton> self(this);
     if (auto* b = doubleMoneyButton.Get())
-        b->onClick.AddListener([self] {
-            if (DoubleButton* d = self.Get()) d->OnDoubleMoneyButtonClick();
-        });
+        UI::BindClick(b, this, &DoubleButton::OnDoubleMoneyButtonClick);
     if (auto* b = doubleSpeedButton.Get())
-        b->onClick.AddListener([self] {
-            if (DoubleButton* d = self.Get()) d->OnDoubleSpeedButtonClick();
-        });
+        UI::BindClick(b, this, &DoubleButton::OnDoubleSpeedButtonClick);
     if (DoubleManager* d = DoubleManager::Instance()) {
         d->OnDoubleMoneyChanged.Add(this, &DoubleButton::OnDoubleMoneyChanged);
         d->OnDoubleSpeedChanged.Add(this, &DoubleButton::OnDoubleSpeedChanged);

@@ -15,6 +15,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/hamburger/plate.h"
+#include "ui/binding/click.h"
 
 namespace Hamburgers {
 
@@ -368,10 +369,7 @@ void PutInFoodButton::InitUI() {
     wired_ = true;
     if (!button.Get() && GetEntity()) button = engine::Ref<engine::ui::Button>(GetEntity()->GetComponent<engine::ui::Button>());
     if (auto* b = button.Get()) {
-        engine::Ref<PutInFoodButton> self(this);
-        b->onClick.AddListener([self] {
-            if (PutInFoodButton* p = self.Get()) p->OnClick();
-        });
+        UI::BindClick(b, this, &PutInFoodButton::OnClick);
     }
     using EventSystems::EventBus;
     using EventSystems::StringId;

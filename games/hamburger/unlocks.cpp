@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "ui/binding/click.h"
 
 namespace Hamburgers {
 
@@ -108,9 +109,7 @@ void UnlockButton::InitUI() {
         }
     if (!button.Get() && GetEntity()) button = engine::Ref<engine::ui::Button>(GetEntity()->GetComponent<engine::ui::Button>());
     if (auto* b = button.Get())
-        b->onClick.AddListener([self] {
-            if (UnlockButton* u = self.Get()) u->OnButtonClick();
-        });
+        UI::BindClick(b, this, &UnlockButton::OnButtonClick);
 }
 
 void UnlockButton::Show(UnlockPrompt* unlockPrompt) {

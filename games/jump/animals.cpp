@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "games/jump/jump_value.h"
+#include "ui/binding/click.h"
 
 namespace Jumps {
 
@@ -110,10 +111,7 @@ void EvolutionPanel::InitUI() {
     if (AnimalEvolution* e = animalEvolution.Get()) e->onAnimalEvoluted.Add(this, &EvolutionPanel::UpdatePanel);
     if (engine::ui::Button* b = evolutionButton.Get()) {
         b->onClick.RemoveListener(clickId_);
-        engine::Ref<EvolutionPanel> self(this);
-        clickId_ = b->onClick.AddListener([self] {
-            if (EvolutionPanel* p = self.Get()) p->Evolotion();
-        });
+        clickId_ = UI::BindClick(b, this, &EvolutionPanel::Evolotion);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/transform.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "ui/binding/click.h"
 
 namespace Jumps {
 
@@ -171,11 +172,8 @@ void LadderUnlockPanel::InitUI() {
     SingletonUI::InitUI();
     if (Instance() != this || bound_) return;
     bound_ = true;
-    engine::Ref<LadderUnlockPanel> self(this);
     if (engine::ui::Button* b = button.Get())
-        b->onClick.AddListener([self] {
-            if (LadderUnlockPanel* p = self.Get()) p->OnUnlockButtonClicked_Save();
-        });
+        UI::BindClick(b, this, &LadderUnlockPanel::OnUnlockButtonClicked_Save);
 }
 
 engine::Entity* LadderUnlockPanel::PanelObject() {

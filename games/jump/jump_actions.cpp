@@ -10,6 +10,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "shell/scenes/game_scene_manager.h"
+#include "ui/binding/click.h"
 
 namespace Jumps {
 
@@ -185,10 +186,7 @@ void StepAudio::OnFixedUpdate() {
 
 void AutoJumpButton::OnStart() {
     if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<AutoJumpButton> self(this);
-        clickId_ = b->onClick.AddListener([self] {
-            if (AutoJumpButton* a = self.Get()) a->ToggleAutoJump();
-        });
+        clickId_ = UI::BindClick(b, this, &AutoJumpButton::ToggleAutoJump);
     }
     lastManualJumpTime = engine::Time().time;
 }

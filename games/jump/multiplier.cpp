@@ -8,6 +8,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/jump/jump_value.h"
+#include "ui/binding/click.h"
 #include "ui/widgets/text_prompt.h"
 
 namespace Jumps {
@@ -141,11 +142,8 @@ void DoubleJumpValue::Load(const JumpSaveData& data) {
 // ---- developer buttons -----------------------------------------------------------------
 
 void JumpGet1M::OnStart() {
-    engine::Ref<JumpGet1M> self(this);
     if (engine::ui::Button* b = button.Get())
-        b->onClick.AddListener([self] {
-            if (JumpGet1M* s = self.Get()) s->Press();
-        });
+        UI::BindClick(b, this, &JumpGet1M::Press);
 }
 
 void JumpGet1M::Press() {
@@ -159,11 +157,8 @@ void JumpGet1M::Press() {
 }
 
 void JumpPlus50::OnStart() {
-    engine::Ref<JumpPlus50> self(this);
     if (engine::ui::Button* b = button.Get())
-        b->onClick.AddListener([self] {
-            if (JumpPlus50* s = self.Get()) s->Press();
-        });
+        UI::BindClick(b, this, &JumpPlus50::Press);
 }
 
 void JumpPlus50::Press() {

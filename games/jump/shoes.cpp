@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "games/jump/hud.h"
 #include "games/jump/jump_value.h"
+#include "ui/binding/click.h"
 
 namespace Jumps {
 
@@ -244,13 +245,9 @@ void ShooseDisplayButton::InitUI() {
     bound_ = true;
     engine::Ref<ShooseDisplayButton> self(this);
     if (engine::ui::Button* b = purchaseButton.Get())
-        b->onClick.AddListener([self] {
-            if (ShooseDisplayButton* s = self.Get()) s->OnPurchase();
-        });
+        UI::BindClick(b, this, &ShooseDisplayButton::OnPurchase);
     if (engine::ui::Button* b = equipButton.Get())
-        b->onClick.AddListener([self] {
-            if (ShooseDisplayButton* s = self.Get()) s->OnEquip();
-        });
+        UI::BindClick(b, this, &ShooseDisplayButton::OnEquip);
     if (ShooseDisplay* d = display.Get(); d && !subscribedDisplay_.Get()) {
         d->AddOnDataChanged(events::ListenerId::Keyed(this, d), [self](UI::GridPanel::ISlot<ShooseSO>* slot) {
             if (ShooseDisplayButton* s = self.Get()) s->OnDisplayDataChanged(slot);

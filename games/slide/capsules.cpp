@@ -13,6 +13,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/slide/economy.h"
+#include "ui/binding/click.h"
 
 namespace Slides {
 
@@ -60,10 +61,7 @@ void CapsuleToyPanel::OnCreate() {
     unlockStates.index = index;
     appear = UI::FindAppearance(panel.Get());
     if (engine::ui::Button* b = hatch.Get()) {
-        engine::Ref<CapsuleToyPanel> self(this);
-        b->onClick.AddListener([self] {
-            if (CapsuleToyPanel* p = self.Get()) p->Hatch();
-        });
+        UI::BindClick(b, this, &CapsuleToyPanel::Hatch);
     }
 }
 
@@ -295,10 +293,7 @@ engine::Routine DisplayPet::RestoreMaskAlpha(float delay) {
 void HeavenShop::OnCreate() {
     appearance = UI::FindAppearance(panel.Get());
     if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<HeavenShop> self(this);
-        b->onClick.AddListener([self] {
-            if (HeavenShop* s = self.Get()) s->AD();
-        });
+        UI::BindClick(b, this, &HeavenShop::AD);
     }
 }
 
@@ -341,10 +336,7 @@ void HeavenShopTrigger::OnPetChanged() {
 
 void ClaimPet::OnCreate() {
     if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<ClaimPet> self(this);
-        b->onClick.AddListener([self] {
-            if (ClaimPet* c = self.Get()) c->Claim();
-        });
+        UI::BindClick(b, this, &ClaimPet::Claim);
     }
 }
 

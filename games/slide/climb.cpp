@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/world.h"
 #include "shell/scenes/environment_lighting.h"
+#include "ui/binding/click.h"
 
 namespace Slides {
 
@@ -376,10 +377,7 @@ void OutoButton::OnUpdate() {
 
 void StartSlideButton::OnCreate() {
     if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<StartSlideButton> self(this);
-        b->onClick.AddListener([self] {
-            if (StartSlideButton* s = self.Get()) s->EndClimb();
-        });
+        UI::BindClick(b, this, &StartSlideButton::EndClimb);
     }
 }
 
@@ -390,10 +388,7 @@ void StartSlideButton::EndClimb() {
 
 void DoubleSpeed::OnCreate() {
     if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<DoubleSpeed> self(this);
-        b->onClick.AddListener([self] {
-            if (DoubleSpeed* s = self.Get()) s->AD();
-        });
+        UI::BindClick(b, this, &DoubleSpeed::AD);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/trail.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "ui/binding/click.h"
 #include "ui/widgets/text_prompt.h"
 
 namespace Slides {
@@ -120,10 +121,7 @@ void Equipment::EndSlide() {
 void ShopSlot::OnCreate() {
     button = GetEntity()->GetComponent<engine::ui::Button>();
     if (engine::ui::Button* b = button.Get()) {
-        engine::Ref<ShopSlot> self(this);
-        b->onClick.AddListener([self] {
-            if (ShopSlot* s = self.Get()) s->Click();
-        });
+        UI::BindClick(b, this, &ShopSlot::Click);
     }
 }
 
@@ -305,15 +303,10 @@ void ToolShopDisplay::SetDisplay(ShopSlot* shown) {
 // ---- ToolShopButtons ----------------------------------------------------------------
 
 void ToolShopButtons::OnStart() {
-    engine::Ref<ToolShopButtons> self(this);
     if (engine::ui::Button* b = buy.Get())
-        b->onClick.AddListener([self] {
-            if (ToolShopButtons* s = self.Get()) s->Buy();
-        });
+        UI::BindClick(b, this, &ToolShopButtons::Buy);
     if (engine::ui::Button* b = arm.Get())
-        b->onClick.AddListener([self] {
-            if (ToolShopButtons* s = self.Get()) s->Arm();
-        });
+        UI::BindClick(b, this, &ToolShopButtons::Arm);
 }
 
 void ToolShopButtons::SetButtons(ShopSlot* slot) {

@@ -5,20 +5,16 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "shell/menu/menu.h"
+#include "ui/binding/click.h"
 #include "ui/window/window.h"
 
 namespace UI {
 
 void PausePanel::OnCreate() {
-    engine::Ref<PausePanel> self(this);
     if (auto* b = resumeButton.Get())
-        b->onClick.AddListener([self] {
-            if (auto* p = self.Get()) p->Resume();
-        });
+        BindClick(b, this, &PausePanel::Resume);
     if (auto* b = quitButton.Get())
-        b->onClick.AddListener([self] {
-            if (auto* p = self.Get()) p->QuitToMenu();
-        });
+        BindClick(b, this, &PausePanel::QuitToMenu);
 }
 
 void PausePanel::OnEnable() {

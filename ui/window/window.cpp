@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/ui/canvas.h"
+#include "ui/binding/click.h"
 
 namespace UIFrame {
 
@@ -197,10 +198,7 @@ void HideButtonBase::InitUI() {
         engine::LogError("HideButtonBase: No Button component found on this object.");
         return;
     }
-    engine::Ref<HideButtonBase> self(this);
-    b->onClick.AddListener([self] {
-        if (auto* s = self.Get()) s->OnButtonPressed();
-    });
+    UI::BindClick(b, this, &HideButtonBase::OnButtonPressed);
 }
 
 void HideButtonBase::ShowButton() {
