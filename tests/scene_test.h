@@ -1,81 +1,38 @@
 #pragma once
-// The fixture base of the whole-scene tests: a private data folder per test
-// (preferences, saves), cleared input and events, rewarded videos that reward at
-// once in developer builds, a world to load scenes into, and the usual ways to
-// drive a scene headless (frames until something holds, taps through the UI's hit
+// The fixture base of the whole-scene tests: a world test (private data folder,
+// cleared input and events) whose rewarded videos reward at once in developer
+// builds and whose world starts without a scene, and the usual ways to drive a
+// scene headless (frames until something holds, taps through the UI's hit
 // test, button presses, texts and visibility by name). A game's fixture derives
 // from it, finds its scene's parts and resets its own statics in TearDown before
 // calling this one.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 
-#include "bridge/ad_manager.h"
 #include "core/events/event_bus.h"
-#include "core/save/save_system.h"
-#include "engine/clock.h"
 #include "engine/entity.h"
 #include "engine/input.h"
-#include "engine/storage/data_folder.h"
-#include "engine/storage/preferences.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/world_text.h"
 #include "engine/world.h"
+#include "world_test.h"
 
 namespace gametest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public WorldTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::path(testing::TempDir()) / "scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-#if GAME_DEV
-        AdManager::TestMode = InstantVideos();
-#endif
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        AdManager::ResetStatics();
-#if GAME_DEV
-        AdManager::TestMode = false;
-#endif
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    // Scenes are loaded by name into the world, so it starts without one.
+    SceneTest() : WorldTest("") {}
 
-    // Rewarded videos reward at once (developer builds); a fixture that watches
-    // the real video flow answers false.
-    virtual bool InstantVideos() const { return true; }
-
-    // A new, empty world (as after leaving the game), with the event channels cleared.
-    void NewWorld() {
-        world.reset();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
+    bool InstantVideos() const override { return true; }
 
     std::string SceneName() const { return world->ActiveScene() ? world->ActiveScene()->Name() : ""; }
     bool InScene(std::string_view name) const { return SceneName() == name; }
@@ -131,8 +88,6 @@ class SceneTest : public ::testing::Test {
         world->Step(kFrame);
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<engine::World> world;
     engine::ScriptedInput input;
 };
 

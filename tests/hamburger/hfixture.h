@@ -26,6 +26,7 @@
 #include "games/hamburger/gacha.h"
 #include "games/hamburger/plate.h"
 #include "games/hamburger/stations.h"
+#include "world_test.h"
 
 namespace htest {
 
@@ -52,36 +53,21 @@ class ScriptedRandom : public RandomSource {
     }
 };
 
-class HamburgerFixture : public ::testing::Test {
+class HamburgerFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
+    HamburgerFixture() : WorldTest("Test") {}
+    bool InstantVideos() const override { return true; }
+
     std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
 
     void SetUp() override {
-        engine::Input::ClearAll();
-        std::string tmpl = (fs::path(testing::TempDir()) / "hamburger-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;
-        EventSystems::EventBus::Clear();
+        WorldTest::SetUp();
         SetRandomSource(random);
     }
     void TearDown() override {
         world.reset();
         SetRandomSource(nullptr);
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        EventSystems::EventBus::Clear();
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        WorldTest::TearDown();
     }
 
     // The real scene, run until its save is loaded.
@@ -96,16 +82,6 @@ class HamburgerFixture : public ::testing::Test {
         world.reset();
         world = std::make_unique<engine::World>();
         world->CreateEmptyScene("Test");
-    }
-
-    // An object whose components are created once `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {},
-                         engine::Entity* parent = nullptr) {
-        engine::Entity* e = world->CreateEntity(name, parent);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
     }
 
     static std::shared_ptr<HamburgerItemSO> Food(HamburgerItemType t, std::int64_t price = 100, std::int64_t income = 10,

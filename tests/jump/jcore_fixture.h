@@ -22,6 +22,7 @@
 #include "games/jump/animals.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_value.h"
+#include "world_test.h"
 
 namespace jcoretest {
 
@@ -35,45 +36,12 @@ struct Animal {
     int evolutionCost = 0;
 };
 
-class JumpCoreFixture : public ::testing::Test {
+class JumpCoreFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
+    JumpCoreFixture() : WorldTest("Jump") {}
+
     engine::ScriptedInput input;
 
-    void SetUp() override {
-        engine::Input::ClearAll();
-        std::string tmpl = (fs::path(testing::TempDir()) / "jcore-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        NewWorld();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    void NewWorld() {
-        world.reset();
-        world = std::make_unique<engine::World>();
-        world->CreateEmptyScene("Jump");
-    }
-
-    // An object whose components are created when `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {}) {
-        engine::Entity* e = world->CreateEntity(name);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
-    }
 
     static std::shared_ptr<Jumps::AnimalSO> MakeAnimal(const Animal& a) {
         auto so = std::make_shared<Jumps::AnimalSO>();

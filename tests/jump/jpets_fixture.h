@@ -25,6 +25,7 @@
 #include "engine/world.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/pets.h"
+#include "world_test.h"
 
 namespace jpetstest {
 
@@ -40,10 +41,10 @@ struct Pet {
     std::string modelTemplate = "";
 };
 
-class JumpPetsFixture : public ::testing::Test {
+class JumpPetsFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
+    JumpPetsFixture() : WorldTest("Jump") {}
+
     std::shared_ptr<EventSystems::EventSO> petChanged;
     std::shared_ptr<EventSystems::EventSO> equippedChanged;
     std::map<JumpPetEnum, std::shared_ptr<Jumps::JumpPetSO>> pets;
@@ -55,35 +56,11 @@ class JumpPetsFixture : public ::testing::Test {
     std::vector<Jumps::PetList> raised;  // every raise of the equipped list
 
     void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "jpets-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        world = std::make_unique<engine::World>();
-        world->CreateEmptyScene("Jump");
+        WorldTest::SetUp();
         petChanged = std::make_shared<EventSystems::EventSO>();
         equippedChanged = std::make_shared<EventSystems::EventSO>();
         equippedChanged->Subscribe<Jumps::PetList>(events::ListenerId::Keyed(this, &raised),
                                                    [this](const Jumps::PetList& l) { raised.push_back(l); });
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    // An object whose components are created when `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {},
-                         engine::Entity* parent = nullptr) {
-        engine::Entity* e = world->CreateEntity(name, parent);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
     }
 
     static std::shared_ptr<Jumps::JumpPetSO> MakePet(const Pet& p) {

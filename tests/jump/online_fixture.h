@@ -28,6 +28,7 @@
 #include "shell/items/item_factory.h"
 #include "shell/items/item_so.h"
 #include "ui/widgets/text_prompt.h"
+#include "world_test.h"
 
 namespace jonlinetest {
 
@@ -35,42 +36,11 @@ namespace fs = std::filesystem;
 
 inline constexpr std::int64_t kCoinId = 1;
 
-class JumpWorldFixture : public ::testing::Test {
+class JumpWorldFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    std::shared_ptr<Items::ItemSO> coin;
+    JumpWorldFixture() : WorldTest("Jump") {}
 
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "jonline-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        NewWorld();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    void NewWorld() {
-        world.reset();
-        world = std::make_unique<engine::World>();
-        world->CreateEmptyScene("Jump");
-    }
-    // An object whose components are created when `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {}) {
-        engine::Entity* e = world->CreateEntity(name);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
-    }
-    // A save manager over the given objects, in list order (it loads at the first frame).
+    std::shared_ptr<Items::ItemSO> coin;    // A save manager over the given objects, in list order (it loads at the first frame).
     Jumps::JumpSaveManager* Manager(std::vector<engine::Entity*> saveList) {
         Jumps::JumpSaveManager* m = nullptr;
         Make("SaveManager", [&](engine::Entity& e) {

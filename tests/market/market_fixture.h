@@ -28,6 +28,7 @@
 #include "games/market/market_objects.h"
 #include "games/market/market_types.h"
 #include "games/market/shelves.h"
+#include "world_test.h"
 
 namespace markettest {
 
@@ -40,48 +41,20 @@ inline std::shared_ptr<Markets::ItemCategory> Kind(const std::string& sub, const
     return k;
 }
 
-class MarketFixture : public ::testing::Test {
+class MarketFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
+    MarketFixture() : WorldTest("Market") {}
+
     engine::Entity* managers = nullptr;
     engine::Entity* goodsRoot = nullptr;
 
     void SetUp() override {
-        engine::Input::ClearAll();
-        std::string tmpl = (fs::path(testing::TempDir()) / "market-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-        world->CreateEmptyScene("Market");
+        WorldTest::SetUp();
         Make("Floor", [](engine::Entity& e) {
             e.GetTransform().SetPosition({0, -0.5f, 0});
             e.AddComponent<engine::BoxCollider>()->size = glm::vec3(40, 1, 40);
         });
         goodsRoot = world->CreateEntity("Goods");
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    // An object whose components are created once `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {},
-                         engine::Entity* parent = nullptr) {
-        engine::Entity* e = world->CreateEntity(name, parent);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
     }
 
     // The managers: score, hand (capacity 6), shelves, registry of `goodsRoot`.

@@ -19,47 +19,15 @@
 #include "engine/world.h"
 #include "games/slide/economy.h"
 #include "games/slide/slide_save.h"
+#include "world_test.h"
 
 namespace slidetest {
 
 namespace fs = std::filesystem;
 
-class SlideFixture : public ::testing::Test {
+class SlideFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "slide-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        NewWorld();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    void NewWorld() {
-        world.reset();
-        world = std::make_unique<engine::World>();
-        world->CreateEmptyScene("Slide");
-    }
-
-    // An object whose components are created when `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {}) {
-        engine::Entity* e = world->CreateEntity(name);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
-    }
+    SlideFixture() : WorldTest("Slide") {}
 
     static std::shared_ptr<EventSystems::EventSO> Channel() {
         return std::make_shared<EventSystems::EventSO>();
