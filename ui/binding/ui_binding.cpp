@@ -148,6 +148,34 @@ void TryBindRecord(const char* who, const Info& info, const std::string& desc, c
     }
 }
 
+// The shared checks of both bindings before their member look-up: both
+// components set, both names given, the observable found with the value type
+// asked for. Null (after one warning starting with `who`) when a check fails.
+template <class Info>
+IObservable* CheckedObservable(const char* who, const Info& info, const std::string& uiMember,
+                               std::type_index valueType, const std::string& desc) {
+    const std::string w(who);
+    if (!info.uiComponent.Get() || !info.targetComponent.Get()) {
+        engine::LogWarning(w + " 组件引用不能为空: " + desc);
+        return nullptr;
+    }
+    if (Blank(uiMember) || Blank(info.observableName)) {
+        engine::LogWarning(w + " 成员名不能为空: " + desc);
+        return nullptr;
+    }
+    IObservable* obs = nullptr;
+    const auto found = FindObservable(info.targetComponent.Get(), info.observableName, obs);
+    if (found == ObservableLookup::NotFound) {
+        engine::LogWarning(w + " 找不到可观察属性: " + desc);
+        return nullptr;
+    }
+    if (found == ObservableLookup::NotObservable || !obs || obs->ValueType() != valueType) {
+        engine::LogWarning(w + " 目标成员类型与绑定泛型不匹配: " + desc);
+        return nullptr;
+    }
+    return obs;
+}
+
 }  // namespace
 
 std::string UIBinding::Describe(const BindingInfo* info) {
@@ -196,26 +224,10 @@ bool UIBinding::BindChecked(const BindingInfo* info, std::type_index valueType) 
     }
     const std::string desc = Describe(info);
     try {
+        IObservable* obs = CheckedObservable("UIBinding", *info, info->uiPropertyName, valueType, desc);
+        if (!obs) return false;
         engine::Component* ui = info->uiComponent.Get();
         engine::Component* target = info->targetComponent.Get();
-        if (!ui || !target) {
-            engine::LogWarning("UIBinding 组件引用不能为空: " + desc);
-            return false;
-        }
-        if (Blank(info->uiPropertyName) || Blank(info->observableName)) {
-            engine::LogWarning("UIBinding 成员名不能为空: " + desc);
-            return false;
-        }
-        IObservable* obs = nullptr;
-        const auto found = FindObservable(target, info->observableName, obs);
-        if (found == ObservableLookup::NotFound) {
-            engine::LogWarning("UIBinding 找不到可观察属性: " + desc);
-            return false;
-        }
-        if (found == ObservableLookup::NotObservable || !obs || obs->ValueType() != valueType) {
-            engine::LogWarning("UIBinding 目标成员类型与绑定泛型不匹配: " + desc);
-            return false;
-        }
 
         // The UI member: a field, else a property (a one-value method with that name).
         const auto* uiType = TypeOf(ui);
@@ -325,26 +337,10 @@ bool UIEventBinding::BindChecked(const BindingEventInfo* info, std::type_index v
     }
     const std::string desc = Describe(info);
     try {
+        IObservable* obs = CheckedObservable("UIEventBinding", *info, info->uiEventName, valueType, desc);
+        if (!obs) return false;
         engine::Component* ui = info->uiComponent.Get();
         engine::Component* target = info->targetComponent.Get();
-        if (!ui || !target) {
-            engine::LogWarning("UIEventBinding 组件引用不能为空: " + desc);
-            return false;
-        }
-        if (Blank(info->uiEventName) || Blank(info->observableName)) {
-            engine::LogWarning("UIEventBinding 成员名不能为空: " + desc);
-            return false;
-        }
-        IObservable* obs = nullptr;
-        const auto found = FindObservable(target, info->observableName, obs);
-        if (found == ObservableLookup::NotFound) {
-            engine::LogWarning("UIEventBinding 找不到可观察属性: " + desc);
-            return false;
-        }
-        if (found == ObservableLookup::NotObservable || !obs || obs->ValueType() != valueType) {
-            engine::LogWarning("UIEventBinding 目标成员类型与绑定泛型不匹配: " + desc);
-            return false;
-        }
 
         // Every registered method of that name along the type chain; an override
         // (same parameters) counts once, overloads make the name ambiguous.
