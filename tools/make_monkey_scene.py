@@ -69,8 +69,7 @@ def field():
             {"type": "Render.MeshFilter", "fields": {"primitive": "Box"}},
             {"type": "Render.MeshRenderer", "fields": {"material": mat([0.42, 0.7, 0.3, 1])}}]},
         mesh("Path", "Box", [0, 0.01, 10], [4, 0.02, 30], [0.82, 0.66, 0.42, 1]),
-        mesh("StartPad", "Cylinder", [0, 0.02, 0], [4, 0.02, 4], [0.95, 0.85, 0.5, 1]),
-        world_text("ParkSign", "猴子乐园", [1, 0.9, 0.4, 1], 0.9, [0, 4.2, 14]),
+        world_text("ParkSign", "猴子乐园", [1, 0.9, 0.4, 1], 0.9, [0, 2.6, 18]),
         {"name": "Palms", "children": [palm(i, *p) for i, p in enumerate(PALMS)]},
         {"name": "BananaCrates", "children": [bananas(i, *b) for i, b in enumerate(BANANAS)]},
         {"name": "FallCatcher", "position": [0, -12, 4], "layer": "Trigger", "components": [
@@ -82,14 +81,15 @@ def field():
 # ---- the character --------------------------------------------------------------------------
 
 def tail_model(kind, value, color, curls):
-    """A monkey tail: a rising stalk and a curl of segments at its tip, stars on the rare ones."""
-    segs = [mesh("Stalk", "Capsule", [0, 0.1, -0.18], [0.09, 0.22, 0.09], color, rotation=[50, 0, 0])]
+    """A monkey tail: a stalk out of the back and a curl rising at its end, stars on the rare ones."""
+    segs = [mesh("Stalk", "Capsule", [0, -0.05, -0.28], [0.09, 0.22, 0.09], color, rotation=[75, 0, 0])]
     for k in range(curls):
-        segs.append(mesh("Curl%d" % k, "Capsule", [0, 0.34 + 0.12 * k, -0.34 - 0.04 * k], [0.085, 0.12, 0.085], color,
-                         rotation=[-20 - 40 * k, 0, 0]))
+        segs.append(mesh("Curl%d" % k, "Capsule", [0, 0.08 + 0.2 * k, -0.5 - 0.03 * k], [0.085, 0.14, 0.085], color,
+                         rotation=[-15 * k, 0, 0]))
+    top = 0.08 + 0.2 * curls
     stars = {3: 1, 5: 2, 6: 3}.get(kind, 0)
     for s in range(stars):
-        segs.append(mesh("Star%d" % s, "Sphere", [-0.09 * (stars - 1) + 0.18 * s, 0.62, -0.36], [0.12, 0.12, 0.05], STAR))
+        segs.append(mesh("Star%d" % s, "Sphere", [-0.1 * (stars - 1) + 0.2 * s, top + 0.05, -0.52], [0.12, 0.12, 0.05], STAR))
     return {"name": "Tail%d" % kind, "active": False,
             "components": [{"type": "Monkeys.MonkeyTail", "fields": {"tailType": kind, "tailValue": value}}],
             "children": segs}

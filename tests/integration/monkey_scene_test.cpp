@@ -283,6 +283,7 @@ TEST_F(MonkeyScene, RebirthButtonsFromSeededSaves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.seeded));
+        world.reset();
         world = std::make_unique<engine::World>();
         const std::string seeded = fmt::format(R"({{"allSpeedValue":{},"respawnTimes":1}})", c.seeded);
         Seed(seeded);
@@ -370,6 +371,7 @@ TEST_F(MonkeyScene, ATailFromTheSaveShowsItsModelAndMultipliesTheGain) {
     const int walked = points->allSpeedValue;
 
     // The scene again: the tail, the points and the factor come back.
+    world.reset();
     world = std::make_unique<engine::World>();
     LoadMonkey();
     EXPECT_EQ(points->allSpeedValue, walked);
@@ -386,6 +388,7 @@ TEST_F(MonkeyScene, ATailFromTheSaveShowsItsModelAndMultipliesTheGain) {
 TEST_F(MonkeyScene, ABrokenSaveStartsFreshWithAWarningNamingWhoReadIt) {
     for (const char* broken : {R"({"allSpeedValue": 12)", "[1, 2]", R"({"allSpeedValue": -50, "respawnTimes": 0})"}) {
         SCOPED_TRACE(broken);
+        world.reset();
         world = std::make_unique<engine::World>();
         Seed(broken);
         engine::LogCapture log;

@@ -251,6 +251,7 @@ TEST_F(MonkeyParts, TheSavedTailShowsItsModelAndSetsTheTailShare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.save);
         models.clear();
+        world.reset();
         world = std::make_unique<engine::World>();
         world->CreateEmptyScene("Monkey");
         Seed(c.save);
