@@ -118,11 +118,19 @@ class SpeedValueBarBase : public engine::Component {
         const int max = v->GetMaxLevelValue(level);
         if (engine::ui::Text* t = levelText.Get()) t->SetText(fmt::format("等级{}", level));
         if (engine::ui::Image* i = barFill.Get()) i->SetFillAmount(Fill(v->allSpeedValue, min, max));
-        if (engine::ui::Text* t = barText.Get())
-            t->SetText("(" +
-                       Tools::NumberType::FormatFloat(static_cast<float>(static_cast<std::int64_t>(v->allSpeedValue) - min)) +
-                       "/" + Tools::NumberType::FormatFloat(static_cast<float>(static_cast<std::int64_t>(max) - min)) + ")");
+        if (engine::ui::Text* t = barText.Get()) {
+            std::int64_t walked = static_cast<std::int64_t>(v->allSpeedValue) - min;
+            const std::int64_t width = static_cast<std::int64_t>(max) - min;
+            if (ClampText()) walked = std::clamp<std::int64_t>(walked, 0, std::max<std::int64_t>(width, 0));
+            t->SetText("(" + Tools::NumberType::FormatFloat(static_cast<float>(walked)) + "/" +
+                       Tools::NumberType::FormatFloat(static_cast<float>(width)) + ")");
+        }
     }
+
+  protected:
+    // Whether the text, like the fill, keeps the walked share within the
+    // level's width where the level rule and the thresholds disagree.
+    virtual bool ClampText() const { return false; }
 
   private:
     bool subscribed_ = false;
