@@ -20,11 +20,21 @@
 //   without a slot (one the registry doesn't know, from an old save) stands
 //   before it in the list.
 // - The reveal never brings the capsule panel back: it closes with the reveal.
+// - ClaimPet is a one-time pet claim spot in the course (its record shares the
+//   id space of the trophy pick-ups, see cups.h). SetClaimInManager takes no
+//   arguments so that the scene can call it; a press of one of the claim
+//   manager's buttons then uses the current spot up for good.
 
+#include <vector>
+
+#include "core/singletons/singleton_mono.h"
+#include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/ui/controls.h"
 #include "games/jump/capsules.h"
 #include "games/jump/pet_family.h"
 #include "games/jump/pets.h"
+#include "games/run/cups.h"
 #include "games/run/run_save.h"
 #include "games/run/run_types.h"
 #include "games/run/speed_points.h"
@@ -74,5 +84,38 @@ class RunMultiplierNumber : public Jumps::MultiplierNumberOf<RunPetBackpack, &Ju
 class RunPetEquippedNumber : public Jumps::PetEquippedNumberOf<RunPetBackpack> {};
 
 class AdClaimPet : public Jumps::AdClaimPetOf<RunPetBackpack, &SaveRunIfSceneHasManager> {};
+
+// A one-time pet claim spot: made current by the scene, used up by a press of
+// one of ClaimPetManager's buttons; hidden for good once collected.
+class ClaimPet : public engine::Component {
+  public:
+    OneTimeCollectionData collectionData;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    // Scene call: this spot becomes the claim manager's current one.
+    void SetClaimInManager();
+    // Marks the record collected, hides the spot and saves.
+    void Collect_Save();
+    // The spot is shown exactly while its record is not collected.
+    void Refresh();
+
+  private:
+    engine::Ref<OneTimeManager> registered_;
+};
+
+class ClaimPetManager : public core::SingletonMono<ClaimPetManager> {
+  public:
+    engine::Ref<ClaimPet> currentClaimPet;
+    std::vector<engine::Ref<engine::ui::Button>> claimButtons;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    // Every claim button's click: collects the current spot (when one is set).
+    void OnHatch();
+
+  private:
+    std::vector<int> clickIds_;  // one per entry of claimButtons
+};
 
 }  // namespace Runs

@@ -8,7 +8,8 @@
 // The sinking lanes: lane 1 crossed with struggle taps, standing still until
 // sunk and the reset, the hazards, the lane indices over a reload, and the
 // lanes' content (layout, signs, a bot that crosses every lane at 0.91 of its
-// need).
+// need). The lanes' trophies (normal and x3 claims, back to the restart point),
+// the portal board and a pet claim spot in a lane, kept over a reload.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -47,6 +48,7 @@
 #include "games/run/hazards.h"
 #include "games/run/lane_points.h"
 #include "games/run/pets.h"
+#include "games/run/portals.h"
 #include "games/run/run_save.h"
 #include "games/run/sinking.h"
 #include "games/run/speed_hud.h"
@@ -792,10 +794,169 @@ TEST_F(RunScene, ShopTailAndRewardDataPlayInOrder) {
     ASSERT_NE(ad, nullptr);
     ASSERT_FALSE(ad->cupRewardList.empty());
     for (std::size_t i = 1; i < ad->cupRewardList.size(); ++i) EXPECT_GE(ad->cupRewardList[i], ad->cupRewardList[i - 1]);
-    // One-time pick-up ids are unique in the scene.
+    // One-time pick-up ids are unique in the scene (trophies and pet claim spots alike).
     std::set<int> ids;
     for (auto* cup : world->FindObjectsOfType<Runs::OneTimeCollectionCup>(true))
         EXPECT_TRUE(ids.insert(cup->collectionData.id).second) << cup->collectionData.id;
+    auto claimSpots = world->FindObjectsOfType<Runs::ClaimPet>(true);
+    EXPECT_FALSE(claimSpots.empty());
+    for (auto* spot : claimSpots) EXPECT_TRUE(ids.insert(spot->collectionData.id).second) << spot->collectionData.id;
+    // Every lane holds a trophy pick-up that sends the player back to its
+    // restart point; the ad rewards have an entry for every lane index.
+    auto* lanes = Runs::LevelManager::Instance();
+    ASSERT_NE(lanes, nullptr);
+    ASSERT_FALSE(lanes->sinkingLevels.empty());
+    const int laneCount = static_cast<int>(lanes->sinkingLevels.size());
+    for (const auto& [index, level] : lanes->sinkingLevels) {
+        SCOPED_TRACE("lane " + std::to_string(index));
+        engine::Entity* trophy = level.Get()->GetEntity()->FindChild("Trophy");
+        ASSERT_NE(trophy, nullptr);
+        auto* cup = trophy->GetComponent<Runs::OneTimeCollectionCup>();
+        ASSERT_NE(cup, nullptr);
+        EXPECT_TRUE(cup->needTeleportPlayer);
+        EXPECT_GE(cup->cupAmount, 1);
+        EXPECT_TRUE(level.Get()->sinkingRagion->Contains(trophy->GetTransform().Position() + glm::vec3(0, 1, 0)))
+            << "inside the lane";
+    }
+    EXPECT_GT(static_cast<int>(ad->cupRewardList.size()), laneCount);
+    // The portal board: one entry per lane, in lane order, dearer as they go.
+    auto portals = world->FindObjectsOfType<Runs::PortalSet>(true);
+    ASSERT_EQ(static_cast<int>(portals.size()), laneCount);
+    for (std::size_t i = 0; i < portals.size(); ++i) {
+        SCOPED_TRACE("portal " + std::to_string(i));
+        EXPECT_EQ(portals[i]->levelIndex, static_cast<int>(i));
+        EXPECT_NE(lanes->TeleportPointOf(portals[i]->levelIndex + 1), nullptr) << "it leads to a lane";
+        if (i > 0) {
+            EXPECT_GT(portals[i]->price, portals[i - 1]->price);
+        }
+    }
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+}
+
+// The trophies inside the lanes, the portal board and a pet claim spot in a
+// lane, played on the real scene and kept over a reload.
+TEST_F(RunScene, LaneTrophiesPortalsAndAPetClaimSpotComeBackAfterAReload) {
+    Jumps::PetRandom::SetRange([](int lo, int) { return lo; });
+    engine::LogCapture log;
+    LoadRun();
+    world->RunFor(0.5f);
+    Tap("StartButton");
+    auto* cups = Runs::CupManager::Instance();
+    auto* lanes = Runs::LevelManager::Instance();
+    auto* reward = world->FindObjectOfType<Runs::CupRewardPanel>(true);
+    ASSERT_TRUE(cups && lanes && reward);
+    engine::Entity* dev = world->Find("Get1000Cup", true);
+    ASSERT_NE(dev, nullptr);
+    dev->Parent()->SetActive(true);
+    Tap("Get1000Cup");
+    ASSERT_EQ(cups->cupCount, 1000);
+    auto trophyOf = [&](int lane) { return lanes->GetLevel(lane)->GetEntity()->FindChild("Trophy"); };
+    auto restartOf = [&](int lane) { return lanes->RestartPointOf(lane)->GetTransform().Position(); };
+    auto touch = [&](engine::Entity* e) {
+        const glm::vec3 at = e->GetTransform().Position();
+        PlaceAt({at.x, at.y + 0.05f, at.z});
+    };
+
+    // 1. Lane 1's trophy: the reward panel, the normal claim +1, back to the lane's restart point.
+    ASSERT_NE(trophyOf(1), nullptr);
+    touch(trophyOf(1));
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CupRewardPanel"); })) << "the pick-up opens the reward panel";
+    world->RunFor(0.4f);
+    EXPECT_EQ(TextOf("CupRewardNumber"), "x1");
+    Tap("NormalClaim");
+    reward->NormalClaim();  // a double press
+    EXPECT_EQ(cups->cupCount, 1001);
+    world->RunFor(0.3f);
+    EXPECT_LT(glm::distance(Pos(), restartOf(1)), 0.4f) << "at lane 1's restart point";
+    EXPECT_FALSE(trophyOf(1)->ActiveSelf());
+    world->RunFor(0.5f);
+
+    // 2. Lane 2's trophy, x3 after a video, paid once even with a second callback.
+    touch(trophyOf(2));
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CupRewardPanel"); }));
+    world->RunFor(0.4f);
+    Tap("TripleClaim");
+    reward->TripleClaim();
+    EXPECT_EQ(cups->cupCount, 1004);
+    EXPECT_EQ(Prompt(), "成功领取奖杯x3");
+    world->RunFor(0.3f);
+    EXPECT_LT(glm::distance(Pos(), restartOf(2)), 0.4f) << "at lane 2's restart point";
+    world->RunFor(0.5f);
+
+    // 3. The portal board: lane 2 reached, so the third entry can be bought and
+    // the fourth is locked; bought, it leads to lane 3.
+    EXPECT_EQ(lanes->MaxLevelIndex(), 2);
+    Tap("PortalOpen");
+    world->RunFor(0.4f);
+    ASSERT_TRUE(Shown("PortalPanel"));
+    engine::Entity* third = world->Find("PortalEntry3");
+    engine::Entity* fourth = world->Find("PortalEntry4");
+    ASSERT_TRUE(third && fourth);
+    auto* thirdSet = third->GetComponent<Runs::PortalSet>();
+    EXPECT_EQ(thirdSet->State(), Runs::PortalSet::PortalType::CanPurchase);
+    EXPECT_EQ(fourth->GetComponent<Runs::PortalSet>()->State(), Runs::PortalSet::PortalType::Lock);
+    EXPECT_TRUE(fourth->FindChild("Buy")->ActiveSelf());
+    EXPECT_FALSE(fourth->FindChild("Buy")->GetComponent<engine::ui::Button>()->interactable);
+    EXPECT_EQ(third->FindChild("Level")->GetComponent<engine::ui::Text>()->text, "阶段3");
+    EXPECT_EQ(third->FindChild("Buy/Label")->GetComponent<engine::ui::Text>()->text,
+              "x" + std::to_string(thirdSet->price));
+    TapOn(third->FindChild("Buy"), "PortalEntry3/Buy");
+    EXPECT_EQ(cups->cupCount, 1004 - thirdSet->price);
+    EXPECT_EQ(Prompt(), "已解锁关卡3");
+    ASSERT_TRUE(third->FindChild("Go")->ActiveSelf());
+    EXPECT_FALSE(third->FindChild("Buy")->ActiveSelf());
+    TapOn(third->FindChild("Go"), "PortalEntry3/Go");
+    TapOn(third->FindChild("Go"), "PortalEntry3/Go");  // every press teleports, nothing is charged
+    EXPECT_EQ(cups->cupCount, 1004 - thirdSet->price);
+    world->RunFor(0.3f);
+    EXPECT_LT(glm::distance(Pos(), lanes->TeleportPointOf(3)->GetTransform().Position()), 0.4f) << "before lane 3";
+    Tap("PortalClose");
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("PortalPanel"));
+
+    // 4. The pet claim spot in lane 4 opens its machine; the hatch uses the spot up.
+    engine::Entity* spot = lanes->GetLevel(4)->GetEntity()->FindChild("PetClaim");
+    ASSERT_NE(spot, nullptr);
+    touch(spot);
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CapsulePanel2"); })) << "the spot opens its machine";
+    EXPECT_EQ(Runs::ClaimPetManager::Instance()->currentClaimPet.Get(), spot->GetComponent<Runs::ClaimPet>());
+    world->RunFor(0.4f);
+    TapOn(Below("CapsulePanel2", "Machine2Column/Hatch"), "the second machine's hatch");
+    EXPECT_FALSE(spot->ActiveSelf()) << "used up";
+    EXPECT_EQ(Runs::RunPetBackpack::Existing()->petList.size(), 1u);
+    PlaceAt(restartOf(4));  // out of the mud while the reveal plays
+    ASSERT_TRUE(RunUntil(4.0f, [&] { return Shown("RevealPanel"); }));
+    world->RunFor(0.4f);
+    Tap("RevealPanel");
+    world->RunFor(0.8f);
+    const int kept = cups->cupCount;
+
+    // 5. Leave and load again: collected pick-ups and the spot stay hidden, the portal stays bought.
+    world->LoadScene("Run");
+    world->Step(kFrame);
+    ASSERT_TRUE(InScene("Run"));
+    FindParts();
+    world->RunFor(1.0f);
+    cups = Runs::CupManager::Instance();
+    lanes = Runs::LevelManager::Instance();
+    EXPECT_EQ(cups->cupCount, kept) << "nothing charged or paid again";
+    EXPECT_FALSE(trophyOf(1)->ActiveSelf());
+    EXPECT_FALSE(trophyOf(2)->ActiveSelf());
+    EXPECT_TRUE(trophyOf(3)->ActiveSelf());
+    EXPECT_FALSE(lanes->GetLevel(4)->GetEntity()->FindChild("PetClaim")->ActiveSelf());
+    EXPECT_TRUE(lanes->GetLevel(8)->GetEntity()->FindChild("PetClaim")->ActiveSelf());
+    EXPECT_EQ(Runs::PortalManager::Instance()->unLockPortals, std::vector<int>{2});
+    Tap("StartButton");
+    Tap("PortalOpen");
+    world->RunFor(0.4f);
+    EXPECT_EQ(world->Find("PortalEntry3")->GetComponent<Runs::PortalSet>()->State(),
+              Runs::PortalSet::PortalType::UnLock);
+    EXPECT_TRUE(world->Find("PortalEntry3")->FindChild("Go")->ActiveSelf());
+    EXPECT_EQ(world->Find("PortalEntry6")->GetComponent<Runs::PortalSet>()->State(),
+              Runs::PortalSet::PortalType::Lock)
+        << "lane 4 was the furthest reached";
+
     for (const auto& e : log.Entries())
         if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }

@@ -3,6 +3,7 @@
 // grass and red running track and that the HUD's points panel and level bar
 // sit at the top, and that the pet panel (a stored game with two pets equipped)
 // covers the HUD with its window, an equipped slot and the video pet button.
+// The tail and portal boards show their entries, and the speed shop its pads.
 // Copies go to the build folder (run_course.png, run_pets.png) for a look by eye.
 
 #include <fstream>
@@ -98,6 +99,37 @@ TEST_F(RunScreenshotTest, TailBoard) {
         const glm::ivec3 buy = at(x - 90, y - 86);  // beside the price text
         EXPECT_GT(buy.r, 200) << "orange purchase button " << buy.r << "," << buy.g << "," << buy.b;
         EXPECT_LT(buy.b, 110);
+    }
+}
+
+// The portal board opened from the HUD: the cream window with one entry per
+// lane, each with its purple swatch and white card; on a fresh save only the
+// first entry can be bought (orange), the locked ones are greyed out.
+TEST_F(RunScreenshotTest, PortalBoard) {
+    Picture board = ShootScene("Run", "portals",
+                               R"({"frame": 30, "tap": "StartButton"}, {"frame": 40, "tap": "PortalOpen"})", 90, "run_");
+    ASSERT_EQ(board.width, 1280);
+    auto at = [&](float x, float y) { return board.At(640 + static_cast<int>(x * 2 / 3), 360 + static_cast<int>(y * 2 / 3)); };
+    const glm::ivec3 window = at(-400, 300);  // left of the title
+    EXPECT_GT(window.r, 220) << "the window " << window.r << "," << window.g << "," << window.b;
+    EXPECT_GT(window.g, 210);
+    for (int entry = 0; entry < 10; ++entry) {
+        SCOPED_TRACE(entry);
+        const float x = -420.0f + 210.0f * (entry % 5), y = 120.0f - 250.0f * (entry / 5);
+        const glm::ivec3 swatch = at(x, y);
+        EXPECT_NEAR(swatch.r, 140, 30) << swatch.r << "," << swatch.g << "," << swatch.b;
+        EXPECT_NEAR(swatch.g, 115, 30);
+        EXPECT_GT(swatch.b, 200);
+        const glm::ivec3 card = at(x - 80, y + 20);  // the entry's white card
+        EXPECT_GT(card.r + card.g + card.b, 700) << card.r << "," << card.g << "," << card.b;
+        const glm::ivec3 buy = at(x - 70, y - 68);  // beside the price text
+        if (entry == 0) {
+            EXPECT_GT(buy.r, 200) << "orange purchase button " << buy.r << "," << buy.g << "," << buy.b;
+            EXPECT_LT(buy.b, 110);
+        } else {
+            EXPECT_GT(buy.r, 180) << "greyed-out purchase button " << buy.r << "," << buy.g << "," << buy.b;
+            EXPECT_GT(buy.b, 120) << "not orange";
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/world_text.h"
 #include "games/run/cups.h"
 #include "games/run/lane_points.h"
+#include "games/run/pets.h"
 #include "games/run/portals.h"
 #include "games/run/speed_shop.h"
 #include "games/run/tails.h"
@@ -283,6 +284,58 @@ TEST_F(RunCups, TheLoadHidesCollectedPickUpsAndDropsUnknownIds) {
     Frame();
     cups->AddCup(1);
     EXPECT_EQ(Saved()["oneTimeCollection"][1]["isCollected"], true);
+}
+
+// Pet claim spots share the pick-ups' records: the load hides a collected one,
+// a press of a claim button uses the current spot up for good (and only it),
+// and a spot whose id a trophy pick-up already holds is never saved.
+TEST_F(RunCups, APetClaimSpotIsUsedUpByAClaimButtonAndStaysHidden) {
+    Seed(R"({"oneTimeCollection": [{"id": 30, "isCollected": true}, {"id": 31, "isCollected": false}]})");
+    Shop();
+    Runs::OneTimeCollectionCup* trophy = PickUp(5, 1);
+    auto spot = [&](int id) {
+        Runs::ClaimPet* c = nullptr;
+        Make("PetSpot" + std::to_string(id), [&](engine::Entity& e) {
+            c = e.AddComponent<Runs::ClaimPet>();
+            c->collectionData.id = id;
+        });
+        return c;
+    };
+    Runs::ClaimPet* used = spot(30);
+    Runs::ClaimPet* fresh = spot(31);
+    Runs::ClaimPet* other = spot(32);
+    Runs::ClaimPet* twin = spot(5);  // the trophy's id: ignored by the manager
+    std::vector<engine::ui::Button*> buttons;
+    Make("ClaimPets", [&](engine::Entity& e) {
+        auto* m = e.AddComponent<Runs::ClaimPetManager>();
+        for (const char* name : {"HatchA", "HatchB"}) {
+            engine::Entity* b = world->CreateEntity(name, &e);
+            buttons.push_back(b->AddComponent<engine::ui::Button>());
+            m->claimButtons.emplace_back(buttons.back());
+        }
+    });
+    Load();
+    EXPECT_FALSE(used->GetEntity()->ActiveSelf()) << "collected before the restart";
+    EXPECT_TRUE(fresh->GetEntity()->ActiveSelf());
+    EXPECT_TRUE(other->GetEntity()->ActiveSelf());
+
+    buttons[0]->onClick.Invoke();  // no spot is current yet: nothing happens
+    EXPECT_TRUE(fresh->GetEntity()->ActiveSelf());
+    EXPECT_TRUE(other->GetEntity()->ActiveSelf());
+
+    fresh->SetClaimInManager();
+    buttons[1]->onClick.Invoke();
+    EXPECT_FALSE(fresh->GetEntity()->ActiveSelf());
+    EXPECT_TRUE(other->GetEntity()->ActiveSelf()) << "only the current spot";
+    EXPECT_TRUE(trophy->GetEntity()->ActiveSelf());
+    buttons[0]->onClick.Invoke();  // the same spot again: nothing more changes
+    EXPECT_TRUE(other->GetEntity()->ActiveSelf());
+
+    const engine::Json list = Saved()["oneTimeCollection"];
+    std::map<int, bool> saved;
+    for (const auto& r : list) saved[r["id"].get<int>()] = r["isCollected"].get<bool>();
+    EXPECT_EQ(saved, (std::map<int, bool>{{5, false}, {30, true}, {31, true}, {32, false}})) << list.dump();
+    EXPECT_TRUE(twin->GetEntity()->ActiveSelf());
 }
 
 TEST_F(RunCups, AClaimSpotPaysOnEveryVideo) {
