@@ -271,12 +271,12 @@ def shop_stands():
         {"type": "Strongs.StrongShopMsg"}]}
     return [{"id": "shopStands", "name": "DumbbellShop", "components": [
         {"type": "Strongs.StrongShopMsgMgr", "fields": {"msgPrefab": "@shopLabel", "strongShopRoot": "@shopStands",
-                                                        "offset": [0, 2.6, 0], "scale": 1, "billBoardInRagion": "@gymBillboards"}}],
+                                                        "offset": [0, 2.0, 0], "scale": 1, "billBoardInRagion": "@gymBillboards"}}],
              "children": stands},
             label,
             trigger("GymBillboards", [0, 0, -11], [34, 4, 24],
                     [{"type": "Runs.BillBoardInRagion", "fields": {"isReverse": True}}], oid="gymBillboards"),
-            world_text("ShopTitle", "哑铃商店", [1, 0.95, 0.6, 1], 0.6, [0, 4.2, STAND_Z + 1.2])]
+            world_text("ShopTitle", "哑铃商店", [1, 0.95, 0.6, 1], 0.5, [0, 3.0, STAND_Z + 1.2])]
 
 
 def tail_models():
@@ -571,7 +571,7 @@ def cup_hud():
          "children": coins + [{"id": "cupSound", "name": "CupSound", "components": [
              {"type": "Audio.AudioSource", "fields": {"clip": "sounds/Gain.wav", "volume": 0.5}}]}]},
         open_button("adCupOpen", "AdCupOpen", "免费奖杯", [0.95, 0.55, 0.2, 1], [20, -110], "AdCupPanel", badge=True),
-        open_button("tailOpen", "TailOpen", "尾巴", [0.62, 0.4, 0.9, 1], [210, -110], "TailPanel"),
+        open_button("tailOpen", "TailOpen", "尾巴", [0.62, 0.4, 0.9, 1], [222, -110], "TailPanel"),
         open_button("portalOpen", "PortalOpen", "传送门", [0.3, 0.6, 0.95, 1], [20, -196], "PortalPanel"),
         {"id": "shopBuy", "name": "ShopBuyButton", "active": False, "components": [
             rect([0.5, 0], [0.5, 0.5], [460, 110], [0, 330]), image([0.35, 0.75, 0.4, 1]), {"type": "ui.Button"},
