@@ -86,6 +86,16 @@ TEST_F(StrongScreenshotTest, DumbbellStandsWithTheirLabels) {
     EXPECT_GT(shot.Share(Green), 0.0005) << "the stand in use";
     EXPECT_GT(shot.Share(Red), 0.0005) << "the stands below it";
     EXPECT_GT(shot.Share(Label), 0.0008) << "the floating labels";
+    // The labels float above the stands: none below the stand tops.
+    int low = 0;
+    for (int y = 0; y < 380; y += 2)
+        for (int x = 0; x < shot.width; x += 2) low += Label(shot.At(x, y));
+    EXPECT_EQ(low, 0) << "label colour below the stands";
+    // The cup counter at the top left: dark gold behind the count.
+    glm::ivec3 counter = shot.At(180, 720 - 30);
+    EXPECT_LT(counter.r, 140) << counter.r << "," << counter.g << "," << counter.b;
+    EXPECT_GT(counter.r, counter.g);
+    EXPECT_GT(counter.g, counter.b + 20);
 }
 
 }  // namespace
