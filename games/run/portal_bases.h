@@ -10,6 +10,7 @@
 //   PurchasePortalButtonBase<Manager, Set, Wallet>
 //                                      buys with Wallet (cupCount, RemoveCup)
 //   PortalButtonBase<Set>              teleports to the start of level index + 1
+//   Portal*Fields(type)                their registered fields, for ENGINE_TYPE
 //
 // The furthest level and the level starts come through ILaneProgress
 // (lane_points.h), which the game's level manager implements.
@@ -34,6 +35,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/transform.h"
+#include "engine/types.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
@@ -229,5 +231,42 @@ class PortalButtonBase : public engine::Component {
   private:
     int clickId_ = 0;
 };
+
+// ---- registered fields (the scene-wired names), for each game's ENGINE_TYPE ----
+
+template <class T>
+engine::TypeBuilder<T>& PortalManagerFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>().Field("unLockPortals", &T::unLockPortals);
+}
+
+template <class T>
+engine::TypeBuilder<T>& PortalSetFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("levelIndex", &T::levelIndex)
+        .Field("price", &T::price)
+        .Field("purchaseButton", &T::purchaseButton)
+        .Field("portalButton", &T::portalButton)
+        .Field("levelText", &T::levelText)
+        .Field("priceText", &T::priceText)
+        .Method("Refresh", &T::Refresh);
+}
+
+template <class T>
+engine::TypeBuilder<T>& PurchasePortalButtonFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("button", &T::button)
+        .Field("portalSet", &T::portalSet)
+        .Field("jumpTextPrompt", &T::jumpTextPrompt)
+        .Method("OnPurchaseButtonClick", &T::OnPurchaseButtonClick);
+}
+
+template <class T>
+engine::TypeBuilder<T>& PortalButtonFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("button", &T::button)
+        .Field("portalSet", &T::portalSet)
+        .Field("characterTelesport", &T::characterTelesport)
+        .Method("OnButtonClick", &T::OnButtonClick);
+}
 
 }  // namespace Runs

@@ -85,35 +85,17 @@ ENGINE_TYPE(Strongs::SPurchaseTailButton, "Strongs.SPurchaseTailButton") {
 }
 
 ENGINE_TYPE(Strongs::StrongPortalManager, "Strongs.StrongPortalManager") {
-    type.Base<engine::Component>().Field("unLockPortals", &Strongs::StrongPortalManager::unLockPortals);
+    Runs::PortalManagerFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongPortalSet, "Strongs.StrongPortalSet") {
-    using T = Strongs::StrongPortalSet;
-    type.Base<engine::Component>()
-        .Field("levelIndex", &T::levelIndex)
-        .Field("price", &T::price)
-        .Field("purchaseButton", &T::purchaseButton)
-        .Field("portalButton", &T::portalButton)
-        .Field("levelText", &T::levelText)
-        .Field("priceText", &T::priceText)
-        .Method("Refresh", &T::Refresh);
+    Runs::PortalSetFields(type);
 }
 
 ENGINE_TYPE(Strongs::SPurchasePortalButton, "Strongs.SPurchasePortalButton") {
-    using T = Strongs::SPurchasePortalButton;
-    type.Base<engine::Component>()
-        .Field("button", &T::button)
-        .Field("portalSet", &T::portalSet)
-        .Field("jumpTextPrompt", &T::jumpTextPrompt)
-        .Method("OnPurchaseButtonClick", &T::OnPurchaseButtonClick);
+    Runs::PurchasePortalButtonFields(type);
 }
 
 ENGINE_TYPE(Strongs::SPortalButton, "Strongs.SPortalButton") {
-    using T = Strongs::SPortalButton;
-    type.Base<engine::Component>()
-        .Field("button", &T::button)
-        .Field("portalSet", &T::portalSet)
-        .Field("characterTelesport", &T::characterTelesport)
-        .Method("OnButtonClick", &T::OnButtonClick);
+    Runs::PortalButtonFields(type);
 }

@@ -1144,7 +1144,9 @@ TEST_F(RunSceneLanes, TheLanesLieAlongTheCourseWithSignsAndABotCrossesEachAtItsN
         EXPECT_LT(EndZ(i), 180.0f);
         EXPECT_LT(StartZ(i), c->midPoint->GetTransform().Position().z);
         EXPECT_LT(c->midPoint->GetTransform().Position().z, EndZ(i));
-        if (i > 1) EXPECT_GT(StartZ(i), EndZ(i - 1)) << "in order along +Z";
+        if (i > 1) {
+            EXPECT_GT(StartZ(i), EndZ(i - 1)) << "in order along +Z";
+        }
         EXPECT_GT(c->needSpeedValue, i > 1 ? Controller(i - 1)->needSpeedValue : 0) << "rising needs";
         for (engine::Entity* point : {lane->restartPoint.Get(), lane->teleportPoint.Get()}) {
             const glm::vec3 r = point->GetTransform().Position();
