@@ -766,10 +766,10 @@ def exhibit_slot(i, x, z):
                  "children": [
                      {"id": ident + "Name", "name": "Name", "position": [0, 0.25, 0], "components": [
                          {"type": "ui.WorldText", "fields": {"text": "", "color": [1, 1, 1, 1],
-                                                             "characterSize": 0.34}}]},
+                                                             "characterSize": 0.26}}]},
                      {"id": ident + "Price", "name": "Price", "components": [
                          {"type": "ui.WorldText", "fields": {"text": "", "color": [1, 0.85, 0.2, 1],
-                                                             "characterSize": 0.3}}]}]},
+                                                             "characterSize": 0.24}}]}]},
                 {"id": ident + "Float", "name": "FloatingPrice", "active": False, "position": [0, 0.6, 0],
                  "components": [
                      {"type": "ui.WorldText", "fields": {"text": "", "color": [0.4, 1, 0.45, 1],
@@ -788,8 +788,8 @@ def exhibit_region(rid, x):
                 {"type": "Treasures.UnlockExhibitRegion", "fields": {"id": rid}}],
             "children": [
                 part("Barrier", "Box", [0, 1.2, 0], [6, 2.4, 0.3], [0.9, 0.25, 0.3, 0.55], transparent=True),
-                {"name": "Sign", "position": [0, 2.9, 0], "components": [{"type": "ui.WorldText", "fields": {
-                    "text": "看视频解锁展位", "color": [1, 0.9, 0.4, 1], "characterSize": 0.45}}]}]}
+                {"name": "Sign", "position": [0, 0.9, 0], "components": [{"type": "ui.WorldText", "fields": {
+                    "text": "看视频解锁展位", "color": [1, 0.9, 0.4, 1], "characterSize": 0.4}}]}]}
 
 
 def museum():
@@ -812,7 +812,7 @@ def museum():
                 # The slots sit on their pedestals' tops.
                 {"id": "exhibitSlots", "name": "ExhibitSlots", "position": [0, 1.25, 0], "children": slots},
                 {"name": "LockedAreas", "children": regions},
-                {"id": "museumSign", "name": "Sign", "position": [0, 3.9, 6.0], "components": [
+                {"id": "museumSign", "name": "Sign", "position": [0, 4.2, 6.0], "components": [
                     {"type": "ui.WorldText", "fields": {"text": "展品总值\n$0", "color": [1, 0.85, 0.2, 1],
                                                         "characterSize": 0.6}},
                     {"type": "Treasures.ExhibitBrandText", "fields": {"slotParent": "@exhibitSlots"}}]},
@@ -832,8 +832,6 @@ def museum():
                     {"type": "Treasures.ExhibitMoneyManager", "fields": {
                         "moneyParent": "@exhibitSlots", "updateInterval": INCOME_INTERVAL,
                         "treasureAttribute": "@managers"}}]},
-                {"name": "Entrance", "position": [0, 3.2, -6], "components": [{"type": "ui.WorldText", "fields": {
-                    "text": "宝藏博物馆", "color": [1, 1, 1, 1], "characterSize": 0.7}}]},
             ]}
 
 
@@ -884,9 +882,10 @@ def popup(ident, name, title, size, children):
 
 
 def video_badge(ident):
+    # Over the top right corner of its button.
     return {"id": ident, "name": "VideoBadge", "components": [
-        rect([1, 1], [1, 1], [64, 30], [-4, -4], [1, 1]), image([0.9, 0.2, 0.25, 1], False)],
-        "children": [label("Label", "视频", 20)]}
+        rect([1, 1], [1, 1], [52, 26], [8, 8], [1, 1]), image([0.9, 0.2, 0.25, 1], False)],
+        "children": [label("Label", "视频", 18)]}
 
 
 def offer_window(key, title, text, button_text, window_fields, component_type, taken_text=None):
@@ -916,14 +915,15 @@ def museum_hud():
     for i, (key, name, caption) in enumerate([("doubleMoney", "DoubleMoneyOpener", "双倍收益"),
                                            ("moreLucky", "MoreLuckyOpener", "幸运+1"),
                                            ("moreMoney", "MoreMoneyOpener", "3分钟收益")]):
+        # A row at the top, left of the pause button.
         o = {"id": key + "Opener", "name": name, "components": [
-            rect([0, 1], [0, 1], [200, 62], [20, -322 - 72 * i], [0, 1]), image([0.95, 0.45, 0.6, 1]),
+            rect([1, 1], [1, 1], [190, 62], [-190 - 200 * i, -20], [1, 1]), image([0.95, 0.45, 0.6, 1]),
             {"type": "ui.Button", "fields": {"onClick": [{"target": "@%sWindow" % key, "method": "Open"}]}}],
-            "children": [label("Label", caption, 30)]}
+            "children": [label("Label", caption, 28, rect([0, 0], [1, 1], [-30, 0], [-12, 0]))]}
         if key != "moreMoney":
             o["children"].append(video_badge(key + "OpenerBadge"))
             o["children"].append({"id": key + "OpenerTaken", "name": "Taken", "active": False, "components": [
-                rect([1, 1], [1, 1], [44, 30], [-4, -4], [1, 1]), image([0.3, 0.75, 0.35, 1], False)],
+                rect([1, 1], [1, 1], [34, 26], [8, 8], [1, 1]), image([0.3, 0.75, 0.35, 1], False)],
                 "children": [label("Label", "✓", 22)]})
         openers.append(o)
     windows = [
@@ -956,6 +956,7 @@ def museum_hud():
                 rect([0.5, 0], [0.5, 0], [260, 84], [0, 56]), image([0.95, 0.55, 0.2, 1]), {"type": "ui.Button"}],
              "children": [label("Label", "替换", 40)]}])]}
     hand = "@rig/Player/Model/HandPoint"
+    openers = [{"id": "offerOpeners", "name": "OfferOpeners", "components": [fill()], "children": openers}]
     items = [
         {"id": "exhibitIncome", "name": "ExhibitIncome", "components": [
             rect([0, 1], [0, 1], [300, 56], [20, -254], [0, 1]), image([0.1, 0.14, 0.28, 0.7], False)],
@@ -973,7 +974,10 @@ def museum_hud():
         hud_button("exhibitButton", "ExhibitButton", corner(300), [0.3, 0.75, 0.35, 1], "展览", 48, [
             {"type": "Treasures.ExhibitButton", "fields": {"button": "@exhibitButton", "handItemSlot": hand,
                                                            "replaceWindow": "@replaceWindow"}}]),
-        hud_button("unlockExhibitButton", "UnlockExhibitButton", corner(330), [0.9, 0.3, 0.35, 1], "看视频解锁",
+        # Above the slot row, clear of the corner buttons: a region opened while the player stands in it
+        # takes its trigger away, so no exit event hides this button.
+        hud_button("unlockExhibitButton", "UnlockExhibitButton", rect([0.5, 0], [0.5, 0], [330, 90], [0, 150],
+                                                                      [0.5, 0]), [0.9, 0.3, 0.35, 1], "看视频解锁",
                    40, [{"type": "Treasures.UnlockExhibitButton", "fields": {"button": "@unlockExhibitButton"}}]),
         hud_button("sellButton", "SellButton", corner(460), [0.95, 0.7, 0.2, 1], "", 30, [
             {"type": "Treasures.SellButton", "fields": {"sellText": "@sellText", "inventory": "@rig/Player",
@@ -1028,7 +1032,8 @@ def scene():
                 "crackPrefab": "templates/treasure_crack.json", "inputVelocity": "@rig/Player"}},
             {"type": "Treasures.WashSystem", "fields": {
                 "washCamera": "@washView",
-                "lockObjects": {"objectsToLock": ["@moveStick", "@slotRow", "@tailButton", "@purchaseButton"]},
+                "lockObjects": {"objectsToLock": ["@moveStick", "@slotRow", "@tailButton", "@purchaseButton",
+                                                  "@offerOpeners"]},
                 "unlockObjects": {"objectsToLock": ["@washControls"]}}},
             {"type": "Treasures.DisplayTreasure", "fields": dict(
                 washTableSlot="@washTable", particle="@revealBurst", audioSource="@revealBurst",

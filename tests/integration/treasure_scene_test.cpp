@@ -182,7 +182,9 @@ class TreasureScene : public ::testing::Test {
             Tap("DigButton");
             Run(0.25f);
         }
-        ASSERT_TRUE(RunUntil(2.0f, [&] { return inventory->Count() == before + 1; }));
+        ASSERT_TRUE(RunUntil(2.0f, [&] { return inventory->Count() == before + 1; }))
+            << Shown("DigPanel") << Shown("DigButton") << " " << Shown("Prompt")
+            << " at " << Pos().x << "," << Pos().z << " action " << static_cast<int>(machine->CurrentAction());
         Run(0.3f);
         ASSERT_NE(hand->currentTreasure.Get(), nullptr);
     }
@@ -549,7 +551,8 @@ TEST_F(TreasureScene, WholeRoadTutorialExhibitIncomeOffersSaleAndReload) {
     EXPECT_TRUE(tutorial->needTutorial());
     EXPECT_EQ(arrowAt(), world->Find("TutorialStart"));
     EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Text")), "展品总值:$0");
-    EXPECT_EQ(TextOf(world->Find("MuseumArea")->FindChild("Sign")), "展品总值\n$0");
+    EXPECT_EQ(world->Find("MuseumArea")->FindChild("Sign")->GetComponent<engine::ui::WorldText>()->text,
+              "展品总值\n$0");
     ASSERT_TRUE(Walk(-1.0f, 10.0f, [&] { return Pos().z < -21.0f; }));
     input.SetAxis("Horizontal", 1.0f);
     ASSERT_TRUE(RunUntil(7.0f, [&] { return world->FindObjectOfType<Crack>() != nullptr; }));
@@ -605,6 +608,7 @@ TEST_F(TreasureScene, WholeRoadTutorialExhibitIncomeOffersSaleAndReload) {
     ASSERT_TRUE(Shown("UnlockExhibitButton"));
     Tap("UnlockExhibitButton");
     EXPECT_FALSE(Shown("LockedArea0")) << "the barrier is gone";
+    EXPECT_TRUE(Shown("UnlockExhibitButton")) << "its trigger went with it: no exit event";
     EXPECT_TRUE(Shown("LockedArea1"));
     // Double income: "x2" and twice the payment.
     Tap("DoubleMoneyOpener");

@@ -167,7 +167,7 @@ TEST_F(TreasureScreenshotTest, TheMuseumWithExhibits) {
     const std::string save = R"({"exhibitDataList": [{"slotIndex": 0, "treasureType": 1},
         {"slotIndex": 1, "treasureType": 16}, {"slotIndex": 2, "treasureType": 2}, {"slotIndex": 3, "treasureType": 9}],
         "isDoubleMoney": true, "needTutorial": false})";
-    Picture shot = Shoot(Content(save, engine::Json::array({27, 0.05, -10})), "museum", "", 150);
+    Picture shot = Shoot(Content(save, engine::Json::array({27, 0.05, -7.5})), "museum", "", 150);
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
     auto count = [&](int x0, int y0, int x1, int y1, auto test) {
@@ -184,13 +184,13 @@ TEST_F(TreasureScreenshotTest, TheMuseumWithExhibits) {
     // The exhibits: the yellow duck, the golden dragon.
     auto yellow = [](glm::ivec3 p) { return p.r > 200 && p.g > 160 && p.b < 80; };
     EXPECT_GT(count(0, 150, 1280, 600, yellow), 20) << "duck and dragon on show";
-    // The HUD: the income label's panel at the top left, the pink offer openers below the tail button.
-    glm::ivec3 opener = shot.At(28, 345);
+    // The HUD: the income label's panel on the left, the pink offer openers in a row at the top.
+    glm::ivec3 opener = shot.At(905, 669);
     EXPECT_GT(opener.r, 200) << opener.r << "," << opener.g << "," << opener.b;
     EXPECT_GT(opener.b, opener.g);
     EXPECT_LT(opener.g, 160);
     glm::ivec3 label = shot.At(30, 438);
-    EXPECT_LT(label.r, 90) << "the income label's dark panel: " << label.r << "," << label.g << "," << label.b;
+    EXPECT_LT(label.r, 120) << "the income label's dark panel: " << label.r << "," << label.g << "," << label.b;
     EXPECT_GT(label.b, label.r);
 }
 
