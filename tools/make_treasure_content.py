@@ -908,7 +908,7 @@ def offer_window(key, title, text, button_text, window_fields, component_type, t
 
 
 def museum_hud():
-    """The museum's pieces of the HUD: the income label, the offer openers, the
+    """The museum's HUD elements: the income label, the offer openers, the
     exhibit, replace, unlock and sell buttons and the guide's labels."""
     corner = lambda w: rect([1, 0], [1, 0], [w, 110], [-40, 170], [1, 0])
     openers = []
