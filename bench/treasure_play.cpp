@@ -1,10 +1,13 @@
 // One minute of Treasure play at 60 fps, headless: 3,600 fixed frames of the
-// real "Treasure" scene with a scripted player that first walks between the
-// three tool shops with a treasure in its hand, buying a level when it can,
-// then searches the field with the detector, digging every crack it finds
-// (the dug treasure is put away so that searching goes on). Reports the mean
-// and the 99th percentile of one frame's game logic plus physics (no drawing)
-// as counters, in milliseconds.
+// real "Treasure" scene with every exhibit slot of the museum showing a
+// treasure (their income paid every 3 s, each payment floating the prices)
+// and a scripted player that first walks along the museum's exhibits with a
+// washed treasure in its hand (in and out of the slots' triggers, the labels
+// turning to the camera), then between the three tool shops, buying a level
+// when it can, then searches the field with the detector, digging every crack
+// it finds (the dug treasure is put away so that searching goes on). Reports
+// the mean and the 99th percentile of one frame's game logic plus physics (no
+// drawing) as counters, in milliseconds, and the exhibits' income.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -30,6 +33,7 @@
 #include "games/treasure/inventory.h"
 #include "games/treasure/search.h"
 #include "games/treasure/money.h"
+#include "games/treasure/museum.h"
 #include "games/treasure/tools.h"
 
 namespace {
@@ -46,6 +50,7 @@ void TreasurePlayMinute(benchmark::State& state) {
     ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     int purchases = 0;
     int digs = 0;
+    std::int64_t income = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::Input::ClearAll();
@@ -63,8 +68,16 @@ void TreasurePlayMinute(benchmark::State& state) {
             state.SkipWithError("the Treasure scene lacks its player or shop");
             break;
         }
-        Treasures::TreasureMoneyManager::Instance()->AddMoney_NoSave(50000);
-        inventory->AddItem(Treasures::TreasureType::Dragon, false);
+        auto* money = Treasures::TreasureMoneyManager::Instance();
+        money->AddMoney_NoSave(50000);
+        // Every exhibit slot on show, the locked areas open.
+        for (auto* r : w->FindObjectsOfType<Treasures::UnlockExhibitRegion>()) r->SetUnlocked(true);
+        const Treasures::TreasureType kinds[] = {Treasures::TreasureType::Dragon, Treasures::TreasureType::Cat,
+                                                 Treasures::TreasureType::Crab, Treasures::TreasureType::Anchor};
+        int k = 0;
+        for (auto* slot : w->FindObjectsOfType<Treasures::ExhibitSlot>(true))
+            slot->SetExhibitingTreasure(kinds[k++ % 4]);
+        inventory->AddItem(Treasures::TreasureType::Dragon, true);
         engine::ScriptedInput input;
         state.ResumeTiming();
         auto* hand = w->FindObjectOfType<Treasures::HandItemSlot>();
@@ -72,10 +85,20 @@ void TreasurePlayMinute(benchmark::State& state) {
         const std::vector<Treasures::TreasureInventoryData> none;
         std::vector<std::uint64_t> given_up;
         int tapping = 0;
+        constexpr int kMuseum = kFrames / 3;
         for (int i = 0; i < kFrames; ++i) {
             const glm::vec3 p = player->GetTransform().Position();
             rig->xAxisValue = 0.0f;
-            if (i < kFrames / 2) {
+            if (i < kMuseum) {
+                // Along the front row of exhibits and back, through each slot's trigger.
+                if (i == 0)
+                    if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({22, 0.05f, -1.4f});
+                const int leg = (i / 150) % 2;
+                input.SetAxis("Vertical", 0.0f);
+                input.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
+            } else if (i < kMuseum + (kFrames - kMuseum) / 2) {
+                if (i == kMuseum)
+                    if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({0, 0.05f, 0});
                 // Back and forth across the shop row: in and out of the three regions.
                 const int leg = (i / 240) % 4;
                 input.SetAxis("Vertical", p.z < 8.0f ? 1.0f : 0.0f);
@@ -85,7 +108,7 @@ void TreasurePlayMinute(benchmark::State& state) {
                     ++purchases;
                 }
             } else {
-                if (i == kFrames / 2) {
+                if (i == kMuseum + (kFrames - kMuseum) / 2) {
                     // Empty hands, into the search field.
                     inventory->SetItems(&none);
                     if (hand) hand->UnequipAndDestroyTreasure();
@@ -124,9 +147,12 @@ void TreasurePlayMinute(benchmark::State& state) {
                     if (hand) hand->UnequipAndDestroyTreasure();
                 }
             }
+            const std::int64_t before = money->money.Value();
             const auto t0 = std::chrono::steady_clock::now();
             w->Step(kFrame);
             const auto t1 = std::chrono::steady_clock::now();
+            // Only the exhibits add money here (purchases take it).
+            if (money->money.Value() > before) income += money->money.Value() - before;
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
         state.PauseTiming();
@@ -139,6 +165,7 @@ void TreasurePlayMinute(benchmark::State& state) {
         state.counters["purchases_per_minute"] =
             static_cast<double>(purchases) / benchplay::Runs(state);
         state.counters["digs_per_minute"] = static_cast<double>(digs) / benchplay::Runs(state);
+        state.counters["income_per_minute"] = static_cast<double>(income) / benchplay::Runs(state);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
 

@@ -85,6 +85,14 @@ TAILS = [
     (6, "三星尾巴", 6.0, 400000, [1.0, 0.35, 0.4, 1]),
 ]
 
+# The museum: seconds between income payments; the exhibit slots (local x, z in
+# the museum, the locked area that holds them or None); the locked areas opened
+# by video (id, centre x of the barrier).
+INCOME_INTERVAL = 3
+EXHIBIT_SLOTS = [(-4.5, -2.5, None), (-1.5, -2.5, None), (1.5, -2.5, None), (4.5, -2.5, None),
+                 (-4.5, 3.0, 0), (-1.5, 3.0, 0), (1.5, 3.0, 1), (4.5, 3.0, 1)]
+EXHIBIT_REGIONS = [(0, -3.0), (1, 3.0)]
+
 # ---- helpers ----------------------------------------------------------------------
 
 
@@ -411,7 +419,9 @@ def search_field():
                     {"type": "BoxCollider", "enabled": False, "fields": {"size": [20, 4, 12], "center": [0, 0, 0],
                                                                          "isTrigger": True}}]},
                 {"name": "Sign", "position": [0, 2.4, 7.2], "components": [{"type": "ui.WorldText", "fields": {
-                    "text": "寻宝沙滩", "color": [1, 0.85, 0.3, 1], "characterSize": 0.8}}]}]}
+                    "text": "寻宝沙滩", "color": [1, 0.85, 0.3, 1], "characterSize": 0.8}}]},
+                # Where the tutorial's arrow first leads.
+                {"id": "tutorialStart", "name": "TutorialStart", "position": [0, 0, 5]}]}
 
 
 def spray_bottle(ident, anchor_type, pos):
@@ -688,6 +698,7 @@ def hud():
                      rect([0.5, 0], [0.5, 0], [240, 80], [0, 50]), image([0.3, 0.75, 0.35, 1]),
                      {"type": "ui.Button"}],
                   "children": [label("Label", "收下", 40)]}]},
+        ] + museum_hud() + [
             # Prompts come after the panels so they draw above them.
             {"id": "promptBox", "name": "Prompt", "active": False, "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
@@ -731,6 +742,259 @@ def player_tails():
             "children": children}
 
 
+def exhibit_slot(i, x, z):
+    """One exhibit place: its pedestal, the trigger that offers the exhibit button,
+    the label over the exhibit and its floating price."""
+    ident = "exhibit%d" % i
+    return {"id": ident, "name": "Exhibit%d" % i, "position": [x, 0, z],
+            "components": [
+                {"type": "BoxCollider", "fields": {"size": [2.4, 2.5, 2.4], "center": [0, 0, 0], "isTrigger": True}},
+                {"type": "Treasures.ExhibitSlot", "fields": {"slotIndex": i}},
+                {"type": "Treasures.ExhibitSlotTrigger"},
+                {"type": "Treasures.ExhibitSlotEffect", "fields": {
+                    "exhibitMessage": "@%sLabel" % ident, "floatingText": "@%sFloat" % ident,
+                    "displayText": "@%sFloat" % ident}}],
+            "children": [
+                {"name": "Pedestal", "position": [0, -1.25, 0], "components": [
+                    {"type": "BoxCollider", "fields": {"size": [1.0, 1.2, 1.0], "center": [0, 0.6, 0]}}],
+                 "children": [
+                     part("Column", "Cylinder", [0, 0.6, 0], [0.9, 0.6, 0.9], [0.95, 0.93, 0.88, 1]),
+                     part("Top", "Cylinder", [0, 1.22, 0], [1.05, 0.04, 1.05], [0.8, 0.2, 0.25, 1])]},
+                {"id": ident + "Label", "name": "Label", "active": False,
+                 "components": [{"type": "Treasures.ExhibitMessage", "fields": {
+                     "nameText": "@%sName" % ident, "priceText": "@%sPrice" % ident}}],
+                 "children": [
+                     {"id": ident + "Name", "name": "Name", "position": [0, 0.25, 0], "components": [
+                         {"type": "ui.WorldText", "fields": {"text": "", "color": [1, 1, 1, 1],
+                                                             "characterSize": 0.26}}]},
+                     {"id": ident + "Price", "name": "Price", "components": [
+                         {"type": "ui.WorldText", "fields": {"text": "", "color": [1, 0.85, 0.2, 1],
+                                                             "characterSize": 0.24}}]}]},
+                {"id": ident + "Float", "name": "FloatingPrice", "active": False, "position": [0, 0.6, 0],
+                 "components": [
+                     {"type": "ui.WorldText", "fields": {"text": "", "color": [0.4, 1, 0.45, 1],
+                                                         "characterSize": 0.36}},
+                     {"type": "Generals.FloatingText", "fields": {
+                         "texts": ["@%sFloat" % ident], "duration": 1.0, "moveDisplament": [0, 0.8, 0]}}]}]}
+
+
+def exhibit_region(rid, x):
+    """A locked area behind a barrier; a video takes the barrier (and its trigger) away."""
+    return {"id": "exhibitRegion%d" % rid, "name": "LockedArea%d" % rid, "position": [x, 0, 0.6],
+            "components": [
+                {"type": "BoxCollider", "fields": {"size": [6, 2.4, 0.3], "center": [0, 1.2, 0]}},
+                {"type": "BoxCollider", "fields": {"size": [6, 2.5, 2.6], "center": [0, 1.25, -1.2],
+                                                   "isTrigger": True}},
+                {"type": "Treasures.UnlockExhibitRegion", "fields": {"id": rid}}],
+            "children": [
+                part("Barrier", "Box", [0, 1.2, 0], [6, 2.4, 0.3], [0.9, 0.25, 0.3, 0.55], transparent=True),
+                {"name": "Sign", "position": [0, 0.9, 0], "components": [{"type": "ui.WorldText", "fields": {
+                    "text": "看视频解锁展位", "color": [1, 0.9, 0.4, 1], "characterSize": 0.4}}]}]}
+
+
+def museum():
+    slots = [exhibit_slot(i, x, z) for i, (x, z, _) in enumerate(EXHIBIT_SLOTS)]
+    walls = [part("BackWall", "Box", [0, 1.5, 6.1], [12.4, 3, 0.3], [0.96, 0.92, 0.84, 1]),
+             part("Divider", "Box", [0, 1.2, 3.3], [0.3, 2.4, 5.3], [0.96, 0.92, 0.84, 1]),
+             part("SideL", "Box", [-6.1, 1.5, 3.3], [0.3, 3, 5.8], [0.96, 0.92, 0.84, 1]),
+             part("SideR", "Box", [6.1, 1.5, 3.3], [0.3, 3, 5.8], [0.96, 0.92, 0.84, 1])]
+    for w in walls:
+        w["components"].append({"type": "BoxCollider", "fields": {"size": [1, 1, 1]}})
+    regions = [exhibit_region(rid, x) for rid, x in EXHIBIT_REGIONS]
+    return {"id": "museumArea", "name": "MuseumArea", "position": [27, 0, 2],
+            # Turns the labels toward the camera while the player is inside.
+            "components": [{"type": "BoxCollider", "fields": {"size": [14, 4, 14], "center": [0, 2, 0],
+                                                               "isTrigger": True}},
+                           {"type": "Runs.BillBoardInRagion"}],
+            "children": [
+                part("Ground", "Box", [0, 0.015, 0], [12, 0.03, 12], [0.92, 0.9, 0.86, 1]),
+                {"name": "Walls", "children": walls},
+                # The slots sit on their pedestals' tops.
+                {"id": "exhibitSlots", "name": "ExhibitSlots", "position": [0, 1.25, 0], "children": slots},
+                {"name": "LockedAreas", "children": regions},
+                {"id": "museumSign", "name": "Sign", "position": [0, 4.2, 6.0], "components": [
+                    {"type": "ui.WorldText", "fields": {"text": "展品总值\n$0", "color": [1, 0.85, 0.2, 1],
+                                                        "characterSize": 0.6}},
+                    {"type": "Treasures.ExhibitBrandText", "fields": {"slotParent": "@exhibitSlots"}}]},
+                # The sell spot at the entrance.
+                {"id": "sellSpot", "name": "SellSpot", "position": [-4.5, 0, -5.2], "components": [
+                    {"type": "BoxCollider", "fields": {"size": [2.2, 2.5, 1.6], "center": [0, 1.25, 0],
+                                                       "isTrigger": True}},
+                    {"type": "Treasures.SellRegion", "fields": {"button": "@sellButton"}}],
+                 "children": [
+                     part("Pad", "Box", [0, 0.04, 0], [2.2, 0.05, 1.6], [0.3, 0.75, 0.35, 1]),
+                     {"name": "Sign", "position": [0, 1.8, 0], "components": [{"type": "ui.WorldText", "fields": {
+                         "text": "出售宝藏", "color": [0.4, 1, 0.45, 1], "characterSize": 0.5}}]}]},
+                {"id": "museumManagers", "name": "MuseumManagers", "components": [
+                    {"type": "Treasures.ExhibitManager", "fields": {"slotParent": "@exhibitSlots"}},
+                    {"type": "Treasures.UnlockExhibitManager", "fields": {
+                        "unlockExhibitRegions": ["@exhibitRegion%d" % rid for rid, _ in EXHIBIT_REGIONS]}},
+                    {"type": "Treasures.ExhibitMoneyManager", "fields": {
+                        "moneyParent": "@exhibitSlots", "updateInterval": INCOME_INTERVAL,
+                        "treasureAttribute": "@managers"}}]},
+            ]}
+
+
+def arrow_template():
+    c = [1.0, 0.85, 0.1, 1]
+    # Flat in its X-Y plane with the tip along +Y: the guide lays it on the ground pointing on.
+    return {"id": "arrowTemplate", "name": "ArrowTemplate", "active": False, "children": [
+        part("Shaft", "Box", [0, -0.1, 0], [0.16, 0.45, 0.03], c, shader="Unlit"),
+        part("HeadL", "Box", [-0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rot=[0, 0, -40], shader="Unlit"),
+        part("HeadR", "Box", [0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rot=[0, 0, 40], shader="Unlit")]}
+
+
+def tutorial():
+    return [
+        {"id": "guideArrow", "name": "GuideArrow", "active": False,
+         "components": [{"type": "GuideArrow", "fields": {
+             "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
+             "minArrowCount": 3, "maxArrowCount": 15,
+             "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
+         "children": [arrow_template()]},
+        {"id": "tutorial", "name": "Tutorial", "components": [{"type": "Treasures.Tutorial", "fields": {
+            "tutorialStartPoint": "@tutorialStart", "guideArrow": "@guideArrow",
+            "handItemSlot": "@rig/Player/Model/HandPoint", "table": "@washTable", "exhibitSlot": "@exhibit0",
+            "exhibitParent": "@exhibitSlots"}}]},
+    ]
+
+
+def hud_button(ident, name, rt, color, label_text, label_size, components, active=False, label_id=None):
+    return {"id": ident, "name": name, "active": active,
+            "components": [rt, image(color), {"type": "ui.Button"}] + components,
+            "children": [label("Label", label_text, label_size, ident=label_id)]}
+
+
+def popup(ident, name, title, size, children):
+    """A modal window in the middle of the screen with its title and close button."""
+    return {"id": ident, "name": name, "active": False, "components": [
+        fill(), image([0, 0, 0, 0.5]), {"type": "UIFrame.PopupWindow"}],
+        "children": [{"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], size, [0, 0]),
+                                                       image([0.99, 0.96, 0.88, 1])],
+                      "children": [
+                          label("Title", title, 44, rect([0.5, 1], [0.5, 1], [size[0] - 120, 64], [0, -44]),
+                                color=(0.3, 0.22, 0.15, 1))] + children + [
+                          {"name": "CloseButton", "components": [
+                              rect([1, 1], [1, 1], [72, 72], [-46, -46], [0.5, 0.5]), image([0.9, 0.35, 0.3, 1]),
+                              {"type": "ui.Button", "fields": {"onClick": [{"target": "@" + ident,
+                                                                            "method": "Close"}]}}],
+                           "children": [label("Label", "X", 38)]}]}]}
+
+
+def video_badge(ident):
+    # Over the top right corner of its button.
+    return {"id": ident, "name": "VideoBadge", "components": [
+        rect([1, 1], [1, 1], [52, 26], [8, 8], [1, 1]), image([0.9, 0.2, 0.25, 1], False)],
+        "children": [label("Label", "视频", 18)]}
+
+
+def offer_window(key, title, text, button_text, window_fields, component_type, taken_text=None):
+    """The opener on the HUD and its window: a description, the video button and,
+    for the offers taken for good, the marks that swap once taken."""
+    ident = key + "Window"
+    children = [label("Description", text, 34, rect([0.5, 0.5], [0.5, 0.5], [520, 150], [0, 30]),
+                      color=(0.3, 0.22, 0.15, 1), ident=key + "Description"),
+                {"id": key + "Button", "name": "VideoButton", "components": [
+                    rect([0.5, 0], [0.5, 0], [300, 84], [0, 56]), image([0.3, 0.75, 0.35, 1]),
+                    {"type": "ui.Button"}],
+                 "children": [label("Label", button_text, 36), video_badge(key + "ButtonBadge")]}]
+    if taken_text:
+        children.append(label("Taken", taken_text, 30, rect([0.5, 0], [0.5, 0], [400, 40], [0, 150]),
+                              color=(0.2, 0.6, 0.25, 1), ident=key + "Taken"))
+        children[-1]["active"] = False
+    win = popup(ident, key[0].upper() + key[1:] + "Window", title, [600, 400], children)
+    win["components"].append(dict(type=component_type, fields=window_fields))
+    return win
+
+
+def museum_hud():
+    """The museum's HUD elements: the income label, the offer openers, the
+    exhibit, replace, unlock and sell buttons and the guide's labels."""
+    corner = lambda w: rect([1, 0], [1, 0], [w, 110], [-40, 170], [1, 0])
+    openers = []
+    for i, (key, name, caption) in enumerate([("doubleMoney", "DoubleMoneyOpener", "双倍收益"),
+                                           ("moreLucky", "MoreLuckyOpener", "幸运+1"),
+                                           ("moreMoney", "MoreMoneyOpener", "3分钟收益")]):
+        # A row at the top, left of the pause button.
+        o = {"id": key + "Opener", "name": name, "components": [
+            rect([1, 1], [1, 1], [190, 62], [-190 - 200 * i, -20], [1, 1]), image([0.95, 0.45, 0.6, 1]),
+            {"type": "ui.Button", "fields": {"onClick": [{"target": "@%sWindow" % key, "method": "Open"}]}}],
+            "children": [label("Label", caption, 28, rect([0, 0], [1, 1], [-30, 0], [-12, 0]))]}
+        if key != "moreMoney":
+            o["children"].append(video_badge(key + "OpenerBadge"))
+            o["children"].append({"id": key + "OpenerTaken", "name": "Taken", "active": False, "components": [
+                rect([1, 1], [1, 1], [34, 26], [8, 8], [1, 1]), image([0.3, 0.75, 0.35, 1], False)],
+                "children": [label("Label", "✓", 22)]})
+        openers.append(o)
+    windows = [
+        offer_window("doubleMoney", "双倍收益", "看视频永久获得\n双倍展品收益", "领取", {
+            "doubleMoneyButton": "@doubleMoneyButton",
+            "lockObjects": {"objectsToLock": ["@doubleMoneyOpenerBadge", "@doubleMoneyButtonBadge"]},
+            "unlockObjects": {"objectsToLock": ["@doubleMoneyOpenerTaken", "@doubleMoneyTaken"]}},
+            "Treasures.DoubleMoneyWindow", "已开启双倍收益"),
+        offer_window("moreMoney", "3分钟收益", "看视频领取\n$0\n(3分钟收益)", "领取", {
+            "descriptionText": "@moreMoneyDescription", "moreMoneyButton": "@moreMoneyButton",
+            "exhibitMoneyManager": "@museumManagers"}, "Treasures.MoreMoneyWindow"),
+    ]
+    # The luck offer listens from its creation on (the save loads after it): its
+    # component sits on the always shown opener.
+    lucky = offer_window("moreLucky", "幸运+1", "看视频永久获得\n幸运值+1", "领取", None, None, "已获得幸运+1")
+    lucky["components"].pop()
+    openers[1]["components"].append({"type": "Treasures.MoreLuckyWindow", "fields": {
+        "claimButton": "@moreLuckyButton",
+        "lockObjects": {"objectsToLock": ["@moreLuckyOpenerBadge", "@moreLuckyButtonBadge"]},
+        "unlockObjects": {"objectsToLock": ["@moreLuckyOpenerTaken", "@moreLuckyTaken"]}}})
+    windows.insert(1, lucky)
+    replace = {"id": "replaceWindow", "name": "ReplaceWindow", "components": [
+        fill(), {"type": "Treasures.ReplaceWindow", "fields": {
+            "popupWindow": "@replacePopup", "replaceButton": "@replaceButton",
+            "handItemSlot": "@rig/Player/Model/HandPoint", "descriptionText": "@replaceText"}}],
+        "children": [popup("replacePopup", "ReplacePopup", "替换展品", [640, 400], [
+            label("Description", "", 32, rect([0.5, 0.5], [0.5, 0.5], [560, 150], [0, 30]),
+                  color=(0.3, 0.22, 0.15, 1), ident="replaceText"),
+            {"id": "replaceButton", "name": "ReplaceButton", "components": [
+                rect([0.5, 0], [0.5, 0], [260, 84], [0, 56]), image([0.95, 0.55, 0.2, 1]), {"type": "ui.Button"}],
+             "children": [label("Label", "替换", 40)]}])]}
+    hand = "@rig/Player/Model/HandPoint"
+    openers = [{"id": "offerOpeners", "name": "OfferOpeners", "components": [fill()], "children": openers}]
+    items = [
+        {"id": "exhibitIncome", "name": "ExhibitIncome", "components": [
+            rect([0, 1], [0, 1], [300, 56], [20, -254], [0, 1]), image([0.1, 0.14, 0.28, 0.7], False)],
+         "children": [
+             {"id": "exhibitIncomeText", "name": "Text", "components": [
+                 {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                          "sizeDelta": [-70, 0], "anchoredPosition": [-25, 0]}},
+                 text("展品总值:$0", 28, (1.0, 0.85, 0.2, 1)),
+                 {"type": "Treasures.TMoneySpeedDisplay", "fields": {
+                     "slotParent": "@exhibitSlots", "exhibitMoneyManager": "@museumManagers",
+                     "doubleText": "@exhibitIncomeDouble", "text": "@exhibitIncomeText"}}]},
+             label("Double", "", 30, rect([1, 0], [1, 1], [60, 0], [-32, 0]), color=(1.0, 0.45, 0.3, 1),
+                   ident="exhibitIncomeDouble")]},
+    ] + openers + [
+        hud_button("exhibitButton", "ExhibitButton", corner(300), [0.3, 0.75, 0.35, 1], "展览", 48, [
+            {"type": "Treasures.ExhibitButton", "fields": {"button": "@exhibitButton", "handItemSlot": hand,
+                                                           "replaceWindow": "@replaceWindow"}}]),
+        # Above the slot row, clear of the corner buttons: a region opened while the player stands in it
+        # takes its trigger away, so no exit event hides this button.
+        hud_button("unlockExhibitButton", "UnlockExhibitButton", rect([0.5, 0], [0.5, 0], [330, 90], [0, 150],
+                                                                      [0.5, 0]), [0.9, 0.3, 0.35, 1], "看视频解锁",
+                   40, [{"type": "Treasures.UnlockExhibitButton", "fields": {"button": "@unlockExhibitButton"}}]),
+        hud_button("sellButton", "SellButton", corner(460), [0.95, 0.7, 0.2, 1], "", 30, [
+            {"type": "Treasures.SellButton", "fields": {"sellText": "@sellText", "inventory": "@rig/Player",
+                                                        "handItemSlot": hand, "button": "@sellButton"}}],
+            label_id="sellText"),
+        # The guide arrow's labels over its target.
+        {"id": "guideDistance", "name": "GuideDistance", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [160, 44], [0, 0], [0.5, 0]),
+            text("", 34, (1, 0.9, 0.2, 1))]},
+        {"id": "guideDestination", "name": "GuideDestination", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [160, 40], [0, 0], [0.5, 0]),
+            text("目的地", 28, (1, 1, 1, 1))]},
+        replace,
+    ] + windows
+    return items
+
+
 def scene():
     treasures = []
     refs = []
@@ -768,7 +1032,8 @@ def scene():
                 "crackPrefab": "templates/treasure_crack.json", "inputVelocity": "@rig/Player"}},
             {"type": "Treasures.WashSystem", "fields": {
                 "washCamera": "@washView",
-                "lockObjects": {"objectsToLock": ["@moveStick", "@slotRow", "@tailButton", "@purchaseButton"]},
+                "lockObjects": {"objectsToLock": ["@moveStick", "@slotRow", "@tailButton", "@purchaseButton",
+                                                  "@offerOpeners"]},
                 "unlockObjects": {"objectsToLock": ["@washControls"]}}},
             {"type": "Treasures.DisplayTreasure", "fields": dict(
                 washTableSlot="@washTable", particle="@revealBurst", audioSource="@revealBurst",
@@ -807,9 +1072,7 @@ def scene():
             part("Rock3", "Sphere", [20, 0.2, 12], [2.0, 1.0, 1.6], [0.62, 0.6, 0.56, 1])]},
         search_field(),
         wash_area(),
-        # Room for the museum of the next step.
-        {"id": "museumArea", "name": "MuseumArea", "position": [27, 0, 2], "children": [
-            part("Ground", "Box", [0, 0.015, 0], [12, 0.03, 12], [0.92, 0.9, 0.86, 1])]},
+        museum(),
         {"name": "Shops", "children": [shop_region("shop_shovel", "ShovelShop", -10, 0),
                                        shop_region("shop_detector", "DetectorShop", 0, 1),
                                        shop_region("shop_spray", "SprayShop", 10, 2)]},
@@ -869,8 +1132,10 @@ def scene():
         hud(),
         fade_canvas(),
         {"template": "templates/pause.json"},
+    ] + tutorial() + [
         {"id": "save", "name": "SaveManager", "components": [
-            {"type": "Treasures.TreasureSaveManager", "fields": {"saveList": ["@managers", "@hud", "@rig"],
+            {"type": "Treasures.TreasureSaveManager", "fields": {"saveList": [
+                "@managers", "@hud", "@rig", "@museumManagers", "@tutorial"],
                                                                   "loadOnStart": True}}]},
     ]
     return {"name": "Treasure", "objects": objects}

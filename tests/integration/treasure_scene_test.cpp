@@ -8,7 +8,11 @@
 // sound, cracks only while walking, digging one out into the first free place
 // and the hand, a full inventory refusing a dig, then the wash table: the fade
 // into the wash view, spraying the crust off, the reveal card, the washed
-// treasure back in the hand, and both forms kept over a reload.
+// treasure back in the hand, and both forms kept over a reload. The whole
+// road of a new player: the tutorial's arrow from the field through the first
+// dig (the duck), the wash and the reveal to the first exhibit, its income
+// and label, every video offer, a second dig from the real luck pick sold at
+// the sell spot, and all of it back after the menu.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -42,6 +46,7 @@
 #include "games/treasure/hand.h"
 #include "games/treasure/inventory.h"
 #include "games/treasure/money.h"
+#include "games/treasure/museum.h"
 #include "games/treasure/reveal.h"
 #include "games/treasure/search.h"
 #include "games/treasure/treasure_random.h"
@@ -49,6 +54,9 @@
 #include "games/treasure/tails.h"
 #include "games/treasure/tools.h"
 #include "games/treasure/treasure_save.h"
+#include "games/treasure/tutorial.h"
+#include "shell/effects/guide_arrow.h"
+#include "shell/generals/floating_object.h"
 
 namespace fs = std::filesystem;
 using Characters::ActionName;
@@ -153,6 +161,53 @@ class TreasureScene : public ::testing::Test {
         input.SetAxis("Vertical", 0.0f);
         Run(0.3f);
         return ok;
+    }
+
+    void TeleportTo(glm::vec3 p) {
+        player->GetComponent<Characters::CharacterTelesport>()->Telesport(p);
+        Run(0.2f);
+    }
+    // From the field's edge: walks until a crack comes up, stands in it and
+    // taps until the treasure is in the inventory and the hand.
+    void DigOne() {
+        const int before = inventory->Count();
+        TeleportTo({-6.0f, 0.05f, -22.0f});
+        input.SetAxis("Horizontal", 1.0f);
+        ASSERT_TRUE(RunUntil(9.0f, [&] { return world->FindObjectOfType<Crack>() != nullptr; }));
+        input.SetAxis("Horizontal", 0.0f);
+        Crack* crack = world->FindObjectOfType<Crack>();
+        TeleportTo(crack->GetEntity()->GetTransform().Position());
+        ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("DigPanel"); }));
+        for (int i = 0; i < 40 && inventory->Count() == before && Shown("DigButton"); ++i) {
+            Tap("DigButton");
+            Run(0.25f);
+        }
+        ASSERT_TRUE(RunUntil(2.0f, [&] { return inventory->Count() == before + 1; }))
+            << Shown("DigPanel") << Shown("DigButton") << " " << Shown("Prompt")
+            << " at " << Pos().x << "," << Pos().z << " action " << static_cast<int>(machine->CurrentAction());
+        Run(0.3f);
+        ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+    }
+    // At the table: the wash, spraying until the crust is gone, the card closed.
+    void WashHeld() {
+        TeleportTo({-24.0f, 0.05f, 4.2f});
+        ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("WashButton"); }));
+        Tap("WashButton");
+        Run(1.2f);
+        input.Press("Fire1");
+        ASSERT_TRUE(RunUntil(25.0f, [&] { return Shown("RevealCard"); }));
+        input.Release("Fire1");
+        Run(0.8f);
+        Tap(world->Find("RevealCard")->FindChild("CloseButton"));
+        Run(1.2f);
+        ASSERT_NE(hand->currentTreasure.Get(), nullptr);
+        ASSERT_TRUE(hand->currentTreasure->isWashed());
+    }
+    // The money of the next payment (nothing else may change money meanwhile).
+    std::int64_t NextPayment() {
+        const std::int64_t m0 = money->money.Value();
+        RunUntil(3.5f, [&] { return money->money.Value() != m0; });
+        return money->money.Value() - m0;
     }
 
     fs::path root;
@@ -468,6 +523,186 @@ TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
                                                                          {1, TreasureType::Crab, false}}));
     EXPECT_EQ(TextOf(world->Find("Slot0")->FindChild("Name")), "小黄鸭");
     EXPECT_EQ(TextOf(world->Find("Slot1")->FindChild("Name")), "???");
+
+    for (const engine::LogEntry& e : log.Entries()) {
+        if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) {
+            EXPECT_EQ(e.message.rfind("AdManager: city look-up", 0), 0u) << e.message;
+        }
+    }
+}
+
+TEST_F(TreasureScene, WholeRoadTutorialExhibitIncomeOffersSaleAndReload) {
+    engine::LogCapture log;
+    // Every draw at its low end: cracks right under the detector, each holding
+    // the treasure whose luck is nearest the player's.
+    TreasureRandom::SetSources([] { return 0.0f; }, {});
+    ASSERT_TRUE(world->LoadScene(0));
+    Run(1.2f);
+    EnterFromMenu();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "SceneLoader"), 0) << "the scene's wiring resolves";
+    auto* tutorial = world->FindObjectOfType<Tutorial>();
+    auto* arrow = world->FindObjectOfType<GuideArrow>();
+    auto* exhibit0 = world->Find("Exhibit0")->GetComponent<ExhibitSlot>();
+    auto* boosts = DoubleManager::Instance();
+    ASSERT_TRUE(tutorial && arrow && exhibit0 && boosts);
+    auto arrowAt = [&] { return arrow->isShowing ? arrow->targetTransform.Get() : nullptr; };
+
+    // 1. A new game: the arrow leads to the search field.
+    EXPECT_TRUE(tutorial->needTutorial());
+    EXPECT_EQ(arrowAt(), world->Find("TutorialStart"));
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Text")), "展品总值:$0");
+    EXPECT_EQ(world->Find("MuseumArea")->FindChild("Sign")->GetComponent<engine::ui::WorldText>()->text,
+              "展品总值\n$0");
+    ASSERT_TRUE(Walk(-1.0f, 10.0f, [&] { return Pos().z < -21.0f; }));
+    input.SetAxis("Horizontal", 1.0f);
+    ASSERT_TRUE(RunUntil(7.0f, [&] { return world->FindObjectOfType<Crack>() != nullptr; }));
+    input.SetAxis("Horizontal", 0.0f);
+    Crack* crack = world->FindObjectOfType<Crack>();
+    EXPECT_EQ(arrowAt(), crack->GetEntity()) << "to the crack";
+    EXPECT_EQ(crack->treasure->treasureType(), TreasureType::YellowDuck) << "the tutorial's first dig";
+    DigOne();  // this crack, or the next one the walk makes
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::YellowDuck);
+    Run(0.6f);
+    EXPECT_EQ(arrowAt(), world->Find("WashTable")) << "to the table";
+
+    // 2. Washed and revealed: to the first exhibit slot.
+    WashHeld();
+    EXPECT_EQ(arrowAt(), exhibit0->GetEntity());
+    EXPECT_TRUE(tutorial->needTutorial());
+
+    // 3. On show: the duck floats in its slot, the tutorial is over and saved.
+    TeleportTo({22.5f, 0.05f, -1.4f});
+    ASSERT_TRUE(Shown("ExhibitButton")) << "the slot's trigger offers the button";
+    Tap("ExhibitButton");
+    EXPECT_FALSE(Shown("ExhibitButton"));
+    ASSERT_EQ(exhibit0->ExhibitType(), TreasureType::YellowDuck);
+    EXPECT_NE(exhibit0->exhibitingTreasure->GetEntity()->GetComponent<Generals::FloatingObject>(), nullptr);
+    EXPECT_EQ(inventory->Count(), 0);
+    Run(0.2f);
+    EXPECT_EQ(hand->currentTreasure.Get(), nullptr) << "the hand is empty";
+    EXPECT_EQ(arrowAt(), nullptr) << "no arrow any more";
+    EXPECT_FALSE(tutorial->needTutorial());
+    {
+        auto stored = LoadSaveSystem::SaveSystem::ReadStored(kTreasureSaveName);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ((*stored)["needTutorial"], false);
+        EXPECT_EQ((*stored)["exhibitDataList"][0], engine::Json::parse(R"({"slotIndex": 0, "treasureType": 1})"));
+    }
+    EXPECT_TRUE(Shown(world->Find("Exhibit0")->FindChild("Label")));
+    EXPECT_EQ(world->Find("Exhibit0")->FindChild("Label/Name")->GetComponent<engine::ui::WorldText>()->text,
+              "小黄鸭[0.5公斤]");
+    EXPECT_EQ(world->Find("Exhibit0")->FindChild("Label/Price")->GetComponent<engine::ui::WorldText>()->text, "$1");
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Text")), "展品总值:$1");
+    EXPECT_EQ(world->Find("MuseumArea")->FindChild("Sign")->GetComponent<engine::ui::WorldText>()->text,
+              "展品总值\n$1");
+    // Its price every 3 s, floating over the slot.
+    EXPECT_EQ(NextPayment(), 1);
+    EXPECT_TRUE(Shown(world->Find("Exhibit0")->FindChild("FloatingPrice")));
+    EXPECT_EQ(NextPayment(), 1);
+
+    // 4. Every video offer. A third inventory place.
+    Tap(world->Find("Slot2")->FindChild("Lock"));
+    EXPECT_EQ(inventory->Capacity, 3);
+    // The locked area's barrier.
+    TeleportTo({24.0f, 0.05f, 1.5f});
+    ASSERT_TRUE(Shown("UnlockExhibitButton"));
+    Tap("UnlockExhibitButton");
+    EXPECT_FALSE(Shown("LockedArea0")) << "the barrier is gone";
+    EXPECT_TRUE(Shown("UnlockExhibitButton")) << "its trigger went with it: no exit event";
+    EXPECT_TRUE(Shown("LockedArea1"));
+    // Double income: "x2" and twice the payment.
+    Tap("DoubleMoneyOpener");
+    ASSERT_TRUE(Shown("DoubleMoneyWindow"));
+    Tap(world->Find("DoubleMoneyWindow")->FindChild("Window/VideoButton"));
+    EXPECT_TRUE(boosts->isDoubleMoney);
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Double")), "x2");
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Text")), "展品总值:$2");
+    Tap(world->Find("DoubleMoneyWindow")->FindChild("Window/CloseButton"));
+    EXPECT_FALSE(Shown("DoubleMoneyWindow"));
+    EXPECT_FALSE(world->Find("DoubleMoneyOpener")->FindChild("VideoBadge")->ActiveSelf());
+    EXPECT_EQ(NextPayment(), 2);
+    // More luck.
+    Tap("MoreLuckyOpener");
+    Tap(world->Find("MoreLuckyWindow")->FindChild("Window/VideoButton"));
+    EXPECT_EQ(boosts->additionalLuckyValue, 1);
+    EXPECT_FALSE(world->Find("MoreLuckyWindow")->FindChild("Window/VideoButton")->GetComponent<engine::ui::Button>()
+                     ->IsInteractable());
+    Tap(world->Find("MoreLuckyWindow")->FindChild("Window/CloseButton"));
+    // Three minutes of income, paid at once.
+    EXPECT_EQ(NextPayment(), 2);
+    Tap("MoreMoneyOpener");
+    EXPECT_EQ(TextOf(world->Find("MoreMoneyWindow")->FindChild("Window/Description")), "看视频领取\n$120\n(3分钟收益)");
+    const std::int64_t beforeOffer = money->money.Value();
+    Tap(world->Find("MoreMoneyWindow")->FindChild("Window/VideoButton"));
+    EXPECT_EQ(money->money.Value(), beforeOffer + 120);
+    Tap(world->Find("MoreMoneyWindow")->FindChild("Window/CloseButton"));
+
+    // 5. A second dig, from the real pick at luck 0 + 1: the bucket, washed and sold.
+    DigOne();
+    EXPECT_EQ(hand->currentTreasure->treasureType(), TreasureType::Bucket);
+    WashHeld();
+    TeleportTo({22.5f, 0.05f, -3.2f});
+    ASSERT_TRUE(Shown("SellButton"));
+    EXPECT_EQ(TextOf(world->Find("SellButton")->FindChild("Label")), "出售 小水桶 可获得 $15");
+    EXPECT_EQ(NextPayment(), 2);
+    const std::int64_t beforeSale = money->money.Value();
+    Tap("SellButton");
+    EXPECT_EQ(money->money.Value(), beforeSale + 15);
+    EXPECT_FALSE(Shown("SellButton"));
+    EXPECT_EQ(inventory->Count(), 0);
+    EXPECT_EQ(hand->currentTreasure.Get(), nullptr);
+
+    // 6. A tail: the income label follows the new factor at once (ceil(1 x 1.2) x 2).
+    money->AddMoney_NoSave(500);
+    Tap("TailButton");
+    Run(0.5f);
+    Tap(world->Find("TailCard1")->FindChild("Buy"));
+    EXPECT_EQ(tails->currentTailType, TailType::Normal);
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Text")), "展品总值:$4");
+    Tap(world->Find("TailPanel")->FindChild("Window/CloseButton"));
+    Run(0.5f);
+    EXPECT_EQ(NextPayment(), 4);
+
+    // 7. Pause, quit to the menu, and in again.
+    Tap("PauseButton");
+    Run(0.6f);
+    const std::int64_t atExit = money->money.Value();
+    Tap("QuitToMenuButton");
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Menu"; }));
+    Run(1.0f);
+    auto stored = LoadSaveSystem::SaveSystem::ReadStored(kTreasureSaveName);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["money"], atExit);
+    EXPECT_EQ((*stored)["isDoubleMoney"], true);
+    EXPECT_EQ((*stored)["additionalLuckyValue"], 1);
+    EXPECT_EQ((*stored)["unlockExhibitDataList"],
+              engine::Json::parse(R"([{"id": 0, "isUnlocked": true}, {"id": 1, "isUnlocked": false}])"));
+
+    EnterFromMenu();
+    tutorial = world->FindObjectOfType<Tutorial>();
+    arrow = world->FindObjectOfType<GuideArrow>(true);
+    exhibit0 = world->Find("Exhibit0")->GetComponent<ExhibitSlot>();
+    boosts = DoubleManager::Instance();
+    EXPECT_GE(money->money.Value(), atExit);
+    EXPECT_LE(money->money.Value(), atExit + 4) << "at most the first payment since";
+    ASSERT_EQ(exhibit0->ExhibitType(), TreasureType::YellowDuck);
+    EXPECT_NE(exhibit0->exhibitingTreasure->GetEntity()->GetComponent<Generals::FloatingObject>(), nullptr);
+    EXPECT_TRUE(exhibit0->exhibitingTreasure->isWashed());
+    EXPECT_FALSE(tutorial->needTutorial());
+    EXPECT_FALSE(arrow->isShowing) << "no arrow";
+    EXPECT_EQ(tails->currentTailType, TailType::Normal);
+    EXPECT_EQ(inventory->Capacity, 3);
+    EXPECT_FALSE(Shown("LockedArea0"));
+    EXPECT_TRUE(Shown("LockedArea1"));
+    EXPECT_TRUE(boosts->isDoubleMoney);
+    EXPECT_EQ(boosts->additionalLuckyValue, 1);
+    EXPECT_FALSE(world->Find("DoubleMoneyOpener")->FindChild("VideoBadge")->ActiveSelf());
+    EXPECT_TRUE(world->Find("DoubleMoneyOpener")->FindChild("Taken")->ActiveSelf());
+    EXPECT_FALSE(world->Find("MoreLuckyOpener")->FindChild("VideoBadge")->ActiveSelf());
+    EXPECT_EQ(Level(ToolType::Detector), 0);
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Double")), "x2");
+    EXPECT_EQ(TextOf(world->Find("ExhibitIncome")->FindChild("Text")), "展品总值:$4");
+    EXPECT_EQ(NextPayment(), 4) << "income resumes";
 
     for (const engine::LogEntry& e : log.Entries()) {
         if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) {

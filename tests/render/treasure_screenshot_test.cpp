@@ -4,8 +4,10 @@
 // coin, the slot row with its locked place and video mark, and the purchase
 // button the shop region shows. Then digging (a crack right under the
 // detector, the dig button and its filling bar) and the reveal at the wash
-// table (the washed duck in the wash view beside the card). Copies go to the
-// build folder (treasure_*.png) for a look by eye.
+// table (the washed duck in the wash view beside the card), and the museum
+// with a stored game's exhibits floating on their pedestals, their labels, the
+// income label with its "x2" and the offer openers. Copies go to the build
+// folder (treasure_*.png) for a look by eye.
 
 #include <fstream>
 
@@ -27,7 +29,7 @@ class TreasureScreenshotTest : public game_shot::GameShotTest {
 
     // A copy of the content whose cracks come up right under the detector
     // after a second of walking, with `save` as the stored game (when given).
-    std::string Content(const std::string& save = "") {
+    std::string Content(const std::string& save = "", const engine::Json& rigAt = nullptr) {
         const fs::path content = dir / "content";
         fs::copy(gametest::BuiltContentDir(), content, fs::copy_options::recursive);
         const fs::path scene = content / "scenes" / "Treasure.json";
@@ -42,6 +44,9 @@ class TreasureScreenshotTest : public game_shot::GameShotTest {
                         patched = true;
                     }
         EXPECT_TRUE(patched) << "the scene has its spawner";
+        if (!rigAt.is_null())
+            for (auto& object : doc["objects"])
+                if (object.value("id", "") == "rig") object["position"] = rigAt;
         std::ofstream(scene) << doc.dump();
         if (!save.empty()) {
             fs::create_directories(content / "SaveData");
@@ -154,6 +159,39 @@ TEST_F(TreasureScreenshotTest, TheRevealCardBesideTheWashedDuck) {
     for (int y = 300; y < 420; y += 6)
         for (int x = 580; x < 700; x += 6) duck += yellow(shot.At(x, y)) ? 1 : 0;
     EXPECT_GT(duck, 40) << "the duck fills the middle of the view";
+}
+
+TEST_F(TreasureScreenshotTest, TheMuseumWithExhibits) {
+    // A stored game with four exhibits in the front row and double income,
+    // the player standing at the museum's entrance.
+    const std::string save = R"({"exhibitDataList": [{"slotIndex": 0, "treasureType": 1},
+        {"slotIndex": 1, "treasureType": 16}, {"slotIndex": 2, "treasureType": 2}, {"slotIndex": 3, "treasureType": 9}],
+        "isDoubleMoney": true, "needTutorial": false})";
+    Picture shot = Shoot(Content(save, engine::Json::array({27, 0.05, -7.5})), "museum", "", 150);
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    auto count = [&](int x0, int y0, int x1, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 4)
+            for (int x = x0; x < x1; x += 4) n += test(shot.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    // The museum's pale floor and the pedestals' red tops.
+    auto floor = [](glm::ivec3 p) { return p.r > 190 && p.g > 185 && p.b > 170 && std::abs(p.r - p.b) < 40; };
+    EXPECT_GT(shot.Share(floor), 0.04) << "the museum floor fills part of the view";
+    auto red = [](glm::ivec3 p) { return p.r > 150 && p.g < 80 && p.b < 90; };
+    EXPECT_GT(count(0, 0, 1280, 720, red), 20) << "pedestal tops and the crab";
+    // The exhibits: the yellow duck, the golden dragon.
+    auto yellow = [](glm::ivec3 p) { return p.r > 200 && p.g > 160 && p.b < 80; };
+    EXPECT_GT(count(0, 150, 1280, 600, yellow), 20) << "duck and dragon on show";
+    // The HUD: the income label's panel on the left, the pink offer openers in a row at the top.
+    glm::ivec3 opener = shot.At(905, 669);
+    EXPECT_GT(opener.r, 200) << opener.r << "," << opener.g << "," << opener.b;
+    EXPECT_GT(opener.b, opener.g);
+    EXPECT_LT(opener.g, 160);
+    glm::ivec3 label = shot.At(30, 438);
+    EXPECT_LT(label.r, 120) << "the income label's dark panel: " << label.r << "," << label.g << "," << label.b;
+    EXPECT_GT(label.b, label.r);
 }
 
 }  // namespace

@@ -176,5 +176,38 @@ TEST(TreasureContent, MasksStartVisibleAndTailsPayMore) {
     EXPECT_EQ(tailCards, tailModels);
 }
 
+TEST(TreasureContent, MuseumSlotsAndLockedAreasAreUniqueAndWired) {
+    const engine::Json scene = ReadJson("scenes/Treasure.json");
+    std::set<int> slotIndexes, regionIds;
+    int slots = 0, regions = 0, luckWindows = 0;
+    std::vector<std::string> listed;
+    for (const engine::Json& o : scene["objects"])
+        Walk(o, true, [&](const engine::Json& n, bool active) {
+            if (const engine::Json* f = Fields(n, "Treasures.ExhibitSlot")) {
+                ++slots;
+                EXPECT_TRUE(active) << "slots are gathered when switched on";
+                EXPECT_TRUE(slotIndexes.insert((*f)["slotIndex"].get<int>()).second) << "unique slotIndex";
+                EXPECT_TRUE(Has(n, "Treasures.ExhibitSlotTrigger") && Has(n, "Treasures.ExhibitSlotEffect"));
+                const engine::Json* box = Fields(n, "BoxCollider");
+                EXPECT_TRUE(box && box->value("isTrigger", false));
+            }
+            if (const engine::Json* f = Fields(n, "Treasures.UnlockExhibitRegion")) {
+                ++regions;
+                EXPECT_TRUE(regionIds.insert((*f)["id"].get<int>()).second) << "unique region id";
+            }
+            if (const engine::Json* f = Fields(n, "Treasures.UnlockExhibitManager"))
+                for (const auto& r : (*f)["unlockExhibitRegions"]) listed.push_back(r.get<std::string>());
+            // The luck offer hears the load's event only when it exists before the load.
+            if (Has(n, "Treasures.MoreLuckyWindow")) {
+                ++luckWindows;
+                EXPECT_TRUE(active);
+            }
+        });
+    EXPECT_GE(slots, 4);
+    EXPECT_GE(regions, 1);
+    EXPECT_EQ(listed.size(), static_cast<std::size_t>(regions)) << "every locked area is saved";
+    EXPECT_EQ(luckWindows, 1);
+}
+
 }  // namespace
 }  // namespace treasuretest
