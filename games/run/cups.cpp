@@ -75,59 +75,6 @@ void CupNumber::UpdateNumber(int count) {
     if (engine::ui::Text* t = numberText.Get()) t->SetText(Tools::NumberType::Format(count));
 }
 
-// ---- OneTimeManager --------------------------------------------------------------------
-
-bool OneTimeManager::RegisterCollection(OneTimeCollectionData* record) {
-    if (!record || collectionDict.count(record->id)) return false;
-    collectionDict[record->id] = record;
-    collectionDatas.push_back(record);
-    return true;
-}
-
-void OneTimeManager::Release(const OneTimeCollectionData* record) {
-    if (!record) return;
-    OneTimeCollectionData* copy = nullptr;
-    for (auto& r : collectionDatas) {
-        if (r != record) continue;
-        if (!copy) {
-            kept_.push_back(std::make_unique<OneTimeCollectionData>());
-            copy = kept_.back().get();
-            copy->id = record->id;
-            copy->isCollected = record->isCollected;
-        }
-        r = copy;
-    }
-    for (auto& [id, r] : collectionDict)
-        if (r == record) r = copy;
-}
-
-void OneTimeManager::Refresh() {
-    for (OneTimeCollectionData* r : collectionDatas) {
-        auto it = collectionDict.find(r->id);
-        if (it == collectionDict.end() || !it->second) continue;
-        if (it->second->RefreshAction) it->second->RefreshAction();
-    }
-}
-
-RunSaveData OneTimeManager::Save(RunSaveData data) {
-    data.oneTimeCollection.clear();
-    for (const OneTimeCollectionData* r : collectionDatas) {
-        OneTimeCollectionData out;
-        out.id = r->id;
-        out.isCollected = r->isCollected;
-        data.oneTimeCollection.push_back(std::move(out));
-    }
-    return data;
-}
-
-void OneTimeManager::Load(const RunSaveData& data) {
-    for (const OneTimeCollectionData& saved : data.oneTimeCollection) {
-        auto it = collectionDict.find(saved.id);
-        if (it != collectionDict.end() && it->second) it->second->isCollected = saved.isCollected;
-    }
-    Refresh();
-}
-
 // ---- OneTimeCollectionCup --------------------------------------------------------------
 
 void OneTimeCollectionCup::OnCreate() {

@@ -20,7 +20,8 @@
 //   it at 0 or more. A stored count below 0 loads as 0 (one warning).
 // - An empty reward list of the ad trophy panel logs one error and pays 1.
 // - A pick-up whose owner is destroyed keeps its record in the manager, so the
-//   scene-end save still writes it.
+//   scene-end save still writes it; saved records no pick-up registers are
+//   kept too (the rules of one_time.h, shared with the strength cups).
 // - ClaimCup.SetClaimInManager (no arguments, for scene calls) hands the spot
 //   to the manager and opens the claim panel.
 
@@ -37,6 +38,7 @@
 #include "engine/object.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "games/run/one_time.h"
 #include "games/run/run_save.h"
 #include "games/run/run_types.h"
 #include "ui/init/ui_init.h"
@@ -86,27 +88,7 @@ class CupNumber : public engine::Component {
 
 // ---- one-time pick-ups ------------------------------------------------------------
 
-class OneTimeManager : public core::SingletonMono<OneTimeManager>,
-                       public LoadSaveSystem::ISaveable<RunSaveData>,
-                       public LoadSaveSystem::ILoadable<RunSaveData> {
-  public:
-    std::map<int, OneTimeCollectionData*> collectionDict;
-    std::vector<OneTimeCollectionData*> collectionDatas;  // registration order
-
-    // Stores the record under its id unless the id is taken; true when stored.
-    // The record must live until Release (its owner's destruction).
-    bool RegisterCollection(OneTimeCollectionData* record);
-    // The owner of `record` goes away: the manager keeps a copy (without its
-    // refresh) so that the record is still saved.
-    void Release(const OneTimeCollectionData* record);
-    void Refresh();
-
-    RunSaveData Save(RunSaveData data) override;
-    void Load(const RunSaveData& data) override;
-
-  private:
-    std::vector<std::unique_ptr<OneTimeCollectionData>> kept_;
-};
+class OneTimeManager : public OneTimeRegistry<OneTimeManager, RunSaveData> {};
 
 class OneTimeCollectionCup : public engine::Component {
   public:

@@ -80,44 +80,6 @@ void StrongCupNumber::UpdateNumber(int count) {
 
 // ---- StrongOneTime -----------------------------------------------------------------
 
-bool StrongOneTime::RegisterCollection(OneTimeCollectionData* record) {
-    if (!record || collectionDict.count(record->id)) return false;
-    collectionDict[record->id] = record;
-    collectionDatas.push_back(record);
-    for (auto it = unclaimed_.begin(); it != unclaimed_.end(); ++it)
-        if (it->id == record->id) {
-            record->isCollected = it->isCollected;
-            unclaimed_.erase(it);
-            break;
-        }
-    return true;
-}
-
-void StrongOneTime::Release(const OneTimeCollectionData* record) {
-    if (!record) return;
-    OneTimeCollectionData* copy = nullptr;
-    for (auto& r : collectionDatas) {
-        if (r != record) continue;
-        if (!copy) {
-            kept_.push_back(std::make_unique<OneTimeCollectionData>());
-            copy = kept_.back().get();
-            copy->id = record->id;
-            copy->isCollected = record->isCollected;
-        }
-        r = copy;
-    }
-    for (auto& [id, r] : collectionDict)
-        if (r == record) r = copy;
-}
-
-void StrongOneTime::Refresh() {
-    for (OneTimeCollectionData* r : collectionDatas) {
-        auto it = collectionDict.find(r->id);
-        if (it == collectionDict.end() || !it->second) continue;
-        if (it->second->RefreshAction) it->second->RefreshAction();
-    }
-}
-
 void StrongOneTime::HoldInputIdle(Characters::CharacterInput* input) {
     if (!input) return;
     input->AddAction(Characters::ActionName::IdleAction);
@@ -127,48 +89,6 @@ void StrongOneTime::HoldInputIdle(Characters::CharacterInput* input) {
 engine::Routine StrongOneTime::ReleaseIdle(engine::Ref<Characters::CharacterInput> input) {
     co_await engine::WaitSeconds(0.1f);
     if (Characters::CharacterInput* i = input.Get()) i->RemoveAction(Characters::ActionName::IdleAction);
-}
-
-StrongSaveData StrongOneTime::Save(StrongSaveData data) {
-    data.oneTimeCollection.clear();
-    for (const OneTimeCollectionData* r : collectionDatas) {
-        OneTimeCollectionData out;
-        out.id = r->id;
-        out.isCollected = r->isCollected;
-        data.oneTimeCollection.push_back(std::move(out));
-    }
-    for (const OneTimeCollectionData& r : unclaimed_) {
-        OneTimeCollectionData out;
-        out.id = r.id;
-        out.isCollected = r.isCollected;
-        data.oneTimeCollection.push_back(std::move(out));
-    }
-    return data;
-}
-
-void StrongOneTime::Load(const StrongSaveData& data) {
-    if (data.oneTimeCollection.empty()) return;
-    unclaimed_.clear();
-    for (const OneTimeCollectionData& saved : data.oneTimeCollection) {
-        auto it = collectionDict.find(saved.id);
-        if (it != collectionDict.end() && it->second) {
-            it->second->isCollected = saved.isCollected;
-            continue;
-        }
-        bool known = false;
-        for (OneTimeCollectionData& u : unclaimed_)
-            if (u.id == saved.id) {
-                u.isCollected = saved.isCollected;
-                known = true;
-            }
-        if (!known) {
-            OneTimeCollectionData keep;
-            keep.id = saved.id;
-            keep.isCollected = saved.isCollected;
-            unclaimed_.push_back(std::move(keep));
-        }
-    }
-    Refresh();
 }
 
 // ---- claims ---------------------------------------------------------------------------

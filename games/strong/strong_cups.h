@@ -38,6 +38,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/world_text.h"
+#include "games/run/one_time.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_types.h"
 #include "ui/init/ui_init.h"
@@ -93,34 +94,14 @@ class StrongCupNumber : public engine::Component {
 
 // ---- one-time and triple cups ------------------------------------------------------
 
-class StrongOneTime : public core::SingletonMono<StrongOneTime>,
-                      public LoadSaveSystem::ISaveable<StrongSaveData>,
-                      public LoadSaveSystem::ILoadable<StrongSaveData> {
+class StrongOneTime : public Runs::OneTimeRegistry<StrongOneTime, StrongSaveData> {
   public:
-    std::map<int, OneTimeCollectionData*> collectionDict;
-    std::vector<OneTimeCollectionData*> collectionDatas;  // registration order
-
-    // Stores the record under its id unless the id is taken; true when stored.
-    // A kept saved record of that id gives it its collected flag. The record
-    // must live until Release (its owner's destruction).
-    bool RegisterCollection(OneTimeCollectionData* record);
-    // The owner of `record` goes away: a copy (without its refresh) stays
-    // registered so that the record is still saved.
-    void Release(const OneTimeCollectionData* record);
-    void Refresh();
-    // Saved records that no cup has registered (written back on save).
-    const std::vector<OneTimeCollectionData>& Unclaimed() const { return unclaimed_; }
     // Adds IdleAction to the player's input and takes it away after 0.1 s
     // (runs here, so that hiding the cup does not stop it).
     void HoldInputIdle(Characters::CharacterInput* input);
 
-    StrongSaveData Save(StrongSaveData data) override;
-    void Load(const StrongSaveData& data) override;
-
   private:
     engine::Routine ReleaseIdle(engine::Ref<Characters::CharacterInput> input);
-    std::vector<std::unique_ptr<OneTimeCollectionData>> kept_;
-    std::vector<OneTimeCollectionData> unclaimed_;
 };
 
 class StrongOneTimeCup : public engine::Component, public ISetID {

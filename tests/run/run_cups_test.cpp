@@ -262,7 +262,7 @@ TEST_F(RunCups, APickUpPaysOnceNormalOrTripleAndSendsThePlayerBack) {
     EXPECT_EQ(saved["cups"], 8);
 }
 
-TEST_F(RunCups, TheLoadHidesCollectedPickUpsAndDropsUnknownIds) {
+TEST_F(RunCups, TheLoadHidesCollectedPickUpsAndKeepsUnknownIds) {
     Seed(R"({"oneTimeCollection": [{"id": 7, "isCollected": true}, {"id": 99, "isCollected": true},
              {"id": 8, "isCollected": false}]})");
     Shop();
@@ -274,10 +274,13 @@ TEST_F(RunCups, TheLoadHidesCollectedPickUpsAndDropsUnknownIds) {
     EXPECT_TRUE(eight->GetEntity()->ActiveSelf());
     EXPECT_TRUE(twin->GetEntity()->ActiveSelf());
     cups->AddCup(1);
+    // A saved record no pick-up of this scene holds is written back after the known ones.
     const engine::Json list = Saved()["oneTimeCollection"];
-    ASSERT_EQ(list.size(), 2u) << list.dump();
+    ASSERT_EQ(list.size(), 3u) << list.dump();
     EXPECT_EQ(list[0]["id"], 7);
     EXPECT_EQ(list[1]["id"], 8);
+    EXPECT_EQ(list[2]["id"], 99);
+    EXPECT_EQ(list[2]["isCollected"], true);
     // A pick-up that goes away keeps its record for the next save.
     eight->collectionData.isCollected = true;
     world->Destroy(eight->GetEntity()->Parent());
