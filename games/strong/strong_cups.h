@@ -1,0 +1,220 @@
+#pragma once
+// Cups ("奖杯"): the strength game's currency. They are earned from the
+// one-time and triple cups at the lanes, from the ad cup panel and from the
+// online reward slots, and spent on dumbbell stages, portals, tails and
+// capsule pets (always through RemoveCup after checking cupCount).
+//
+//   StrongCupManager  the count; every change raises onCupCountChanged and saves
+//   StrongCupNumber   the HUD counter
+//   StrongOneTime     the collected flags of every one-time and triple cup, saved by id
+//   StrongOneTimeCup  a lane's one-time cup (touch: Collect_Save)
+//   StrongTrippleCup  three times the lane's cup after a video (touch: OpenPanel)
+//   CupText           "+{n}奖杯" over a cup
+//   TrippleCupPanel   the video offer of a triple cup
+//   StrongAdCupPanel  twice the cup of the furthest lane for a video
+//
+// Choices made here:
+// - The count saturates at 2,147,483,647 instead of wrapping; RemoveCup keeps
+//   it at 0 or more. A stored count below 0 loads as 0 (one warning).
+// - A cup pays once: Collect_Save of a collected cup does nothing, so a double
+//   contact or a second video reward pays nothing more. The triple-cup panel
+//   closes and forgets its cup after a granted claim.
+// - Saved records that no cup of the scene registers are kept and written
+//   back with the next save (a cup that registers later takes its flag).
+// - A cup whose object is destroyed keeps its record in StrongOneTime, so the
+//   scene-end save still writes it.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "character/input/character_input.h"
+#include "core/events/multicast.h"
+#include "core/save/save_interfaces.h"
+#include "core/singletons/singleton_mono.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/world_text.h"
+#include "games/strong/strong_save.h"
+#include "games/strong/strong_types.h"
+#include "ui/init/ui_init.h"
+#include "ui/widgets/panel_appear.h"
+
+// Sets the id of a placed record (an authoring aid; the game never calls it).
+class ISetID {
+  public:
+    virtual ~ISetID() = default;
+    virtual void SetID(int id) = 0;
+};
+
+namespace Strongs {
+
+inline constexpr const char* kCupsTooFew = "奖杯不足";
+inline constexpr const char* kCupsClaimed = "成功领取奖杯x";
+
+// ---- StrongCupManager -------------------------------------------------------------
+
+class StrongCupManager : public core::SingletonMono<StrongCupManager>,
+                         public LoadSaveSystem::ISaveable<StrongSaveData>,
+                         public LoadSaveSystem::ILoadable<StrongSaveData> {
+  public:
+    int cupCount = 0;
+    events::Multicast<void(int)> onCupCountChanged;
+
+    // Adds (saturating), raises the change and saves.
+    void AddCup(int amount);
+    // Takes away, never below 0; raises the change and saves.
+    void RemoveCup(int amount);
+    // Developer button: AddCup(1000).
+    void Get1000Cup() { AddCup(1000); }
+
+    StrongSaveData Save(StrongSaveData data) override;
+    // Takes the stored count and raises the change; does not save.
+    void Load(const StrongSaveData& data) override;
+};
+
+// ---- StrongCupNumber --------------------------------------------------------------
+
+class StrongCupNumber : public engine::Component {
+  public:
+    engine::Ref<StrongCupManager> cupManager;
+    engine::Ref<engine::ui::Text> numberText;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void UpdateNumber(int count);
+
+  private:
+    engine::Ref<StrongCupManager> subscribed_;
+};
+
+// ---- one-time and triple cups ------------------------------------------------------
+
+class StrongOneTime : public core::SingletonMono<StrongOneTime>,
+                      public LoadSaveSystem::ISaveable<StrongSaveData>,
+                      public LoadSaveSystem::ILoadable<StrongSaveData> {
+  public:
+    std::map<int, OneTimeCollectionData*> collectionDict;
+    std::vector<OneTimeCollectionData*> collectionDatas;  // registration order
+
+    // Stores the record under its id unless the id is taken; true when stored.
+    // A kept saved record of that id gives it its collected flag. The record
+    // must live until Release (its owner's destruction).
+    bool RegisterCollection(OneTimeCollectionData* record);
+    // The owner of `record` goes away: a copy (without its refresh) stays
+    // registered so that the record is still saved.
+    void Release(const OneTimeCollectionData* record);
+    void Refresh();
+    // Saved records that no cup has registered (written back on save).
+    const std::vector<OneTimeCollectionData>& Unclaimed() const { return unclaimed_; }
+    // Adds IdleAction to the player's input and takes it away after 0.1 s
+    // (runs here, so that hiding the cup does not stop it).
+    void HoldInputIdle(Characters::CharacterInput* input);
+
+    StrongSaveData Save(StrongSaveData data) override;
+    void Load(const StrongSaveData& data) override;
+
+  private:
+    engine::Routine ReleaseIdle(engine::Ref<Characters::CharacterInput> input);
+    std::vector<std::unique_ptr<OneTimeCollectionData>> kept_;
+    std::vector<OneTimeCollectionData> unclaimed_;
+};
+
+class StrongOneTimeCup : public engine::Component, public ISetID {
+  public:
+    OneTimeCollectionData collectionData;
+    int cupAmount = 1;
+    bool needTeleportPlayer = true;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void SetID(int id) override { collectionData.id = id; }
+    // Shown exactly while not collected.
+    void Refresh();
+    void Collect() {}
+    // Once: marks the cup collected, hides it, pays cupAmount, shows the
+    // claim, sends the player to the start and saves.
+    void Collect_Save();
+
+  private:
+    engine::Ref<StrongOneTime> registered_;
+};
+
+class StrongTrippleCup : public engine::Component, public ISetID {
+  public:
+    OneTimeCollectionData collectionData;
+    engine::Ref<StrongOneTimeCup> strongOneTimeCup;
+    bool needTeleportPlayer = true;
+    int multiplier = 3;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void SetID(int id) override { collectionData.id = id; }
+    void Refresh();
+    // multiplier x the linked cup's amount (saturated); 0 without a link.
+    int Amount() const;
+    // Scene call (the cup's touch region): raises "OnTrippleCupOpen" with the cup.
+    void OpenPanel();
+    // Once: as StrongOneTimeCup::Collect_Save with Amount().
+    void Collect_Save();
+
+  private:
+    engine::Ref<StrongOneTime> registered_;
+};
+
+// The common steps of a claim: record, hide, pay, prompt, teleport, save, fly.
+void CollectStrongCup(engine::Component& cup, OneTimeCollectionData& record, int amount, bool teleport);
+
+class CupText : public engine::Component {
+  public:
+    engine::Ref<engine::ui::WorldText> text;
+
+    void OnStart() override;
+};
+
+// ---- TrippleCupPanel --------------------------------------------------------------
+
+class TrippleCupPanel : public engine::Component, public UI::IUIInit {
+  public:
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<Panels::PanelAppear> panelAppear;
+    engine::Ref<StrongTrippleCup> strongTrippleCup;
+    engine::Ref<engine::ui::Text> descriptionText;
+    engine::Ref<engine::ui::Text> numberText;
+
+    void InitUI() override;
+    void OnDestroy() override;
+    void Show(StrongTrippleCup* cup);
+    // Asks for a video; its reward claims the remembered cup once.
+    void OnClaimButtonClick();
+    void OnVideoRewarded();
+    void Close();
+
+  private:
+    bool listening_ = false;
+    int clickId_ = 0;
+};
+
+// ---- StrongAdCupPanel -------------------------------------------------------------
+
+class StrongAdCupPanel : public engine::Component, public UI::IUIInit {
+  public:
+    engine::Ref<engine::ui::Button> button;
+    engine::Ref<engine::ui::Text> text;
+
+    void InitUI() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    // Twice the cup of the furthest level (or the next one), 0 without one.
+    int GetCupRewardAmount() const;
+    void OnButtonClick();
+    void GetCupReward();
+
+  private:
+    int clickId_ = 0;
+};
+
+}  // namespace Strongs
