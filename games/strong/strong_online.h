@@ -23,6 +23,7 @@
 #include "games/jump/jump_types.h"
 #include "games/jump/online.h"
 #include "games/jump/pet_online_slot.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_pets.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_value.h"
@@ -75,7 +76,7 @@ class StrongMorePotionSlot : public Online::PotionOfferBase<StrongMorePotionSlot
 };
 
 class StrongOnlineSlot : public Jumps::TrophyPetSlotOf<StrongOnlineSlot, StrongOnlineTime, StrongPetBackpack,
-                                                       StrongTrophies, StrongPotion, &SaveStrongIfSceneHasManager> {
+                                                       StrongCupManager, StrongPotion, &SaveStrongIfSceneHasManager> {
   public:
     static constexpr const char* kLogName = "StrongOnlineSlot";
     static constexpr const char* kPotionText = kStrongPotionText;

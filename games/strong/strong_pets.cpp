@@ -14,11 +14,6 @@ void SaveStrongIfSceneHasManager(const char* who) {
     if (Online::SceneSaveManager<StrongSaveData>()) WriteStrongSave(who);
 }
 
-IStrongTrophies* StrongTrophies::Instance() {
-    engine::World* world = engine::World::Current();
-    return world ? world->FindObjectOfType<IStrongTrophies>() : nullptr;
-}
-
 // ---- StrongCapsuleToyPanel -----------------------------------------------------------------
 
 void StrongCapsuleToyPanel::Say(const char* message) {
@@ -29,8 +24,8 @@ void StrongCapsuleToyPanel::Say(const char* message) {
 }
 
 void StrongCapsuleToyPanel::Hatch_Save() {
-    IStrongTrophies* cups = StrongTrophies::Instance();
-    if (!cups || cups->CupCount() < price) {
+    StrongCupManager* cups = StrongCupManager::Instance();
+    if (!cups || cups->cupCount < price) {
         Say(kTooFewCups);
         return;
     }

@@ -13,8 +13,7 @@
 // list, raised by the panel's equip marks: the buff, the follow points and the
 // labels listen). The panel must exist when the save loads.
 //
-// Machines are paid in trophies (IStrongTrophies, the scene's purse): a draw
-// costs `price`, gives each pet of the machine once in random order, and a pet
+// Machines are paid in trophies (StrongCupManager): a draw costs `price`, gives each pet of the machine once in random order, and a pet
 // already owned is paid back at its sellingPrice in trophies (the message
 // names coins). The reveal brings the machine's panel back for the next draw.
 //
@@ -27,6 +26,7 @@
 #include "games/jump/capsules.h"
 #include "games/jump/pet_family.h"
 #include "games/jump/pets.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_types.h"
 #include "games/strong/strong_value.h"
@@ -35,20 +35,6 @@ namespace Strongs {
 
 // Writes the strength save when the scene has a strength save manager; silent otherwise.
 void SaveStrongIfSceneHasManager(const char* who);
-
-// The trophies ("奖杯") the machines cost and the online slots pay.
-class IStrongTrophies {
-  public:
-    virtual ~IStrongTrophies() = default;
-    virtual int CupCount() const = 0;
-    virtual void AddCup(int amount) = 0;     // raises the count's change and saves
-    virtual void RemoveCup(int amount) = 0;  // never below 0; raises the change and saves
-};
-
-// The purse of the loaded scenes: the first active component that is one, or nullptr.
-struct StrongTrophies {
-    static IStrongTrophies* Instance();
-};
 
 class StrongPetBackpack : public Jumps::PetBackpackBase<StrongPetBackpack, StrongSaveData> {};
 
@@ -60,7 +46,7 @@ class StrongCapsuleToyPanel : public Jumps::JumpCapsuleToyPanel {
     // A paid draw: too few trophies or nothing left to draw shows a message and
     // changes nothing; otherwise the reveal plays, the pet is marked drawn here,
     // joins the collection (or, owned already, is paid back) and the price is
-    // paid. The purse's payment writes the save.
+    // paid. The trophy payment writes the save.
     void Hatch_Save() override;
     engine::AssetRef<Jumps::JumpPetSO> DrawPet() override { return DrawNotYetDrawn(); }
 

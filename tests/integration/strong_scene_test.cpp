@@ -36,6 +36,7 @@
 #include "games/strong/strong_hud.h"
 #include "games/strong/strong_levels.h"
 #include "games/strong/strong_lift.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_online.h"
 #include "games/strong/strong_pets.h"
 #include "games/strong/strong_save.h"
@@ -392,29 +393,6 @@ TEST_F(StrongScene, ACancelledLiftPaysNothingInTheStepThatEndsIt) {
 
 // ---- pets, online rewards, potion and double strength ------------------------------------------
 
-namespace strongscene {
-
-// A trophy purse for the scene (the machines are paid in trophies).
-class ScenePurse : public engine::Component, public Strongs::IStrongTrophies {
-  public:
-    int cups = 0;
-    int CupCount() const override { return cups; }
-    void AddCup(int amount) override {
-        cups += amount;
-        Strongs::SaveStrongIfSceneHasManager("ScenePurse");
-    }
-    void RemoveCup(int amount) override {
-        cups = std::max(0, cups - amount);
-        Strongs::SaveStrongIfSceneHasManager("ScenePurse");
-    }
-};
-
-}  // namespace strongscene
-
-ENGINE_TYPE(strongscene::ScenePurse, "StrongSceneTest.ScenePurse") {
-    type.Base<engine::Component>().Field("cups", &strongscene::ScenePurse::cups);
-}
-
 namespace {
 
 struct FirstPetNotDrawn {
@@ -462,7 +440,8 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
         world->Step(kFrame);
         world->Step(kFrame);
     };
-    auto* purse = world->CreateEntity("Trophies")->AddComponent<strongscene::ScenePurse>();
+    auto* purse = Strongs::StrongCupManager::Instance();
+    ASSERT_NE(purse, nullptr);
     EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
     EXPECT_EQ(TextOf("Bonus"), "x0");
 
@@ -470,13 +449,13 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     PlaceAt({-11.0f, 0.05f, -18.0f});
     ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CapsulePanel1"); })) << "the egg opens its machine";
     world->RunFor(0.4f);
-    purse->cups = 9;
+    purse->cupCount = 9;
     Tap("Hatch");
     EXPECT_EQ(TextOf("PetPrompt/Text"), "奖杯不足！");
     EXPECT_TRUE(backpack->petList.empty());
-    purse->cups = 10;
+    purse->cupCount = 10;
     Tap("Hatch");
-    EXPECT_EQ(purse->cups, 0) << "the price is paid";
+    EXPECT_EQ(purse->cupCount, 0) << "the price is paid";
     ASSERT_EQ(backpack->petList, Jumps::PetList{JumpPetEnum::Boke});
     ASSERT_TRUE(RunUntil(6.0f, [&] { return Shown("RevealPanel"); })) << "the egg cracks, then the pet shows";
     EXPECT_EQ(textBelow("RevealPanel", "Name"), "波克");
@@ -529,7 +508,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     const auto& slots = onlinePanel->onlineSlots();
     ASSERT_GE(slots.size(), 3u);
     tapOn(slots[0].Get()->button.Get()->GetEntity());  // 5 trophies
-    EXPECT_EQ(purse->cups, 5);
+    EXPECT_EQ(purse->cupCount, 5);
     tapOn(slots[1].Get()->button.Get()->GetEntity());  // the potion
     EXPECT_GE(potion->GetRemainingSeconds(), 599);
     EXPECT_EQ(textBelow("RewardDisplay", "Text"), "获得锻炼药水\n+100%");

@@ -17,6 +17,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "games/jump/capsules.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_online.h"
 #include "games/strong/strong_pets.h"
 #include "strong_fixture.h"
@@ -24,22 +25,6 @@
 #include "ui/widgets/text_prompt.h"
 
 namespace strongtest {
-
-// A purse of trophies that writes the strength save on every change, as the
-// scene's trophy manager does.
-class TestTrophies : public engine::Component, public Strongs::IStrongTrophies {
-  public:
-    int cups = 0;
-    int CupCount() const override { return cups; }
-    void AddCup(int amount) override {
-        cups += amount;
-        Strongs::SaveStrongIfSceneHasManager("TestTrophies");
-    }
-    void RemoveCup(int amount) override {
-        cups = std::max(0, cups - amount);
-        Strongs::SaveStrongIfSceneHasManager("TestTrophies");
-    }
-};
 
 namespace {
 
@@ -65,7 +50,7 @@ class StrongPets : public StrongFixture {
     Strongs::StrongCapsuleSL* records = nullptr;
     Strongs::StrongCapsuleToyPanel* machine = nullptr;
     UI::JumpTextPrompt* prompt = nullptr;
-    TestTrophies* purse = nullptr;
+    Strongs::StrongCupManager* purse = nullptr;
     engine::Entity* pets = nullptr;
     std::map<JumpPetEnum, std::shared_ptr<Jumps::JumpPetSO>> data;
 
@@ -94,7 +79,7 @@ class StrongPets : public StrongFixture {
                 f->itemDatas.push_back(so);
             }
         });
-        purse = world->CreateEntity("Trophies")->AddComponent<TestTrophies>();
+        Make("Trophies", [&](engine::Entity& e) { purse = e.AddComponent<Strongs::StrongCupManager>(); });
         Make("Prompt", [&](engine::Entity& e) {
             prompt = e.AddComponent<UI::JumpTextPrompt>();
             prompt->text = e.AddComponent<engine::ui::Text>();
@@ -147,7 +132,7 @@ class StrongPets : public StrongFixture {
             holder->onEquippedPetsChanged = equippedChanged;
             holder->speedAttribute = attribute;
         });
-        if (saveManager) SaveManagerOver({managers, pets});
+        if (saveManager) SaveManagerOver({managers, purse->GetEntity(), pets});
     }
     // The save manager gathers its loadables when it is created: after them.
     void SaveManagerOver(std::vector<engine::Entity*> list) {
@@ -219,7 +204,7 @@ TEST_P(StrongHatch, PaysInTrophiesAndChangesNothingWhenItCannot) {
     const HatchCase& c = GetParam();
     Build(c.price);
     Frame();
-    purse->cups = c.cups;
+    purse->cupCount = c.cups;
     if (c.ownsTheDraw) backpack->AddPet(JumpPetEnum::Cat);
     if (c.allDrawn)
         for (JumpPetEnum p : {JumpPetEnum::Boke, JumpPetEnum::Duck, JumpPetEnum::Cat}) machine->AddInUnlocStates(p);
@@ -228,7 +213,7 @@ TEST_P(StrongHatch, PaysInTrophiesAndChangesNothingWhenItCannot) {
     Jumps::PetRandom::SetRange([](int, int hi) { return hi - 1; });  // the cat
     machine->Hatch_Save();
 
-    EXPECT_EQ(purse->cups, c.cupsAfter);
+    EXPECT_EQ(purse->cupCount, c.cupsAfter);
     EXPECT_EQ(prompt->text.Get()->text, c.message);
     const bool drew = c.message[0] == '\0';
     EXPECT_EQ(machine->unlockStates.unlockList.size(), drawnBefore + (drew ? 1 : 0));
@@ -238,6 +223,7 @@ TEST_P(StrongHatch, PaysInTrophiesAndChangesNothingWhenItCannot) {
     if (drew) {
         EXPECT_EQ((*Stored())["capsuleToyUnlock"][0]["unlockList"], engine::Json::array({12}))
             << "the payment wrote the draw";
+        EXPECT_EQ((*Stored())["cups"], c.cupsAfter);
         EXPECT_TRUE(Jumps::JumpDisplayPet::Instance()->IsRevealing());
     }
     if (c.ownsTheDraw && drew) {
@@ -264,7 +250,7 @@ TEST_F(StrongPets, DrawRecordsOfMachinesTheSceneNoLongerHasAreKept) {
     Build();
     Frame();
     EXPECT_EQ(machine->unlockStates.unlockList, PetList{JumpPetEnum::Boke});
-    purse->cups = 10;
+    purse->cupCount = 10;
     Jumps::PetRandom::SetRange([](int, int hi) { return hi - 1; });
     machine->Hatch_Save();  // writes the save
     const auto saved = (*Stored())["capsuleToyUnlock"];
@@ -319,7 +305,7 @@ class StrongBoosts : public StrongPets {
             doublePanel = panelObject->AddComponent<Strongs::DoubleStrongPanel>();
             doublePanel->button = panelObject->AddComponent<engine::ui::Button>();
         });
-        SaveManagerOver({managers, pets, online});
+        SaveManagerOver({managers, purse->GetEntity(), pets, online});
         doublePanel->InitUI();
     }
     Strongs::StrongOnlineSlot* Slot(std::size_t i) { return onlinePanel->onlineSlots()[i].Get(); }
@@ -346,16 +332,16 @@ TEST_F(StrongBoosts, ThePotionDoublesTheBaseGroupAndASecondPotionOnlyAddsTime) {
 TEST_F(StrongBoosts, SlotsPayTrophiesThePotionAndAPetOnceEach) {
     BuildOnline();
     Frame();
-    purse->cups = 1;
+    purse->cupCount = 1;
     Slot(0)->GetReward();
-    EXPECT_EQ(purse->cups, 1) << "too early";
+    EXPECT_EQ(purse->cupCount, 1) << "too early";
     EXPECT_EQ(prompt->text.Get()->text, "在线时间不足");
     clock->onlineTime = 180;
     onlinePanel->UpdateButtonText();
     EXPECT_EQ(Slot(0)->buttonText.Get()->text, "领取");
     Slot(0)->GetReward();
     Slot(0)->GetReward();
-    EXPECT_EQ(purse->cups, 6) << "paid once";
+    EXPECT_EQ(purse->cupCount, 6) << "paid once";
     Slot(1)->GetReward();
     EXPECT_EQ(potion->GetRemainingSeconds(), 600);
     EXPECT_EQ(display->text.Get()->text, "获得锻炼药水\n+100%");
@@ -394,6 +380,3 @@ TEST_F(StrongBoosts, ALoadedDoubleIsAddedOnceAndDisablesTheClaim) {
 }  // namespace
 }  // namespace strongtest
 
-ENGINE_TYPE(strongtest::TestTrophies, "StrongTest.TestTrophies") {
-    type.Base<engine::Component>().Field("cups", &strongtest::TestTrophies::cups);
-}
