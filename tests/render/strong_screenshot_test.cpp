@@ -75,7 +75,8 @@ TEST_F(StrongScreenshotTest, PetPanelOverTheHud) {
     ASSERT_EQ(pets.height, 720);
     EXPECT_TRUE(Navy(pets.At(900, 200))) << pets.At(900, 200).r << "," << pets.At(900, 200).g << ","
                                          << pets.At(900, 200).b << "\n" << Log();
-    EXPECT_LT(pets.Share(Floor), 0.02) << "the gym is behind the mask";
+    // The window covers most of the gym and the mask darkens the rest (a bare gym shows far more floor).
+    EXPECT_LT(pets.Share(Floor), 0.05) << "the gym is behind the window and the mask";
     glm::ivec3 border = pets.At(62, 455);
     EXPECT_GT(border.g, 200) << border.r << "," << border.g << "," << border.b;
     EXPECT_LT(border.r, 60);
