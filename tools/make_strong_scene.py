@@ -39,6 +39,28 @@ FITNESS = [(2, 1.0, -15.0), (3, 2.0, 15.0)]
 BANDS = 6
 START = [0, 0.05, -16]
 
+# Cups. Each lane pays its one-time cup (CUPS_PER_LANE x lane number, at the
+# far end) once, and its triple cup (three times that, for a video) once: 6n
+# cups in all from lane n, 216 from the eight lanes. The ad cup panel pays
+# twice the cup of the furthest lane for every video.
+CUPS_PER_LANE = 2
+ONE_TIME_ID = 100   # one-time cup of lane n: id 100 + n
+TRIPLE_ID = 200     # triple cup of lane n: id 200 + n
+# Dumbbell stands: (price in cups, base strength per lift). Stage 0 is the
+# start. Stage 1 is one lane's cups away, stage 2 about the first three lanes
+# with their videos; the top stages need the lanes past the first rebirth.
+STAGES = [(0, 1), (6, 2), (24, 3), (60, 5), (110, 8), (180, 12), (270, 18), (400, 26)]
+STAND_Z = -4.0
+LABEL_COLOR = [0.6, 1.0, 1.0, 1]  # the stand labels: pale cyan over the gym's warm walls
+STAND_SPACING = 3.0
+# Tails: (type, name, strength factor, price in cups, colour)
+TAILS = [(1, "普通尾巴", 1.2, 8, [0.85, 0.85, 0.9, 1]), (2, "稀有尾巴", 1.5, 20, [0.3, 0.6, 1.0, 1]),
+         (3, "星星尾巴", 2.0, 45, [1.0, 0.85, 0.25, 1]), (4, "黄金尾巴", 2.5, 80, [1.0, 0.7, 0.1, 1]),
+         (5, "双星尾巴", 3.0, 130, [0.75, 0.4, 1.0, 1]), (6, "三星尾巴", 4.0, 200, [1.0, 0.35, 0.45, 1])]
+# Portals: one per lane but the last; portal i leads to the start of lane
+# i + 1 once lane i is cleared. Price in cups.
+PORTAL_PRICES = [3, 6, 10, 15, 22, 30, 40]
+
 
 def mat(color, **extra):
     fields = {"color": color}
@@ -190,7 +212,7 @@ def rig():
                     {"type": "Strongs.PlayerModelController", "fields": {
                         "playerModels": ["@band%d" % b for b in range(1, BANDS + 1)],
                         "strongLift": "@rig/Player/Actions", "strongValue": "@managers"}}],
-                 "children": [body_model(b) for b in range(1, BANDS + 1)]},
+                 "children": [body_model(b) for b in range(1, BANDS + 1)] + [tail_models()]},
                 {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {
                     "farClipPlane": 300, "backgroundColor": [0.58, 0.8, 1.0, 1]}}] + pet_follow_points()}
 
@@ -220,6 +242,56 @@ def gym():
         world_text("LiftHint", "按“举”锻炼力量", [1, 1, 1, 1], 0.45, [0, 1.8, -10])] + racks + [rack]
 
 
+STAND_COLORS = [[0.45, 0.45, 0.5, 1], [0.35, 0.55, 0.9, 1], [0.3, 0.75, 0.45, 1], [0.95, 0.6, 0.2, 1],
+                [0.85, 0.3, 0.3, 1], [0.6, 0.35, 0.85, 1], [0.95, 0.8, 0.15, 1], [0.2, 0.2, 0.25, 1]]
+
+
+def stand_x(i):
+    return (i - (len(STAGES) - 1) / 2.0) * STAND_SPACING
+
+
+def shop_stands():
+    """The dumbbell stands in a row between the lifting mats and the lanes."""
+    stands = []
+    for i, (price, gain) in enumerate(STAGES):
+        sid = "stand%d" % i
+        stands.append({"id": sid, "name": "Stand%d" % i, "position": [stand_x(i), 0, STAND_Z], "components": [
+            {"type": "Strongs.StrongShopButton", "fields": {"shopIndex": i, "price": price, "speedIncrease": gain,
+                                                            "speedAttribute": "@managers"}},
+            {"type": "Strongs.StrongShopEffect", "fields": {"button": "@" + sid, "rr": "@%sBase" % sid}}],
+            "children": [
+                dict(solid("Base", "Box", [0, 0.4, 0], [1.6, 0.8, 1.6], [1, 0.92, 0.02, 1]), id=sid + "Base"),
+                {"name": "Show", "position": [0, 1.35, 0], "components": [
+                    {"type": "Generals.FloatingObject", "fields": {"maxUp": 0.12, "maxDown": 0.12, "rotationSpeed": 60}}],
+                 "children": [dumbbell("Dumbbell", [0, 0, 0], STAND_COLORS[i])]},
+                world_text("Number", "%d" % i, [0.2, 0.15, 0.1, 1], 0.5, [0, 0.45, -0.82]),
+                trigger("BuyRegion", [0, 0, 0], [2.8, 2, 2.8], [{"type": "Strongs.StrongShopTrigger"}])]})
+    label = {"id": "shopLabel", "name": "ShopLabel", "active": False, "components": [
+        {"type": "ui.WorldText", "fields": {"text": "", "color": LABEL_COLOR, "characterSize": 0.34}},
+        {"type": "Strongs.StrongShopMsg"}]}
+    return [{"id": "shopStands", "name": "DumbbellShop", "components": [
+        {"type": "Strongs.StrongShopMsgMgr", "fields": {"msgPrefab": "@shopLabel", "strongShopRoot": "@shopStands",
+                                                        "offset": [0, 2.0, 0], "scale": 1, "billBoardInRagion": "@gymBillboards"}}],
+             "children": stands},
+            label,
+            trigger("GymBillboards", [0, 0, -11], [34, 4, 24],
+                    [{"type": "Runs.BillBoardInRagion", "fields": {"isReverse": True}}], oid="gymBillboards"),
+            world_text("ShopTitle", "哑铃商店", [1, 0.95, 0.6, 1], 0.5, [0, 3.0, STAND_Z + 1.2])]
+
+
+def tail_models():
+    """The tails behind the player's body, one per type, shown when equipped."""
+    kids = []
+    for t, name, factor, price, color in TAILS:
+        segs = 2 + t // 2
+        kids.append({"name": "Tail%d" % t, "active": False, "components": [
+            {"type": "Strongs.StrongTail", "fields": {"tailType": t, "tailValue": factor}}],
+            "children": [mesh("Seg%d" % k, "Sphere", [0, 0.95 - 0.06 * k, -0.35 - 0.22 * k],
+                              [0.22 + 0.03 * t - 0.03 * k] * 3, color) for k in range(segs)]})
+    return {"id": "tails", "name": "Tails", "components": [
+        {"type": "Strongs.StrongTails", "fields": {"speedAttribute": "@managers"}}], "children": kids}
+
+
 def fitness_rooms():
     objs = []
     for i, (value, buff, x) in enumerate(FITNESS):
@@ -237,6 +309,43 @@ def fitness_rooms():
             mesh("OfferPad", "Box", [-x / abs(x) * 3.2, 0.03, 0], [2.2, 0.04, 2.8], [0.3, 0.6, 0.95, 0.7],
                  shader="Unlit", transparent=True)]})
     return objs
+
+
+def cup_model(color, scale=1.0):
+    k = scale
+    return {"name": "Model", "position": [0, 1.0, 0], "components": [
+        {"type": "Generals.FloatingObject", "fields": {"maxUp": 0.15, "maxDown": 0.15, "rotationSpeed": 90}}],
+        "children": [
+            mesh("Bowl", "Cylinder", [0, 0.2 * k, 0], [0.6 * k, 0.3 * k, 0.6 * k], color),
+            mesh("Stem", "Cylinder", [0, -0.05 * k, 0], [0.14 * k, 0.2 * k, 0.14 * k], color),
+            mesh("Foot", "Cylinder", [0, -0.25 * k, 0], [0.4 * k, 0.06 * k, 0.4 * k], color)]}
+
+
+def lane_cups(n, lid):
+    """The one-time cup and, beside it, the triple cup past the lane's far end."""
+    z = LANE_LENGTH / 2 + 4.5
+    one = lid + "Cup"
+    tri = lid + "TripleCup"
+    return [
+        {"id": one, "name": "OneTimeCup", "layer": "Trigger", "position": [-1.0, 0, z], "components": [
+            {"type": "BoxCollider", "fields": {"size": [1.2, 2, 1.2], "center": [0, 1, 0], "isTrigger": True}},
+            {"type": "Strongs.StrongOneTimeCup", "id": one + "Pay", "fields": {
+                "collectionData": {"id": ONE_TIME_ID + n, "isCollected": False}, "cupAmount": CUPS_PER_LANE * n}},
+            {"type": "Scenes.EventTrigger", "fields": {"onEnter": [{"target": "@" + one + "Pay", "method": "Collect_Save"}]}}],
+         "children": [cup_model([1.0, 0.8, 0.15, 1]),
+                      {"name": "CupText", "position": [0, 2.2, 0], "components": [
+                          {"type": "ui.WorldText", "fields": {"text": "+1奖杯", "color": [1, 0.9, 0.3, 1], "characterSize": 0.4}},
+                          {"type": "Strongs.CupText"}]}]},
+        {"id": tri, "name": "TripleCup", "layer": "Trigger", "position": [1.0, 0, z], "components": [
+            {"type": "BoxCollider", "fields": {"size": [1.2, 2, 1.2], "center": [0, 1, 0], "isTrigger": True}},
+            {"type": "Strongs.StrongTrippleCup", "id": tri + "Offer", "fields": {
+                "collectionData": {"id": TRIPLE_ID + n, "isCollected": False}, "strongOneTimeCup": "@" + one + "Pay"}},
+            {"type": "Scenes.EventTrigger", "fields": {"onEnter": [{"target": "@" + tri + "Offer", "method": "OpenPanel"}]}}],
+         "children": [cup_model([0.95, 0.45, 0.95, 1], 1.25),
+                      {"name": "CupText", "position": [0, 2.5, 0], "components": [
+                          {"type": "ui.WorldText", "fields": {"text": "+3奖杯", "color": [1, 0.6, 1, 1], "characterSize": 0.4}},
+                          {"type": "Strongs.CupText"}]},
+                      world_text("Video", "看视频x3", [1, 1, 1, 1], 0.3, [0, 2.05, 0])]}]
 
 
 def lanes():
@@ -258,7 +367,7 @@ def lanes():
                      mesh("Band2", "Box", [0, 0, 0], [0.25, STONE_RADIUS * 2.02, 0.25], [0.3, 0.34, 0.42, 1])]}
         objs.append({"id": lid, "name": "Level%d" % n, "layer": "Trigger", "position": [x, 0, cz], "components": [
             {"type": "BoxCollider", "fields": {"size": [LANE_WIDTH - 0.8, 3, LANE_LENGTH], "center": [0, 1.5, 0], "isTrigger": True}},
-            {"type": "Strongs.StrongLevel", "fields": {"levelIndex": n, "resetPoint": "@" + lid + "Reset", "cupAmount": n * 2}},
+            {"type": "Strongs.StrongLevel", "fields": {"levelIndex": n, "resetPoint": "@" + lid + "Reset", "cupAmount": CUPS_PER_LANE * n}},
             {"type": "Strongs.LevelStrongBar", "fields": {"strongConsum": consum, "strongValue": "@managers", "refreshInterval": 0.1}}],
             "children": [
                 mesh("Track", "Box", [0, 0.02, 0], [LANE_WIDTH - 0.6, 0.04, LANE_LENGTH], [0.62, 0.58, 0.55, 1]),
@@ -272,7 +381,7 @@ def lanes():
                 solid("FarWall", "Box", [0, 1.5, LANE_LENGTH / 2 + 0.6], [LANE_WIDTH - 0.6, 3, 0.2], [0.9, 0.9, 0.95, 1],
                       oid=lid + "Wall"),
                 trigger("OneWayWall", [0, 0, LANE_LENGTH / 2 - 0.4], [LANE_WIDTH - 0.9, 2, 2.4 + 2 * 1.2],
-                        [{"type": "Strongs.OneWayWallRegion", "fields": {"wallCollider": "@" + lid + "Wall"}}])]})
+                        [{"type": "Strongs.OneWayWallRegion", "fields": {"wallCollider": "@" + lid + "Wall"}}])] + lane_cups(n, lid)})
     for i in range(len(LANES) + 1):
         x = -14 - LANE_WIDTH / 2 + LANE_WIDTH * i
         walls.append(solid("Wall%d" % i, "Box", [x, 1.5, LANE_START + LANE_LENGTH / 2], [0.4, 3, LANE_LENGTH + 0.6],
@@ -335,6 +444,142 @@ def close_button(oid, panel):
     return button(oid, oid[0].upper() + oid[1:], "X", [0.85, 0.35, 0.3, 1],
                   rect([1, 1], [0.5, 0.5], [80, 80], [-30, -30]),
                   onclick=[{"target": "@strongPanels", "method": "ClosePanel", "args": [panel]}])
+
+
+def window(size, title):
+    return [rect([0.5, 0.5], [0.5, 0.5], size, [0, 0]), image([0.98, 0.95, 0.88, 1])], \
+        {"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [size[0] - 160, 90], [0, -20]), text(title, 56, (0.3, 0.22, 0.15, 1))]}
+
+
+def modal(oid, name, size, title, children):
+    comps, head = window(size, title)
+    return {"id": oid, "name": name, "active": False, "components": [
+        fill(), image([0, 0, 0, 0.55]), {"type": "UI.UIScaleApearance", "fields": {"scaleDuration": 0.25}}],
+        "children": [{"name": "Window", "components": comps, "children": [head] + children + [close_button(oid + "Close", name)]}]}
+
+
+def video_badge():
+    return {"name": "VideoBadge", "components": [rect([1, 1], [0.5, 0.5], [44, 44], [-8, -8]), image([0.95, 0.2, 0.25, 1], raycastTarget=False)],
+            "children": [label("▶", 26)]}
+
+
+def cup_panels():
+    triple = modal("trippleCupPanel", "TrippleCupPanel", [760, 520], "三倍奖杯", [
+        {"id": "trippleDescription", "name": "Description", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [640, 130], [0, 70]), text("观看视频领取\n三倍奖杯", 40, (0.3, 0.22, 0.15, 1))]},
+        {"id": "trippleNumber", "name": "Number", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [400, 90], [0, -50]), text("x3", 64, (0.95, 0.55, 0.1, 1))]},
+        dict(button("trippleClaim", "ClaimButton", "领取", [0.3, 0.6, 0.95, 1], rect([0.5, 0.5], [0.5, 0.5], [320, 100], [0, -170]))),
+    ])
+    triple["components"].append({"type": "Strongs.TrippleCupPanel", "fields": {
+        "button": "@trippleClaim", "panelAppear": "@strongPanels", "descriptionText": "@trippleDescription",
+        "numberText": "@trippleNumber"}})
+    triple["children"][0]["children"][3]["children"].append(video_badge())
+    ad = modal("adCupPanel", "AdCupPanel", [760, 520], "免费奖杯", [
+        {"name": "Hint", "components": [rect([0.5, 0.5], [0.5, 0.5], [640, 80], [0, 80]),
+                                        text("观看视频领取奖杯", 38, (0.3, 0.22, 0.15, 1))]},
+        {"id": "adCupNumber", "name": "Number", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [400, 90], [0, -30]), text("x0", 64, (0.95, 0.55, 0.1, 1))]},
+        button("adCupClaim", "ClaimButton", "领取", [0.3, 0.6, 0.95, 1], rect([0.5, 0.5], [0.5, 0.5], [320, 100], [0, -160]))])
+    ad["components"].append({"type": "Strongs.StrongAdCupPanel", "fields": {"button": "@adCupClaim", "text": "@adCupNumber"}})
+    ad["children"][0]["children"][3]["children"].append(video_badge())
+    return [triple, ad]
+
+
+def tail_card(i, t, name, factor, price, color):
+    x = (i % 3 - 1) * 300
+    y = 110 - (i // 3) * 240
+    card = "tailCard%d" % t
+    return {"id": card, "name": "TailCard%d" % t, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [270, 220], [x, y]), image([0.88, 0.82, 0.72, 1]),
+        {"type": "Strongs.STailSet", "fields": {"tailType": t, "price": price, "purchaseButton": "@%sBuy" % card,
+                                                "equipButton": "@%sEquip" % card, "priceText": "@%sPrice" % card}}],
+        "children": [
+            {"name": "Swatch", "components": [rect([0, 1], [0.5, 0.5], [60, 60], [44, -44]), image(color, raycastTarget=False)]},
+            {"id": card + "Name", "name": "Name", "components": [rect([0, 1], [0, 0.5], [190, 44], [80, -30]),
+                                                                text(name, 30, (0.3, 0.22, 0.15, 1), alignment=3)]},
+            {"name": "Factor", "components": [rect([0, 1], [0, 0.5], [190, 40], [80, -72]),
+                                              text("力量 x%g" % factor, 28, (0.2, 0.6, 0.25, 1), alignment=3)]},
+            {"id": card + "Buy", "name": "Buy", "components": [
+                rect([0.5, 0], [0.5, 0.5], [230, 72], [0, 52]), image([0.35, 0.75, 0.4, 1]), {"type": "ui.Button"},
+                {"type": "Strongs.SPurchaseTailButton", "fields": {"button": "@%sBuy" % card, "tailSet": "@" + card,
+                                                                   "nameText": "@%sName" % card}}],
+             "children": [{"id": card + "Price", "name": "Price", "components": [fill(), text("x%d" % price, 32)]}]},
+            {"id": card + "Equip", "name": "Equip", "active": False, "components": [
+                rect([0.5, 0], [0.5, 0.5], [230, 72], [0, 52]), image([0.3, 0.6, 0.95, 1]), {"type": "ui.Button"},
+                {"type": "Strongs.SEquipTailButton", "fields": {"button": "@%sEquip" % card, "tailSet": "@" + card,
+                                                                "text": "@%sEquipLabel" % card}}],
+             "children": [{"id": card + "EquipLabel", "name": "Label", "components": [fill(), text("装备", 32)]}]}]}
+
+
+def portal_entry(i, price):
+    level = i + 1
+    pid = "portal%d" % level
+    x = (i % 4 - 1.5) * 215
+    y = 90 - (i // 4) * 230
+    return {"id": pid, "name": "Portal%d" % level, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [200, 210], [x, y]), image([0.82, 0.88, 0.98, 1]),
+        {"type": "Strongs.StrongPortalSet", "fields": {"levelIndex": level, "price": price, "purchaseButton": "@%sBuy" % pid,
+                                                       "portalButton": "@%sGo" % pid, "levelText": "@%sStage" % pid,
+                                                       "priceText": "@%sPrice" % pid}}],
+        "children": [
+            {"id": pid + "Stage", "name": "Stage", "components": [rect([0.5, 1], [0.5, 0.5], [190, 50], [0, -36]),
+                                                                  text("阶段%d" % (level + 1), 32, (0.2, 0.25, 0.45, 1))]},
+            {"name": "Target", "components": [rect([0.5, 1], [0.5, 0.5], [190, 40], [0, -78]),
+                                              text("传送到第%d关" % (level + 1), 24, (0.35, 0.35, 0.45, 1))]},
+            {"id": pid + "Buy", "name": "Buy", "components": [
+                rect([0.5, 0], [0.5, 0.5], [170, 70], [0, 50]), image([0.35, 0.75, 0.4, 1]), {"type": "ui.Button"},
+                {"type": "Strongs.SPurchasePortalButton", "fields": {"button": "@%sBuy" % pid, "portalSet": "@" + pid}}],
+             "children": [{"id": pid + "Price", "name": "Price", "components": [fill(), text("x%d" % price, 30)]}]},
+            {"id": pid + "Go", "name": "Go", "active": False, "components": [
+                rect([0.5, 0], [0.5, 0.5], [170, 70], [0, 50]), image([0.3, 0.6, 0.95, 1]),
+                {"type": "ui.Button", "fields": {"onClick": [{"target": "@strongPanels", "method": "ClosePanel", "args": ["PortalPanel"]}]}},
+                {"type": "Strongs.SPortalButton", "fields": {"button": "@%sGo" % pid, "portalSet": "@" + pid,
+                                                             "characterTelesport": "@rig/Player"}}],
+             "children": [label("传送", 30)]}]}
+
+
+def board_panels():
+    tails = modal("tailPanel", "TailPanel", [1000, 720], "尾巴", [tail_card(i, *t) for i, t in enumerate(TAILS)])
+    portals = modal("portalPanel", "PortalPanel", [960, 640], "传送门", [portal_entry(i, p) for i, p in enumerate(PORTAL_PRICES)])
+    return [tails, portals]
+
+
+def cup_hud():
+    """The cup counter with its fly animation, the open buttons, the buy button and the developer buttons."""
+    coins = [{"id": "flyCup%d" % i, "name": "Cup%d" % i, "active": False, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [40, 40], s), image([1.0, 0.8, 0.15, 1], raycastTarget=False)]}
+        for i, s in enumerate([[560, -400], [600, -430], [520, -440], [640, -390], [580, -460], [540, -380]])]
+    def open_button(oid, name, t, color, pos, panel, badge=False):
+        b = button(oid, name, t, color, rect([0, 1], [0, 1], [180, 76], pos), size=34,
+                   onclick=[{"target": "@strongPanels", "method": "OpenPanel", "args": [panel]}])
+        if badge:
+            b["children"].append(video_badge())
+        return b
+    return [
+        {"id": "cupCounter", "name": "CupCounter", "components": [rect([0, 1], [0, 1], [280, 80], [20, -20]), image([0.35, 0.22, 0.05, 0.85])],
+         "children": [
+             {"name": "CupIcon", "components": [rect([0, 0.5], [0.5, 0.5], [56, 56], [42, 0]), image([1.0, 0.8, 0.15, 1], raycastTarget=False)],
+              "children": [label("杯", 30, (0.45, 0.3, 0.05, 1))]},
+             {"id": "cupNumber", "name": "CupNumber", "components": [
+                 rect([0, 0.5], [0, 0.5], [190, 70], [80, 0]), text("0", 48, (1, 0.88, 0.3, 1), alignment=3),
+                 {"type": "Strongs.StrongCupNumber", "fields": {"cupManager": "@cupManager", "numberText": "@cupNumber"}}]}]},
+        {"id": "cupFly", "name": "CupFly", "active": False, "components": [
+            rect([0, 1], [0.5, 0.5], [20, 20], [62, -60]),
+            {"type": "Slides.CoinAnimation", "fields": {"coinList": ["@flyCup%d" % i for i in range(len(coins))],
+                                                        "audioSources": ["@cupSound"], "animationDuration": 0.7}}],
+         "children": coins + [{"id": "cupSound", "name": "CupSound", "components": [
+             {"type": "Audio.AudioSource", "fields": {"clip": "sounds/Gain.wav", "volume": 0.5}}]}]},
+        open_button("adCupOpen", "AdCupOpen", "免费奖杯", [0.95, 0.55, 0.2, 1], [20, -110], "AdCupPanel", badge=True),
+        open_button("tailOpen", "TailOpen", "尾巴", [0.62, 0.4, 0.9, 1], [222, -110], "TailPanel"),
+        open_button("portalOpen", "PortalOpen", "传送门", [0.3, 0.6, 0.95, 1], [20, -196], "PortalPanel"),
+        {"id": "shopBuy", "name": "ShopBuyButton", "active": False, "components": [
+            rect([0.5, 0], [0.5, 0.5], [460, 110], [0, 330]), image([0.35, 0.75, 0.4, 1]), {"type": "ui.Button"},
+            {"type": "Strongs.StrongShopUIButton", "fields": {"priceText": "@shopBuyText", "button": "@shopBuy"}}],
+         "children": [{"id": "shopBuyText", "name": "PriceText", "components": [fill(), text("解锁需要0奖杯", 36)]}]},
+        {"id": "devButtons", "name": "DevButtons", "active": False, "components": [rect([1, 1], [1, 1], [220, 80], [-330, -70])],
+         "children": [button("get1000Cup", "Get1000Cup", "+1000奖杯", [0.5, 0.5, 0.5, 0.8], fill(), size=28,
+                             onclick=[{"target": "@cupManager", "method": "Get1000Cup"}])]}]
 
 
 def ui_canvas():
@@ -447,8 +692,9 @@ def ui_canvas():
                  {"id": "remainStrong", "name": "RemainStrong", "components": [
                      rect([1, 0.5], [1, 0.5], [280, 80], [-20, 0]), text("0", 44, (1, 0.95, 0.4, 1), alignment=5),
                      {"type": "Strongs.LevelRemainStrong", "fields": {"text": "@remainStrong", "levelParent": "@levels"}}]}]},
+        ] + cup_hud() + [
             {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill()],
-             "children": [panel_rebirth, panel_over]},
+             "children": [panel_rebirth, panel_over] + cup_panels() + board_panels()},
             {"id": "prompt", "name": "Prompt", "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), text("", 40, (1, 0.35, 0.3, 1)),
                 {"type": "UI.JumpTextPrompt", "fields": {"text": "@prompt"}}]}]}
@@ -483,6 +729,11 @@ def scene():
             {"type": "Strongs.StrongLevelManager", "fields": {"levelParent": "@levels"}},
             {"type": "Strongs.StrongFailureManager", "id": "failure", "fields": {"panelAppear": "@strongPanels", "gameOverPanel": "@gameOverPanel",
                                                                "characterTelesport": "@rig/Player"}},
+            {"type": "Strongs.StrongCupManager", "id": "cupManager"},
+            {"type": "Strongs.StrongOneTime"},
+            {"type": "Strongs.StrongShopManager", "fields": {"buttonParent": "@shopStands"}},
+            {"type": "Strongs.StrongTailManager"},
+            {"type": "Strongs.StrongPortalManager"},
             {"type": "Strongs.StrongSaveManager", "fields": {"loadOnStart": True, "saveList": ["@managers"] + PET_SAVE_LIST}}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [
             {"type": "Render.Light", "fields": {"color": [1, 0.96, 0.9, 1], "intensity": 1.0}}]},
@@ -492,12 +743,12 @@ def scene():
         {"id": "start", "name": "StartPoint", "position": START, "components": [
             {"type": "Strongs.StartPoint", "fields": {"telesport": "@rig/Player", "freeLook": "@rig/FreeLookCamera",
                                                       "orbitX": 0, "orbitY": 0.5}}]},
-    ] + gym() + fitness_rooms() + lanes() + [
+    ] + gym() + shop_stands() + fitness_rooms() + lanes() + [
         {"name": "FallCatcher", "position": [0, -12, 8], "layer": "Trigger", "components": [
             {"type": "BoxCollider", "fields": {"size": [400, 4, 400], "isTrigger": True}},
             {"type": "Characters.TeleportPad", "fields": {"destination": "@start"}}]},
         {"id": "dumbbells", "name": "DumbbellFactory", "active": True, "position": [0, -50, 0], "components": [{"type": "DumbbellFactory"}],
-         "children": [dumbbell("Dumbbell%d" % i, [0, 0, 0], (0.3 + 0.12 * i, 0.3, 0.35, 1), index=i) for i in range(3)]},
+         "children": [dumbbell("Dumbbell%d" % i, [0, 0, 0], STAND_COLORS[i], index=i) for i in range(len(STAGES))]},
         particles,
         {"name": "AudioManager", "components": [{"type": "Tools.AudioManager"}],
          "children": [{"name": n, "components": [{"type": "Audio.AudioSource", "fields": {

@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_lift.h"
 #include "shell/effects/play_particle.h"
 
@@ -104,6 +105,12 @@ void StrongLevel::OnCreate() {
                 break;
             }
         levelStrongBar = GetEntity()->GetComponent<LevelStrongBar>();
+        // The level's one-time cup pays the level's cups.
+        for (StrongOneTimeCup* c : GetEntity()->GetComponentsInChildren<StrongOneTimeCup>(true))
+            if (activeBelow(c->GetEntity())) {
+                c->cupAmount = cupAmount;
+                break;
+            }
     }
     if (Stone* s = stone.Get()) stoneAnime = s->GetEntity()->GetComponent<StoneAnime>();
     if (LevelStrongBar* b = levelStrongBar.Get()) b->OnDepleted.Add(this, &StrongLevel::OnKillPlayer);
@@ -490,6 +497,12 @@ void StrongLevelManager::OnDestroy() {
     EventBus::RemoveEventListener(StrongString::OnLevelStart, this, &StrongLevelManager::OnLevelStarted);
     EventBus::RemoveEventListener(StrongString::OnLevelEnd, this, &StrongLevelManager::OnLevelEnded);
     subscribed_ = false;
+}
+
+engine::Entity* StrongLevelManager::LaneTeleportPoint(int levelIndex) const {
+    auto it = strongLevels.find(levelIndex);
+    const StrongLevel* level = it == strongLevels.end() ? nullptr : it->second.Get();
+    return level ? level->resetPoint.Get() : nullptr;
 }
 
 void StrongLevelManager::RegisterSinkingLevel(StrongLevel* level) {

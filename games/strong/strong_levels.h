@@ -39,6 +39,7 @@
 #include "engine/physics/physics.h"
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
+#include "games/run/lane_points.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_value.h"
 #include "ui/init/ui_init.h"
@@ -223,9 +224,12 @@ class StrongFailureManager : public core::SingletonMono<StrongFailureManager> {
     void ResetPlayer();
 };
 
+// Also the lanes' progress for the portal board: the furthest index, and the
+// reset point of each registered level as the portal target.
 class StrongLevelManager : public core::SingletonMono<StrongLevelManager>,
                            public LoadSaveSystem::ISaveable<StrongSaveData>,
-                           public LoadSaveSystem::ILoadable<StrongSaveData> {
+                           public LoadSaveSystem::ILoadable<StrongSaveData>,
+                           public Runs::ILaneProgress {
   public:
     int currentLevelIndex = 0;
     int maxLevelIndex = 0;
@@ -243,6 +247,11 @@ class StrongLevelManager : public core::SingletonMono<StrongLevelManager>,
 
     StrongSaveData Save(StrongSaveData data) override;
     void Load(const StrongSaveData& data) override;
+
+    int FurthestLevelIndex() const override { return maxLevelIndex; }
+    engine::Entity* LaneTeleportPoint(int levelIndex) const override;
+    events::Multicast<void(int)>& FurthestLevelChanged() override { return onMaxLevelIndexChanged; }
+    events::Multicast<void()>& LanesLoaded() override { return onLoad; }
 
   private:
     bool subscribed_ = false;

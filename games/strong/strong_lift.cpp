@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/strong/strong_shop.h"
 
 namespace Strongs {
 
@@ -155,9 +156,10 @@ void PlayerModelController::ChangeModel() {
     if (sm && sm->CurrentAction() == Characters::ActionName::Lift) a->SetTrigger("Lift");
 }
 
-void PlayerModelController::ChangeDumbbell(int shopIndex) {
+void PlayerModelController::ChangeDumbbell(StrongShopButton* button) {
+    if (!button) return;
     for (const auto& m : playerModels)
-        if (StrongPlayerModel* p = m.Get()) p->SetDumbbellSlot(shopIndex);
+        if (StrongPlayerModel* p = m.Get()) p->SetDumbbellSlot(button->shopIndex);
 }
 
 void PlayerModelController::LiftState() {
@@ -190,6 +192,13 @@ void PlayerModelController::OnCreate() {
     else
         IdleState();
     if (StrongValue* v = strongValue.Get()) v->OnLevelChanged.Add(this, &PlayerModelController::ChangeModel);
+    // The scene's shop only (no stand-in made on demand): a scene without one
+    // keeps the dumbbells it placed.
+    if (engine::World* w = GetWorld())
+        if (StrongShopManager* shop = w->FindObjectOfType<StrongShopManager>(true)) {
+            shop_.Reset(shop);
+            shop->onShopButtonIndexChanged.Add(this, &PlayerModelController::ChangeDumbbell);
+        }
     subscribed_ = true;
 }
 
@@ -200,6 +209,8 @@ void PlayerModelController::OnDestroy() {
         lift->onLiftExit.Remove(this, &PlayerModelController::IdleState);
     }
     if (StrongValue* v = strongValue.Get()) v->OnLevelChanged.Remove(this, &PlayerModelController::ChangeModel);
+    if (StrongShopManager* shop = shop_.Get()) shop->onShopButtonIndexChanged.Remove(this, &PlayerModelController::ChangeDumbbell);
+    shop_.Reset();
     subscribed_ = false;
 }
 

@@ -79,6 +79,9 @@ class StrongPlayerModel : public engine::Component {
     void SetDumbbellSlot(int dumbbellIndex);
 };
 
+class StrongShopButton;
+class StrongShopManager;
+
 class PlayerModelController : public engine::Component {
   public:
     std::vector<engine::Ref<StrongPlayerModel>> playerModels;
@@ -94,7 +97,8 @@ class PlayerModelController : public engine::Component {
     bool NeedChangeModel(int& respawnTimes) const;
     void ChangeModel();
     // Puts copies of the dumbbell of stage `shopIndex` into every model's slots.
-    void ChangeDumbbell(int shopIndex);
+    // Every model takes copies of the dumbbell of the stand's stage.
+    void ChangeDumbbell(StrongShopButton* button);
     void LiftState();
     void IdleState();
 
@@ -103,6 +107,7 @@ class PlayerModelController : public engine::Component {
 
   private:
     bool subscribed_ = false;
+    engine::Ref<StrongShopManager> shop_;
 };
 
 }  // namespace Strongs

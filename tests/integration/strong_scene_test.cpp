@@ -31,15 +31,19 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/world.h"
 #include "games/jump/capsules.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_hud.h"
 #include "games/strong/strong_levels.h"
 #include "games/strong/strong_lift.h"
-#include "games/strong/strong_cups.h"
 #include "games/strong/strong_online.h"
 #include "games/strong/strong_pets.h"
 #include "games/strong/strong_save.h"
+#include "games/strong/strong_shop.h"
+#include "games/strong/strong_tails.h"
 #include "games/strong/strong_value.h"
 
 namespace fs = std::filesystem;
@@ -125,8 +129,14 @@ class StrongScene : public ::testing::Test {
         }
         return false;
     }
-    void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
+    // By path: an object's name, then the names of children below it.
+    engine::Entity* At(const std::string& path) const {
+        const auto slash = path.find('/');
+        engine::Entity* e = world->Find(path.substr(0, slash), true);
+        return e && slash != std::string::npos ? e->FindChild(path.substr(slash + 1)) : e;
+    }
+    void Tap(const char* name) { TapAt(At(name), name); }
+    void TapAt(engine::Entity* e, const std::string& name) {
         ASSERT_NE(e, nullptr) << name;
         ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
         auto* rt = e->GetComponent<engine::ui::RectTransform>();
@@ -464,7 +474,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     world->RunFor(0.8f);
     EXPECT_FALSE(Shown("RevealPanel"));
     EXPECT_TRUE(Shown("CapsulePanel1")) << "the machine comes back for the next draw";
-    Tap("CloseButton");
+    tapOn(below("CapsulePanel1", "CloseButton"));
     world->RunFor(0.5f);
     EXPECT_FALSE(Shown("CapsulePanel1"));
     EXPECT_EQ(TextOf("Bonus"), "x0.2");
@@ -492,7 +502,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     engine::Entity* slot = world->Find("PetSlot");
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->FindChild("Multiplier")->GetComponent<engine::ui::Text>()->text, "x0.2");
-    Tap("CloseButton");
+    tapOn(below("PetPanel", "Window/CloseButton"));
     world->RunFor(0.5f);
 
     // 2. Online minutes, a trophy slot and the potion slot, the red point on and off.
@@ -516,7 +526,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     tapOn(below("RewardDisplay", "Icon"));
     world->RunFor(0.6f);
     EXPECT_FALSE(redPointOn()) << "the next slot needs 300 s";
-    Tap("CloseButton");
+    tapOn(below("OnlinePanel", "CloseButton"));
     world->RunFor(0.5f);
     world->RunFor(2.0f);
     EXPECT_NEAR(attribute->Value(), 2.4f, 1e-4f) << "potion x2, pets x1.2";
@@ -547,6 +557,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     EXPECT_LE(potion->GetRemainingSeconds(), potionLeft);
     EXPECT_GE(potion->GetRemainingSeconds(), potionLeft - 2);
     EXPECT_TRUE(adBuff->isDoubleSpeedValue);
+    EXPECT_EQ(Strongs::StrongCupManager::Instance()->cupCount, 5) << "10 paid, 5 from the slot";
     EXPECT_NEAR(attribute->Value(), 4.8f, 1e-4f) << "the double added once";
     const auto& again = onlinePanel->onlineSlots();
     ASSERT_GE(again.size(), 3u);
@@ -564,6 +575,134 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     ASSERT_TRUE(RunUntil(0.6f, [&] { return strength->allStrongValue > before; }));
     EXPECT_EQ(strength->allStrongValue - before, 5);
     PressLift();
+
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+}
+
+}  // namespace
+
+namespace {
+
+glm::vec4 StandColor(engine::World& world, int stage) {
+    engine::Entity* base = world.Find("Stand" + std::to_string(stage))->FindChild("Base");
+    return base->GetComponent<engine::MeshRenderer>()->GetMaterial()->color;
+}
+
+int DumbbellInHand(engine::World& world) {
+    engine::Entity* slot = world.Find("Band1")->FindChild("Body/ArmR/DumbbellIdle");
+    if (!slot || slot->Children().empty()) return -1;
+    const Dumbbell* d = slot->Children().back()->GetComponent<Dumbbell>();
+    return d ? d->index : -1;
+}
+
+TEST_F(StrongScene, CupsPayTheShopSellsATailAndAPortalAndAReloadKeepsThemAll) {
+    engine::LogCapture log;
+    LoadStrong();
+    world->RunFor(0.5f);
+    auto* cups = world->FindObjectOfType<Strongs::StrongCupManager>();
+    auto* shop = world->FindObjectOfType<Strongs::StrongShopManager>();
+    ASSERT_TRUE(cups && shop);
+    const glm::vec3 startPose(0.0f, 0.05f, -16.0f);
+    EXPECT_EQ(TextOf("CupNumber"), "0");
+    EXPECT_EQ(shop->shopButtons.size(), 8u);
+    EXPECT_EQ(StandColor(*world, 0), glm::vec4(0, 1, 0, 1)) << "stage 0 in use";
+    EXPECT_EQ(DumbbellInHand(*world), 0);
+    EXPECT_EQ(At("Stand1/ShopLabel")->GetComponent<engine::ui::WorldText>()->text, "+2肌肉\n6奖杯");
+
+    // 1. Lane 1 cleared; its cup pays 2 and sends the player to the start.
+    strength->AddSpeedValue(60);
+    PlaceAt({-14.0f, 0.05f, 2.0f});
+    ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return State() == ActionName::PushStone; })) << "z " << Pos().z;
+    ASSERT_TRUE(RunUntil(7.0f, [&] { return levels->maxLevelIndex == 1; })) << "z " << Pos().z;
+    world->RunFor(0.5f);
+    EXPECT_EQ(cups->cupCount, 0) << "the cups stand clear of the lane's end";
+    PlaceAt({-15.0f, 0.05f, 28.5f});
+    EXPECT_EQ(cups->cupCount, 2);
+    EXPECT_EQ(Prompt(), "成功领取奖杯x2");
+    EXPECT_LT(glm::distance(Pos(), startPose), 1.0f) << "back at the start";
+    EXPECT_FALSE(At("Level1/OneTimeCup")->ActiveSelf());
+    EXPECT_EQ(TextOf("CupNumber"), "2");
+
+    // 2. The triple cup: x6 after a video, once.
+    PlaceAt({-13.0f, 0.05f, 28.5f});
+    ASSERT_TRUE(Shown("TrippleCupPanel"));
+    world->RunFor(0.4f);
+    EXPECT_EQ(At("TrippleCupPanel/Window/Number")->GetComponent<engine::ui::Text>()->text, "x6");
+    TapAt(At("TrippleCupPanel/Window/ClaimButton"), "ClaimButton");
+    EXPECT_EQ(cups->cupCount, 8);
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("TrippleCupPanel"));
+    EXPECT_LT(glm::distance(Pos(), startPose), 1.0f);
+    PlaceAt({-13.0f, 0.05f, 28.5f});
+    EXPECT_FALSE(Shown("TrippleCupPanel")) << "gone for good";
+    EXPECT_EQ(cups->cupCount, 8);
+
+    // 3. Stand 1: the buy button with its price, bought once.
+    PlaceAt({-7.5f, 0.05f, -5.35f});
+    ASSERT_TRUE(Shown("ShopBuyButton"));
+    EXPECT_EQ(TextOf("PriceText"), "解锁需要6奖杯");
+    Tap("ShopBuyButton");
+    EXPECT_EQ(cups->cupCount, 2);
+    EXPECT_EQ(Prompt(), "解锁成功，速度更快了");
+    EXPECT_EQ(shop->currentShopIndex, 1);
+    EXPECT_FLOAT_EQ(attribute->Value(), 2.0f) << "the base gain of stage 1";
+    EXPECT_EQ(DumbbellInHand(*world), 1);
+    EXPECT_EQ(StandColor(*world, 0), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(StandColor(*world, 1), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(StandColor(*world, 2), glm::vec4(1, 0.92156863f, 0.015686275f, 1));
+    EXPECT_FALSE(Shown("ShopBuyButton"));
+    shop->Stand(1)->Press_Save();
+    EXPECT_EQ(cups->cupCount, 2) << "a second press pays nothing";
+    PlaceAt({-7.5f, 0.05f, -8.0f});
+    PlaceAt({-7.5f, 0.05f, -5.35f});
+    EXPECT_FALSE(Shown("ShopBuyButton")) << "the stand in use offers nothing";
+    PlaceAt({-7.5f, 0.05f, -8.0f});
+
+    // 4. A tail: bought (and worn) from the board, gain x1.5.
+    cups->Get1000Cup();
+    Tap("TailOpen");
+    world->RunFor(0.4f);
+    TapAt(At("TailCard2/Buy"), "TailCard2/Buy");
+    EXPECT_EQ(cups->cupCount, 982);
+    EXPECT_EQ(Prompt(), "已解锁尾巴稀有尾巴");
+    EXPECT_TRUE(Shown("Tail2"));
+    EXPECT_FALSE(Shown("Tail1"));
+    EXPECT_FLOAT_EQ(attribute->Value(), 3.0f);
+    EXPECT_EQ(At("TailCard2/Equip/Label")->GetComponent<engine::ui::Text>()->text, "已装备");
+    Tap("TailPanelClose");
+    world->RunFor(0.4f);
+
+    // 5. Portal 1 bought and used: to the start of lane 2.
+    Tap("PortalOpen");
+    world->RunFor(0.4f);
+    TapAt(At("Portal1/Buy"), "Portal1/Buy");
+    EXPECT_EQ(cups->cupCount, 979);
+    EXPECT_EQ(Prompt(), "已解锁关卡2");
+    TapAt(At("Portal1/Go"), "Portal1/Go");
+    world->RunFor(0.4f);
+    EXPECT_LT(glm::distance(Pos(), glm::vec3(-10.0f, 0.05f, 2.0f)), 0.5f) << "x " << Pos().x << " z " << Pos().z;
+    EXPECT_FALSE(Shown("PortalPanel"));
+
+    // 6. Leave and come back.
+    LoadStrong();
+    world->RunFor(0.5f);
+    cups = world->FindObjectOfType<Strongs::StrongCupManager>();
+    shop = world->FindObjectOfType<Strongs::StrongShopManager>();
+    ASSERT_TRUE(cups && shop);
+    EXPECT_EQ(cups->cupCount, 979);
+    EXPECT_EQ(TextOf("CupNumber"), "979");
+    EXPECT_EQ(shop->currentShopIndex, 1);
+    EXPECT_EQ(DumbbellInHand(*world), 1);
+    EXPECT_EQ(StandColor(*world, 0), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(StandColor(*world, 1), glm::vec4(0, 1, 0, 1));
+    EXPECT_FALSE(At("Level1/OneTimeCup")->ActiveSelf());
+    EXPECT_FALSE(At("Level1/TripleCup")->ActiveSelf());
+    EXPECT_TRUE(At("Level2/OneTimeCup")->ActiveSelf());
+    EXPECT_TRUE(Shown("Tail2"));
+    EXPECT_FLOAT_EQ(attribute->Value(), 3.0f) << "stage 1 gain x tail";
+    auto* portal1 = At("Portal1")->GetComponent<Strongs::StrongPortalSet>();
+    EXPECT_EQ(portal1->State(), Strongs::StrongPortalSet::PortalType::UnLock);
 
     for (const auto& e : log.Entries())
         if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;

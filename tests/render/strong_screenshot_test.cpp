@@ -1,9 +1,12 @@
-// Pictures of the Strong scene without any display: the gym at the start, and
-// lane 1 in the middle of a push (a seeded save gives the strength for it).
-// Checks the gym floor, the strength panel and the lift button, then the
-// grey stone ahead of the player on its lane and the red banner of a running
-// lane, then the pet panel of a stored game with two pets equipped. Copies go
-// to the build folder (strong_gym.png, strong_push.png, strong_pets.png).
+// Pictures of the Strong scene without any display: the gym at the start,
+// lane 1 in the middle of a push (a seeded save gives the strength for it),
+// and the dumbbell stands with their labels. Checks the gym floor, the
+// strength panel and the lift button, then the grey stone ahead of the player
+// on its lane and the red banner of a running lane, then the stand colours
+// (green in use, yellow buyable, red below), the pale cyan labels above them
+// and the cup counter, then the pet panel of a stored game with two pets
+// equipped. Copies go to the build folder (strong_gym.png, strong_push.png,
+// strong_stands.png, strong_pets.png).
 
 #include <fstream>
 
@@ -85,6 +88,29 @@ TEST_F(StrongScreenshotTest, PetPanelOverTheHud) {
     glm::ivec3 video = pets.At(200, 85);
     EXPECT_GT(video.r, 200) << video.r << "," << video.g << "," << video.b;
     EXPECT_LT(video.b, 80);
+}
+
+// Stand colours as lit: the yellow of a buyable stand, the green of the one in
+// use, the red of one below it; the pale cyan of the labels.
+bool Yellow(glm::ivec3 p) { return p.r > 150 && p.g > 120 && p.b < 60 && p.r >= p.g; }
+bool Green(glm::ivec3 p) { return p.g > 120 && p.r < 60 && p.b < 60; }
+bool Red(glm::ivec3 p) { return p.r > 120 && p.g < 40 && p.b < 40; }
+bool Label(glm::ivec3 p) { return p.g > 230 && p.b > 230 && p.r < 200 && p.r > 110; }
+
+TEST_F(StrongScreenshotTest, DumbbellStandsWithTheirLabels) {
+    game_shot::fs::create_directories(dir / "data" / "SaveData");
+    // Stage 2 in use: stands 0 and 1 red, 2 green, 3 to 7 yellow.
+    std::ofstream(dir / "data" / "SaveData" / "StrongSave.json") << R"({"currentShopIndex": 2, "cups": 1234})";
+    // A few steps toward the stands, then still.
+    Picture shot = ShootScene("Strong", "stands",
+                              R"({"frame": 5, "axis": "Vertical", "value": 0.8},
+                                 {"frame": 70, "axis": "Vertical", "value": 0})",
+                              120, "strong_");
+    ASSERT_EQ(shot.width, 1280);
+    EXPECT_GT(shot.Share(Yellow), 0.004) << "the buyable stands\n" << Log();
+    EXPECT_GT(shot.Share(Green), 0.0005) << "the stand in use";
+    EXPECT_GT(shot.Share(Red), 0.0005) << "the stands below it";
+    EXPECT_GT(shot.Share(Label), 0.0008) << "the floating labels";
 }
 
 }  // namespace
