@@ -214,7 +214,7 @@ def rig():
                         "strongLift": "@rig/Player/Actions", "strongValue": "@managers"}}],
                  "children": [body_model(b) for b in range(1, BANDS + 1)] + [tail_models()]},
                 {"path": "FreeLookCamera", "type": "Render.Camera", "fields": {
-                    "farClipPlane": 300, "backgroundColor": [0.58, 0.8, 1.0, 1]}}]}
+                    "farClipPlane": 300, "backgroundColor": [0.58, 0.8, 1.0, 1]}}] + pet_follow_points()}
 
 
 # ---- the gym -------------------------------------------------------------------------------
@@ -734,7 +734,7 @@ def scene():
             {"type": "Strongs.StrongShopManager", "fields": {"buttonParent": "@shopStands"}},
             {"type": "Strongs.StrongTailManager"},
             {"type": "Strongs.StrongPortalManager"},
-            {"type": "Strongs.StrongSaveManager", "fields": {"loadOnStart": True, "saveList": ["@managers"]}}]},
+            {"type": "Strongs.StrongSaveManager", "fields": {"loadOnStart": True, "saveList": ["@managers"] + PET_SAVE_LIST}}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [
             {"type": "Render.Light", "fields": {"color": [1, 0.96, 0.9, 1], "intensity": 1.0}}]},
         {"name": "Environment", "components": [
@@ -756,9 +756,182 @@ def scene():
              for n in ["StoneMove", "Success", "Gain", "Buy", "OpenPanel"]]},
         rig(),
         ui_canvas(),
+    ] + pets_and_online() + [
         {"template": "templates/pause.json", "overrides": [{"path": "", "type": "ui.Canvas", "fields": {"matchWidthOrHeight": 1}}]},
     ]
     return {"name": "Strong", "objects": objects}
+
+
+# ---- pets and online rewards -----------------------------------------------------------------
+# The strength game's pet panel, capsule machines, reveal, follow points and online piece
+# are the run game's templates with the strength classes, channels and texts: they are
+# derived from templates/run_*.json here and written as templates/strong_*.json.
+
+PET_TYPES = {
+    "Runs.RunPetBackpack": "Strongs.StrongPetBackpack",
+    "Runs.RunCapsuleToySL": "Strongs.StrongCapsuleSL",
+    "Runs.RunPetPanel": "Strongs.StrongPetPanel",
+    "Runs.RunEquippedPet": "Strongs.StrongEquippedPet",
+    "Runs.RunMultiplierNumber": "Strongs.StrongMultiplierNumber",
+    "Runs.RunPetEquippedNumber": "Strongs.StrongPetEquippedNumber",
+    "Runs.RunDisplayPet": "Jumps.JumpDisplayPet",  # the shared reveal: it brings the machine back
+    "Runs.RunCapsuleToyPanel": "Strongs.StrongCapsuleToyPanel",
+    "Runs.RunPetBackpackSlot": "Strongs.StrongPetBackpackSlot",
+    "Runs.AdClaimPet": "Strongs.StrongAdClaimPet",
+    "Runs.RunPetOnPlayer": "Strongs.StrongPetOnPlayer",
+    "Runs.RunOnLineTime": "Strongs.StrongOnlineTime",
+    "Runs.RunSpeedPotion": "Strongs.StrongPotion",
+    "Runs.RunAdBuff": "Strongs.StrongAdBuff",
+    "Runs.RunOnlinePanel": "Strongs.StrongOnlinePanel",
+    "Runs.RunOnlineRedPointTrigger": "Strongs.StrongOnlineRedPoint",
+    "Runs.RunPassTime": "Strongs.StrongPassTime",
+    "Runs.DoubleSpeedPanel": "Strongs.DoubleStrongPanel",
+    "Runs.RunOnlineSlot": "Strongs.StrongOnlineSlot",
+    "Runs.RunMorePotionSlot": "Strongs.StrongMorePotionSlot",
+}
+PET_PATHS = {
+    "assets/run/channels/": "assets/strong/channels/",
+    "assets/run/online/speed_potion_icon.json": "assets/strong/online/potion_icon.json",
+    "assets/run/online/speed_potion.json": "assets/strong/online/potion.json",
+    "assets/run/online/": "assets/strong/online/",
+    "templates/run_online_slot.json": "templates/strong_online_slot.json",
+}
+PET_TEXTS = {
+    "速度加成": "力量加成",
+    "双倍速度": "双倍力量",
+    "看视频永久获得\n双倍速度": "看视频永久获得\n双倍力量",
+    "加速": "药水",
+}
+PET_NAMES = {"RunPets": "StrongPets", "RunOnline": "StrongOnline", "RunPetHolder": "StrongPetHolder",
+             "DoubleSpeedButton": "DoubleStrongButton", "DoubleSpeedPanel": "DoubleStrongPanel",
+             "SpeedPotionUI": "StrongPotionUI"}
+# Loaded after the managers, in this order (the online clock before the potion).
+PET_SAVE_LIST = ["@pets", "@online"]
+# Trophies per draw of machines 1, 2 and 3 (each gives each of its four pets once).
+CAPSULE_PRICES = [10, 40, 120]
+# Where the three machines stand in the gym, beside the start point.
+CAPSULE_SPOTS = [(-11, -18), (-7, -18), (9, -18)]
+CAPSULE_TITLES = ["普通宠物蛋", "稀有宠物蛋", "传说宠物蛋"]
+CAPSULE_COLORS = [[1, 0.95, 0.8, 1], [0.7, 0.85, 1, 1], [1, 0.8, 0.4, 1]]
+# The online rewards: (online seconds, fields of the reward).
+ONLINE_REWARDS = [
+    (60, {"coin": 5}), (180, {"potion": True}), (300, {"coin": 10}), (600, {"petReward": 9}),
+    (900, {"coin": 25}), (1200, {"coin": 15, "potion": True}), (1800, {"petReward": 4}), (3600, {"coin": 100})]
+
+
+def strong_from_run(value):
+    """A run template's tree with the strength types, assets, texts and names."""
+    if isinstance(value, list):
+        return [strong_from_run(v) for v in value]
+    if isinstance(value, dict):
+        out = {}
+        for k, v in value.items():
+            if k == "type" and v in PET_TYPES:
+                out[k] = PET_TYPES[v]
+            elif k == "name" and v in PET_NAMES:
+                out[k] = PET_NAMES[v]
+            elif k == "text" and v in PET_TEXTS:
+                out[k] = PET_TEXTS[v]
+            else:
+                out[k] = strong_from_run(v)
+        return out
+    if isinstance(value, str):
+        for a, b in PET_PATHS.items():
+            if value.startswith(a):
+                return b + value[len(a):]
+    return value
+
+
+def visit(o, f):
+    f(o)
+    for c in o.get("children", []):
+        visit(c, f)
+
+
+def run_template(name):
+    with open(os.path.join(CONTENT, "templates", name), encoding="utf-8") as f:
+        return strong_from_run(json.load(f))
+
+
+def strong_pets_ui():
+    t = run_template("run_pets_ui.json")
+    t["id"] = "strongPets"
+
+    def paid(o):
+        for c in o.get("components", []):
+            if c.get("type") == "Strongs.StrongCapsuleToyPanel":
+                c["fields"]["price"] = CAPSULE_PRICES[c["fields"]["index"] - 1]
+        if o.get("id", "").startswith("m") and o.get("id", "").endswith("Hatch"):
+            i = int(o["id"][1:-5]) - 1
+            for label_obj in o.get("children", []):
+                for c in label_obj.get("components", []):
+                    if c.get("type") == "ui.Text":
+                        c["fields"]["text"] = "%d奖杯孵化" % CAPSULE_PRICES[i]
+    visit(t, paid)
+    return t
+
+
+def strong_online():
+    t = run_template("run_online.json")
+    t["id"] = "strongOnline"
+    return t
+
+
+def capsule_eggs():
+    eggs = []
+    for i, ((x, z), title, color) in enumerate(zip(CAPSULE_SPOTS, CAPSULE_TITLES, CAPSULE_COLORS)):
+        eggs.append({"id": "petEgg%d" % (i + 1), "name": "PetEgg%d" % (i + 1), "position": [x, 0, z], "layer": "Trigger",
+                     "components": [
+                         {"type": "BoxCollider", "fields": {"size": [2.4, 2.5, 2.4], "center": [0, 1.25, 0], "isTrigger": True}},
+                         {"type": "Scenes.EventTrigger", "fields": {"enterTag": "Player", "onEnter": [
+                             {"target": "@eggPanels", "method": "OpenPanel", "args": ["CapsulePanel%d" % (i + 1)]}]}}],
+                     "children": [
+                         mesh("Stand", "Cylinder", [0, 0.2, 0], [1.6, 0.4, 1.6], [0.35, 0.3, 0.45, 1]),
+                         {"name": "Egg", "position": [0, 1.35, 0], "components": [
+                             {"type": "Generals.FloatingObject", "fields": {"maxUp": 0.15, "maxDown": 0.15, "rotationSpeed": 40}}],
+                          "children": [mesh("Shell", "Sphere", [0, 0, 0], [1.1, 1.4, 1.1], color)]},
+                         world_text("Text", title, [1, 1, 1, 1], 0.4, [0, 2.7, 0]),
+                         world_text("Price", "%d奖杯" % CAPSULE_PRICES[i], [1, 0.9, 0.3, 1], 0.32, [0, 2.25, 0])]})
+    return {"name": "PetEggs", "children": eggs}
+
+
+def pets_and_online():
+    """The scene objects of the pets and the online piece (after the HUD canvas)."""
+    return [
+        capsule_eggs(),
+        {"template": "templates/strong_pets_ui.json", "id": "pets"},
+        {"id": "eggPanels", "name": "PetEggPanels", "components": [
+            {"type": "Panels.PanelAppear", "fields": {"panelRoot": "@pets/Mask", "openPanelAudio": "OpenPanel",
+                                                      "closePanelAudio": "OpenPanel"}}]},
+        {"template": "templates/strong_online.json", "id": "online", "overrides": [
+            {"path": "Potions", "type": "Strongs.StrongPotion", "fields": {"speedAttribute": "@managers"}},
+            {"path": "Potions", "type": "Strongs.StrongAdBuff", "fields": {"speedAttribute": "@managers"}}]},
+    ]
+
+
+def pet_follow_points():
+    """The rig overrides that put the follow points under the player."""
+    return [{"path": "Player", "children": [{"template": "templates/strong_pets_points.json"}]},
+            {"path": "Player/StrongPetHolder", "type": "Strongs.StrongPetOnPlayer", "fields": {"speedAttribute": "@managers"}}]
+
+
+def write_pet_content():
+    templates = os.path.join(CONTENT, "templates")
+    write_json(os.path.join(templates, "strong_pets_ui.json"), strong_pets_ui())
+    write_json(os.path.join(templates, "strong_online.json"), strong_online())
+    write_json(os.path.join(templates, "strong_online_slot.json"), run_template("run_online_slot.json"))
+    write_json(os.path.join(templates, "strong_pets_points.json"), run_template("run_pets_points.json"))
+    assets = os.path.join(CONTENT, "assets", "strong")
+    for d in ("channels", "online"):
+        os.makedirs(os.path.join(assets, d), exist_ok=True)
+    for n in ("pet_changed", "pet_equipped", "pet_reveal_click"):
+        write_json(os.path.join(assets, "channels", n + ".json"), {"type": "EventSystems.EventSO", "fields": {}})
+    for n in ("red_point", "potion"):
+        write_json(os.path.join(assets, "online", n + ".json"), {"type": "EventSystems.EventSO", "fields": {}})
+    write_json(os.path.join(assets, "online", "potion_icon.json"),
+               {"type": "ui.Sprite", "fields": {"texture": "textures/online/speed_potion.png"}})
+    write_json(os.path.join(assets, "online", "rewards.json"), {"type": "Jumps.JumpOnlineRewardList", "fields": {
+        "rewards": [dict({"requiredOnlineTime": t}, **r) for t, r in ONLINE_REWARDS]}})
 
 
 def one_line(value):
@@ -803,6 +976,7 @@ def write_json(path, value):
 
 
 def main():
+    write_pet_content()
     anim = os.path.join(CONTENT, "animation")
     write_json(os.path.join(anim, "strong_character.json"), lift_controller())
     for b in range(1, BANDS + 1):

@@ -26,6 +26,7 @@
 #include "games/jump/capsules.h"
 #include "games/jump/jump_types.h"
 #include "games/jump/online.h"
+#include "games/jump/pet_online_slot.h"
 #include "games/jump/pets.h"
 #include "games/run/cups.h"
 #include "games/run/pets.h"
@@ -41,36 +42,11 @@
 
 namespace Runs {
 
-// One online-reward slot of a game paid in trophies (Cups: AddCup) with pets
-// in its own collection (Backpack) and a potion (Potion: GetPotion); every
-// grant saves. The Run slot and the Strength slot derive from it.
+// The run game's trophy-and-pet reward slot: the shared slot with the run prompt.
 template <class Derived, class Clock, class Backpack, class Cups, class Potion, Online::SaveWriter Save>
-class TrophyPetSlot : public Online::OnlineSlotBase<Derived, Clock, Jumps::JumpPetEnum, Save> {
+class TrophyPetSlot : public Jumps::TrophyPetSlotOf<Derived, Clock, Backpack, Cups, Potion, Save> {
   public:
-    static constexpr Jumps::JumpPetEnum kLastPet = Jumps::JumpPetEnum::Robox;
-    static constexpr bool kSaveEachGrant = true;
-
-    // The steps the base calls.
     void ShowPrompt(const char* message, float seconds) { ShowRunPrompt(*this, message, seconds); }
-    bool FindPetPicture(Jumps::JumpPetEnum pet, engine::AssetRef<engine::ui::Sprite>& icon, std::string& name) const {
-        auto data = Jumps::FindPetSO(pet);
-        if (!data) return false;
-        icon = data->icon;
-        name = data->itemName;
-        return true;
-    }
-    void AddCoins() {
-        if (Cups* cups = Cups::Instance()) cups->AddCup(this->coin);
-    }
-    void AddPet(::UI::IAppearance* appearance) {
-        if (Backpack* backpack = Backpack::Instance()) backpack->AddPetToEquipped(this->petReward);
-        if (Jumps::JumpDisplayPet* reveal = Jumps::JumpDisplayPet::Instance())
-            reveal->Show(Jumps::FindPetSO(this->petReward), appearance, false);
-    }
-    void AddPotionTime(int seconds) {
-        if (engine::World* w = this->GetWorld())
-            if (Potion* p = w->template FindObjectOfType<Potion>()) p->GetPotion(seconds);
-    }
 
   protected:
     TrophyPetSlot() = default;

@@ -19,12 +19,6 @@
 
 namespace Strongs {
 
-// One capsule machine's drawn pets: the record the jump game's pet classes
-// keep per machine.
-struct StrongCapsuleSL {
-    using UnlockStates = Jumps::UnlockStates;
-};
-
 struct StrongSaveData {
     std::int64_t allStrongValue = 0;
     int respawnTimes = 1;
@@ -34,7 +28,7 @@ struct StrongSaveData {
     int currentShopIndex = 0;
     std::vector<Jumps::JumpPetEnum> petList;
     std::vector<Jumps::JumpPetEnum> equippedPets;
-    std::vector<StrongCapsuleSL::UnlockStates> capsuleToyUnlock;
+    std::vector<Jumps::UnlockStates> capsuleToyUnlock;  // StrongCapsuleSL::UnlockStates
     int maxLevelIndex = 0;
     std::vector<OneTimeCollectionData> oneTimeCollection;
     bool isDoubleSpeedValue = false;

@@ -18,7 +18,9 @@
 // Choices made here:
 // - The double's modifier joins the attribute once, however often the reward
 //   arrives or the save loads: a second video callback keeps x2.
-// - The double writes no save of its own; the scene's next save stores it.
+// - The double writes no save of its own; the scene's next save stores it,
+//   unless Derived has SaveAfterVideo(): the video reward (GrantFromVideo) then
+//   writes it at once.
 // - The potion reads the online time it counts from out of the loaded record
 //   (PotionTimer), so the clock may load before or after it.
 
@@ -114,6 +116,11 @@ class AttributeAdDouble : public core::SingletonMono<Derived>,
         }
         OnDoubleSpeedValueChanged.Invoke(true);
     }
+    // The rewarded video's grant: DoubleSpeedValue, then Derived::SaveAfterVideo() when it has one.
+    void GrantFromVideo() {
+        DoubleSpeedValue();
+        if constexpr (requires(Derived& d) { d.SaveAfterVideo(); }) static_cast<Derived*>(this)->SaveAfterVideo();
+    }
     bool BuffAdded() const { return added_; }
 
     Data Save(Data data) override {
@@ -154,7 +161,7 @@ class DoublePanelBase : public engine::Component, public UI::IUIInit {
                 AdManager* ads = AdManager::Instance();
                 if (!ads) return;
                 ads->ShowVideo([] {
-                    if (AdDouble* d = AdDouble::Instance()) d->DoubleSpeedValue();
+                    if (AdDouble* d = AdDouble::Instance()) d->GrantFromVideo();
                 });
             });
         }

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -24,17 +26,21 @@
 #include "engine/physics/free_look_camera.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
+#include "engine/types.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "engine/world.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/world.h"
+#include "games/jump/capsules.h"
 #include "games/strong/strong_cups.h"
 #include "games/strong/strong_hud.h"
 #include "games/strong/strong_levels.h"
 #include "games/strong/strong_lift.h"
+#include "games/strong/strong_online.h"
+#include "games/strong/strong_pets.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_shop.h"
 #include "games/strong/strong_tails.h"
@@ -391,6 +397,187 @@ TEST_F(StrongScene, ACancelledLiftPaysNothingInTheStepThatEndsIt) {
     EXPECT_EQ(strength->allStrongValue, paid) << "the exit step adds nothing";
     world->RunFor(1.0f);
     EXPECT_EQ(strength->allStrongValue, paid);
+}
+
+}  // namespace
+
+// ---- pets, online rewards, potion and double strength ------------------------------------------
+
+namespace {
+
+struct FirstPetNotDrawn {
+    FirstPetNotDrawn() { Jumps::PetRandom::SetRange([](int lo, int) { return lo; }); }
+    ~FirstPetNotDrawn() { Jumps::PetRandom::SetRange({}); }
+};
+
+// A paid egg hatch equips a pet that follows the player and multiplies the
+// gain; online minutes, a trophy slot and the potion slot with the red point;
+// the double strength stored inside its video; then the scene again with all
+// of it restored.
+TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
+    using Jumps::JumpPetEnum;
+    FirstPetNotDrawn firstPet;
+    engine::LogCapture log;
+    LoadStrong();
+    world->RunFor(0.5f);
+    auto find = [&](auto*& out) {
+        out = world->FindObjectOfType<std::remove_pointer_t<std::remove_reference_t<decltype(out)>>>(true);
+        return out != nullptr;
+    };
+    Strongs::StrongPetBackpack* backpack = nullptr;
+    Strongs::StrongOnlineTime* onlineClock = nullptr;
+    Strongs::StrongPotion* potion = nullptr;
+    Strongs::StrongAdBuff* adBuff = nullptr;
+    Strongs::StrongOnlinePanel* onlinePanel = nullptr;
+    ASSERT_TRUE(find(backpack) && find(onlineClock) && find(potion) && find(adBuff) && find(onlinePanel));
+    auto below = [&](const char* root, const char* path) {
+        engine::Entity* e = world->Find(root, true);
+        return e ? e->FindChild(path) : nullptr;
+    };
+    auto textBelow = [&](const char* root, const char* path) {
+        engine::Entity* e = below(root, path);
+        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->text : std::string("<none>");
+    };
+    auto tapOn = [&](engine::Entity* e) {
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->ActiveInHierarchy()) << e->Name() << " is hidden";
+        auto c = e->GetComponent<engine::ui::RectTransform>()->ScreenCorners();
+        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+        auto& ui = engine::ui::UiSystem::For(*world);
+        ui.PointerDown(centre);
+        ui.PointerUp(centre);
+        world->Step(kFrame);
+        world->Step(kFrame);
+    };
+    auto* purse = Strongs::StrongCupManager::Instance();
+    ASSERT_NE(purse, nullptr);
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
+    EXPECT_EQ(TextOf("Bonus"), "x0");
+
+    // 1. The first egg opens its machine; too few trophies, then a paid draw.
+    PlaceAt({-11.0f, 0.05f, -18.0f});
+    ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CapsulePanel1"); })) << "the egg opens its machine";
+    world->RunFor(0.4f);
+    purse->cupCount = 9;
+    Tap("Hatch");
+    EXPECT_EQ(TextOf("PetPrompt/Text"), "奖杯不足！");
+    EXPECT_TRUE(backpack->petList.empty());
+    purse->cupCount = 10;
+    Tap("Hatch");
+    EXPECT_EQ(purse->cupCount, 0) << "the price is paid";
+    ASSERT_EQ(backpack->petList, Jumps::PetList{JumpPetEnum::Boke});
+    ASSERT_TRUE(RunUntil(6.0f, [&] { return Shown("RevealPanel"); })) << "the egg cracks, then the pet shows";
+    EXPECT_EQ(textBelow("RevealPanel", "Name"), "波克");
+    world->RunFor(0.4f);
+    Tap("RevealPanel");
+    world->RunFor(0.8f);
+    EXPECT_FALSE(Shown("RevealPanel"));
+    EXPECT_TRUE(Shown("CapsulePanel1")) << "the machine comes back for the next draw";
+    tapOn(below("CapsulePanel1", "CloseButton"));
+    world->RunFor(0.5f);
+    EXPECT_FALSE(Shown("CapsulePanel1"));
+    EXPECT_EQ(TextOf("Bonus"), "x0.2");
+    EXPECT_EQ(TextOf("Count"), "1/3");
+    EXPECT_FLOAT_EQ(attribute->Value(), 1.2f) << "x (1 + 0.2)";
+    auto stored = Stored();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["petList"], engine::Json::array({1})) << "saved with the payment";
+
+    // The pet follows the player.
+    auto* holder = player->GetComponentInChildren<Strongs::StrongPetOnPlayer>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_FALSE(holder->petPoints.empty());
+    engine::Entity* model = holder->petPoints.at(0).Get()->currentSpawned.Get();
+    ASSERT_NE(model, nullptr) << "the first point shows the pet";
+    PlaceAt({0.0f, 0.05f, -16.0f});
+    Walk(1, 0, 1.5f, [] { return false; });
+    world->RunFor(0.5f);
+    EXPECT_LT(glm::distance(model->GetTransform().Position(), Pos()), 3.0f) << "it kept up";
+
+    // The pet panel shows the strength share.
+    Tap("PetButton");
+    world->RunFor(0.4f);
+    ASSERT_TRUE(Shown("PetPanel"));
+    engine::Entity* slot = world->Find("PetSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->FindChild("Multiplier")->GetComponent<engine::ui::Text>()->text, "x0.2");
+    tapOn(below("PetPanel", "Window/CloseButton"));
+    world->RunFor(0.5f);
+
+    // 2. Online minutes, a trophy slot and the potion slot, the red point on and off.
+    engine::Entity* redDot = below("OnlineButton", "OnlineRedPoint");
+    ASSERT_NE(redDot, nullptr);
+    auto redPointOn = [&] { return redDot->GetComponent<engine::ui::Image>()->Enabled(); };
+    EXPECT_FALSE(redPointOn());
+    for (int i = 0; i < 3; ++i) onlineClock->Spend1Minute();
+    world->RunFor(0.6f);
+    EXPECT_TRUE(redPointOn()) << "something to claim";
+    Tap("OnlineButton");
+    world->RunFor(0.4f);
+    const auto& slots = onlinePanel->onlineSlots();
+    ASSERT_GE(slots.size(), 3u);
+    tapOn(slots[0].Get()->button.Get()->GetEntity());  // 5 trophies
+    EXPECT_EQ(purse->cupCount, 5);
+    tapOn(slots[1].Get()->button.Get()->GetEntity());  // the potion
+    EXPECT_GE(potion->GetRemainingSeconds(), 599);
+    EXPECT_EQ(textBelow("RewardDisplay", "Text"), "获得锻炼药水\n+100%");
+    world->RunFor(0.5f);
+    tapOn(below("RewardDisplay", "Icon"));
+    world->RunFor(0.6f);
+    EXPECT_FALSE(redPointOn()) << "the next slot needs 300 s";
+    tapOn(below("OnlinePanel", "CloseButton"));
+    world->RunFor(0.5f);
+    world->RunFor(2.0f);
+    EXPECT_NEAR(attribute->Value(), 2.4f, 1e-4f) << "potion x2, pets x1.2";
+    EXPECT_EQ((*Stored())["onlineRewardClaimed"], engine::Json::array({0, 1}));
+
+    // 3. Double strength, stored at once.
+    Tap("DoubleStrongButton");
+    world->RunFor(0.4f);
+    Tap("WatchVideo");
+    adBuff->GrantFromVideo();  // a second callback of the same video
+    EXPECT_NEAR(attribute->Value(), 4.8f, 1e-4f) << "x2, not x3";
+    EXPECT_TRUE((*Stored())["isDoubleSpeedValue"].get<bool>()) << "written inside the reward";
+    EXPECT_FALSE(world->Find("WatchVideo")->GetComponent<engine::ui::Button>()->interactable);
+
+    // 4. Leave and come back: everything restored.
+    const std::int64_t online = onlineClock->onlineTime;
+    const std::int64_t potionLeft = potion->GetRemainingSeconds();
+    world->LoadScene("Strong");
+    world->Step(kFrame);
+    ASSERT_TRUE(InScene("Strong"));
+    FindParts();
+    world->RunFor(1.0f);
+    ASSERT_TRUE(find(backpack) && find(onlineClock) && find(potion) && find(adBuff) && find(onlinePanel));
+    EXPECT_EQ(backpack->petList, Jumps::PetList{JumpPetEnum::Boke});
+    EXPECT_EQ(backpack->equippedPets, Jumps::PetList{JumpPetEnum::Boke});
+    EXPECT_GE(onlineClock->onlineTime, online);
+    EXPECT_LE(onlineClock->onlineTime, online + 2);
+    EXPECT_LE(potion->GetRemainingSeconds(), potionLeft);
+    EXPECT_GE(potion->GetRemainingSeconds(), potionLeft - 2);
+    EXPECT_TRUE(adBuff->isDoubleSpeedValue);
+    EXPECT_EQ(Strongs::StrongCupManager::Instance()->cupCount, 5) << "10 paid, 5 from the slot";
+    EXPECT_NEAR(attribute->Value(), 4.8f, 1e-4f) << "the double added once";
+    const auto& again = onlinePanel->onlineSlots();
+    ASSERT_GE(again.size(), 3u);
+    EXPECT_TRUE(again[0].Get()->IsClaimed());
+    EXPECT_TRUE(again[1].Get()->IsClaimed());
+    EXPECT_FALSE(again[2].Get()->IsClaimed());
+    auto* machine1 = world->Find("Machine1", true)->GetComponent<Strongs::StrongCapsuleToyPanel>();
+    EXPECT_EQ(machine1->unlockStates.unlockList, Jumps::PetList{JumpPetEnum::Boke}) << "the draw history";
+    EXPECT_EQ(TextOf("Bonus"), "x0.2");
+    EXPECT_EQ(TextOf("Count"), "1/3");
+
+    // One lift pays the whole fold: 1 x (1 + 0.2) x 2 (potion) x 2 (double), rounded.
+    const std::int64_t before = strength->allStrongValue;
+    PressLift();
+    ASSERT_TRUE(RunUntil(0.6f, [&] { return strength->allStrongValue > before; }));
+    EXPECT_EQ(strength->allStrongValue - before, 5);
+    PressLift();
+
+    for (const auto& e : log.Entries())
+        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // strength panel and the lift button, then the grey stone ahead of the player
 // on its lane and the red banner of a running lane, then the stand colours
 // (green in use, yellow buyable, red below), the pale cyan labels above them
-// and the cup counter. Copies go to the build folder (strong_gym.png,
-// strong_push.png, strong_stands.png).
+// and the cup counter, then the pet panel of a stored game with two pets
+// equipped. Copies go to the build folder (strong_gym.png, strong_push.png,
+// strong_stands.png, strong_pets.png).
 
 #include <fstream>
 
@@ -63,6 +64,30 @@ TEST_F(StrongScreenshotTest, LaneMidPush) {
     glm::ivec3 banner = push.At(760, 720 - 210);
     EXPECT_GT(banner.r, 150) << banner.r << "," << banner.g << "," << banner.b;
     EXPECT_GT(banner.r, banner.g + 60);
+}
+
+bool Navy(glm::ivec3 p) { return p.r < 60 && p.g < 70 && p.b > 40 && p.b < 110 && p.b > p.r + 15; }
+
+// The pet panel over the HUD: the navy window, an equipped slot's green border
+// with the slot frame, the orange video pet button; the gym is behind the mask.
+TEST_F(StrongScreenshotTest, PetPanelOverTheHud) {
+    game_shot::fs::create_directories(dir / "data" / "SaveData");
+    std::ofstream(dir / "data" / "SaveData" / "StrongSave.json") << R"({"petList": [1, 12], "equippedPets": [12, 1]})";
+    Picture pets = ShootScene("Strong", "pets", R"({"frame": 30, "tap": "PetButton"})", 90, "strong_");
+    ASSERT_EQ(pets.width, 1280);
+    ASSERT_EQ(pets.height, 720);
+    EXPECT_TRUE(Navy(pets.At(900, 200))) << pets.At(900, 200).r << "," << pets.At(900, 200).g << ","
+                                         << pets.At(900, 200).b << "\n" << Log();
+    // The window covers most of the gym and the mask darkens the rest (a bare gym shows far more floor).
+    EXPECT_LT(pets.Share(Floor), 0.05) << "the gym is behind the window and the mask";
+    glm::ivec3 border = pets.At(62, 455);
+    EXPECT_GT(border.g, 200) << border.r << "," << border.g << "," << border.b;
+    EXPECT_LT(border.r, 60);
+    glm::ivec3 frame = pets.At(80, 380);
+    EXPECT_LT(frame.r, 80) << "the slot's frame";
+    glm::ivec3 video = pets.At(200, 85);
+    EXPECT_GT(video.r, 200) << video.r << "," << video.g << "," << video.b;
+    EXPECT_LT(video.b, 80);
 }
 
 // Stand colours as lit: the yellow of a buyable stand, the green of the one in
