@@ -18,7 +18,7 @@
 #include "engine/log.h"
 #include "engine/render/render_system.h"
 #include "engine/settings.h"
-#include "engine/ui/fill.h"
+#include "engine/ui/cover.h"
 #include "engine/ui/glyphs.h"
 #include "engine/ui/ui_system.h"
 #include "engine/input.h"

@@ -24,11 +24,4 @@ std::vector<glm::vec2> FillTriangles(FillMethod method, int origin, float amount
 // Area of a triangle list (tests, checks).
 float TrianglesArea(const std::vector<glm::vec2>& tris);
 
-// What is left of `rect` outside every rectangle of `covers` (all as
-// {x0, y0, x1, y1}, x0 < x1, y0 < y1), as rectangles that don't overlap.
-// Once the pieces would pass `maxPieces` the remaining covers are not taken
-// away (the pieces then still hold every uncovered point).
-std::vector<glm::vec4> UncoveredRects(const glm::vec4& rect, const std::vector<glm::vec4>& covers,
-                                      std::size_t maxPieces = 16);
-
 }  // namespace engine::ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/cover.h"
 #include "engine/ui/fill.h"
 #include "engine/ui/rich_text.h"
 
