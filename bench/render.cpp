@@ -18,8 +18,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "bench/frame_stats.h"
 
 #include "engine/entity.h"
+#include "engine/log.h"
 #include "engine/platform/desktop.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
@@ -161,43 +165,79 @@ BENCHMARK(BM_RenderFrame)
     ->Unit(benchmark::kMillisecond);
 
 // A frame of each real scene at 1280 x 720, the way the game draws it (the
-// world setups of the desktop run attach the UI overlay). The scene runs 30
-// frames first (loads, uploads, shader builds, opening animations). Same
-// counters as above; `scene` indexes kScenes.
-const char* const kScenes[] = {"Splash", "Menu", "Slide", "Jump", "Showcase"};
+// world setups of the desktop run attach the UI overlay): every scene of the
+// build list, then the developer scene with the glow effect, also with the
+// glow turned off so the two can be compared. The scene runs 30 frames first
+// (loads, uploads, shader builds, opening animations); saves go to a folder
+// of the run's own. Same counters as above, and rasterThreads (the software
+// rasteriser's threads, 0 where the driver is not llvmpipe or was left to
+// choose).
+struct SceneCase {
+    std::string scene;
+    bool bloom = true;
+};
 
-void BM_SceneFrame(benchmark::State& state) {
+void BM_SceneFrame(benchmark::State& state, const SceneCase& c) {
+    engine::SetStderrLevel(engine::LogLevel::Error);
     engine::Window window;
     if (!OpenWindow(window)) {
         state.SkipWithError("no GL context");
         return;
     }
-    const char* name = kScenes[state.range(0)];
-    state.SetLabel(name);
+    engine::Settings::Override("bloom", c.bloom ? "true" : "false");
     {
+        benchplay::PlayFolder folder("bench-render");
         engine::World world;
         auto* render = world.AddSystem(std::make_unique<engine::RenderSystem>());
         engine::RunWorldSetups(world);
-        if (!world.LoadScene(name)) {
+        if (!world.LoadScene(c.scene)) {
             state.SkipWithError("no such scene");
-            return;
-        }
-        for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
-        glFinish();
-        const double cpuStart = ProcessCpuSeconds();
-        for (auto _ : state) {
-            world.Step(1.0f / 60.0f);
+        } else {
+            for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
             glFinish();
-            window.Swap();
+            const double cpuStart = ProcessCpuSeconds();
+            for (auto _ : state) {
+                world.Step(1.0f / 60.0f);
+                glFinish();
+                window.Swap();
+            }
+            state.counters["cpuMsPerFrame"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 /
+                                              static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+            state.counters["fps"] =
+                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["drawCalls"] = render->Stats().drawCalls;
+            state.counters["objects"] = render->Stats().objects;
+            const char* threads = std::getenv("LP_NUM_THREADS");
+            state.counters["rasterThreads"] = threads ? std::atoi(threads) : 0;
         }
-        state.counters["cpuMsPerFrame"] =
-            (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["drawCalls"] = render->Stats().drawCalls;
     }
+    engine::Settings::ClearOverrides();
     window.Close();
 }
 
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 4)->ArgName("scene")->UseRealTime()->Unit(benchmark::kMillisecond);
+// The scenes, read from the build list when the program starts.
+std::vector<SceneCase> SceneCases() {
+    std::vector<SceneCase> cases;
+    {
+        engine::SetStderrLevel(engine::LogLevel::Error);
+        engine::World world;
+        for (const std::string& name : world.BuildList()) cases.push_back({name, true});
+    }
+    cases.push_back({"Showcase", true});
+    cases.push_back({"Showcase", false});
+    return cases;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (const SceneCase& c : SceneCases())
+        benchmark::RegisterBenchmark(("BM_SceneFrame/" + c.scene + (c.bloom ? "" : "/bloom:0")).c_str(), BM_SceneFrame, c)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

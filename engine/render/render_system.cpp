@@ -345,6 +345,9 @@ void RenderSystem::Frame(World& world) {
         std::vector<PostEffect*> effects;
         for (PostEffect* e : cam->GetEntity()->GetComponents<PostEffect>())
             if (e->Active()) effects.push_back(e);
+        // A lone effect that works in place leaves the camera drawing to the screen.
+        PostEffect* inPlace = effects.size() == 1 && effects[0]->WorksInPlace() ? effects[0] : nullptr;
+        if (inPlace) effects.clear();
         std::shared_ptr<RenderTarget> target =
             effects.empty() ? RenderTarget::Screen() : RenderTarget::GetTemporary(width, height, true);
         glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
@@ -365,6 +368,14 @@ void RenderSystem::Frame(World& world) {
         }
         glDisable(GL_SCISSOR_TEST);
         DrawCamera(*cam, lists, stats_);
+        if (inPlace) {
+            try {
+                inPlace->OnRenderInPlace(*target);
+            } catch (const std::exception& e) {
+                LogErrorF("{}: OnRenderInPlace failed on '{}': {}", inPlace->ClassName(), inPlace->Name(), e.what());
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
 
         std::shared_ptr<RenderTarget> source = target;
         for (std::size_t i = 0; i < effects.size(); ++i) {

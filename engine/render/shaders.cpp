@@ -133,7 +133,7 @@ void main() { o_Color = texture(_MainTex, v_UV); }
 // Bloom: 0 keeps what is brighter than the threshold (a box average of the
 // source under each target pixel: four bilinear taps a quarter of a target
 // pixel from its centre), 1 and 2 blur across and down, 3 adds the blurred
-// light (_Bloom) to the image.
+// light (_Bloom) to the image, 4 (below) adds it in place.
 const char* kBloomBright = R"(#version 330 core
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -191,6 +191,15 @@ void main() {
 }
 )";
 
+// Pass 4 adds the blurred light onto the picture in place (additive blending).
+const char* kBloomAdd = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform float _BloomIntensity = 1.0;
+out vec4 o_Color;
+void main() { o_Color = vec4(texture(_MainTex, v_UV).rgb * _BloomIntensity, 1.0); }
+)";
+
 struct Registry {
     std::mutex mutex;
     std::map<std::string, ShaderSource, std::less<>> shaders;
@@ -207,7 +216,9 @@ struct Registry {
         shaders["ParticleAdditive"] = {{additive}};
         auto full = [](const char* fs) { return ShaderPass{"", fs, BlendMode::Opaque, false, false, false}; };
         shaders["Copy"] = {{full(kCopyFragment)}, true};
-        shaders["Bloom"] = {{full(kBloomBright), full(kBloomBlurH), full(kBloomBlurV), full(kBloomCombine)}, true};
+        ShaderPass add = full(kBloomAdd);
+        add.blend = BlendMode::Additive;
+        shaders["Bloom"] = {{full(kBloomBright), full(kBloomBlurH), full(kBloomBlurV), full(kBloomCombine), add}, true};
     }
 };
 

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/clock.h"
 #include "engine/entity.h"
 #include "engine/log.h"
 #include "engine/render/render_system.h"
 #include "engine/settings.h"
+#include "engine/ui/cover.h"
 #include "engine/ui/glyphs.h"
 #include "engine/ui/ui_system.h"
 #include "engine/input.h"
@@ -337,7 +339,43 @@ void UiSystem::Draw(int width, int height) {
     }
 
     // ---- canvases ----------------------------------------------------------------------
-    for (const DrawNode& n : nodes_) {
+    // Opaque plain rectangles hide what was drawn under them: the parts of
+    // earlier images they cover are left out (in software GL every pixel
+    // drawn costs, and a window over a darkened full-screen backdrop covers
+    // a good part of the screen three times).
+    struct Cover {
+        std::size_t node;
+        glm::vec4 rect;
+    };
+    std::vector<Cover> covers;
+    auto screenRect = [&](const DrawNode& n, glm::vec2 mn, glm::vec2 mx) -> std::optional<glm::vec4> {
+        auto at = [&](glm::vec2 local) { return toIm(n.canvas->CanvasToScreen(n.toCanvas.Apply(local))); };
+        const ImVec2 a = at(mn), b = at({mn.x, mx.y}), c = at({mx.x, mn.y}), d = at(mx);
+        constexpr float kEps = 1e-3f;
+        // Axis-aligned: the corners pair up in x and in y.
+        if (!(std::abs(a.x - b.x) < kEps && std::abs(c.x - d.x) < kEps && std::abs(a.y - c.y) < kEps &&
+              std::abs(b.y - d.y) < kEps))
+            return std::nullopt;
+        glm::vec4 r(std::min(a.x, d.x), std::min(a.y, d.y), std::max(a.x, d.x), std::max(a.y, d.y));
+        if (!(r.x < r.z && r.y < r.w)) return std::nullopt;
+        return r;
+    };
+    auto drawnColour = [](const DrawNode& n) {
+        glm::vec4 colour = n.graphic->color * n.graphic->tint;
+        colour.a *= n.alpha;
+        return colour;
+    };
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const DrawNode& n = nodes_[i];
+        auto* img = dynamic_cast<Image*>(n.graphic);
+        if (!img || img->hiddenByControl || img->sprite || img->type == ImageType::Filled) continue;
+        if (drawnColour(n).a < 1.0f - 0.5f / 255.0f) continue;
+        if (auto r = screenRect(n, n.min, n.max)) covers.push_back({i, *r});
+    }
+    std::vector<glm::vec4> above;
+    std::vector<glm::vec2> onScreen;
+    for (std::size_t index = 0; index < nodes_.size(); ++index) {
+        const DrawNode& n = nodes_[index];
         Graphic* gr = n.graphic;
         if (!gr || gr->hiddenByControl) continue;
         glm::vec4 colour = gr->color * gr->tint;
@@ -365,15 +403,36 @@ void UiSystem::Draw(int width, int height) {
                     mx = centre + fit * 0.5f;
                 }
             }
-            std::vector<glm::vec2> tris;
-            if (img->type == ImageType::Filled)
+            // The covers drawn later over it.
+            std::optional<glm::vec4> own = screenRect(n, mn, mx);
+            above.clear();
+            if (own)
+                for (auto it = std::upper_bound(covers.begin(), covers.end(), index,
+                                                [](std::size_t i, const Cover& c) { return i < c.node; });
+                     it != covers.end(); ++it)
+                    if (it->rect.x < own->z && it->rect.z > own->x && it->rect.y < own->w && it->rect.w > own->y)
+                        above.push_back(it->rect);
+            std::vector<glm::vec2> tris;  // in the unit square of the rectangle
+            onScreen.clear();              // in screen pixels
+            if (img->type == ImageType::Filled) {
                 tris = FillTriangles(img->fillMethod, img->fillOrigin, img->fillAmount, img->fillClockwise);
-            else
+                // Left out only when wholly hidden.
+                if (!above.empty() && UncoveredRects(*own, above).empty()) continue;
+            } else if (above.empty()) {
                 tris = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
-            if (tris.empty()) continue;
+            } else {
+                // The uncovered pieces, placed on the screen exactly where the
+                // covers' edges are (no gap along them).
+                for (const glm::vec4& piece : UncoveredRects(*own, above))
+                    for (glm::vec2 corner : {glm::vec2(piece.x, piece.y), glm::vec2(piece.x, piece.w),
+                                             glm::vec2(piece.z, piece.w), glm::vec2(piece.x, piece.y),
+                                             glm::vec2(piece.z, piece.w), glm::vec2(piece.z, piece.y)})
+                        onScreen.push_back(corner);
+            }
+            if (tris.empty() && onScreen.empty()) continue;
             ImU32 col = Col(colour);
             dl->PushTextureID(tex);
-            int count = static_cast<int>(tris.size());
+            int count = static_cast<int>(tris.size() + onScreen.size());
             dl->PrimReserve(count, count);
             ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
             for (int i = 0; i < count; ++i) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
@@ -381,6 +440,15 @@ void UiSystem::Draw(int width, int height) {
                 glm::vec2 local = mn + (mx - mn) * f;
                 ImVec2 t(uv.x + (uv.z - uv.x) * f.x, uv.w - (uv.w - uv.y) * f.y);
                 dl->PrimWriteVtx(toScreen(local), t, col);
+            }
+            if (!onScreen.empty()) {
+                // Texture coordinates by where each corner lies in the rectangle.
+                const ImVec2 s0 = toScreen(mn), s1 = toScreen(mx);
+                for (const glm::vec2& p : onScreen) {
+                    const glm::vec2 f((p.x - s0.x) / (s1.x - s0.x), (p.y - s0.y) / (s1.y - s0.y));
+                    ImVec2 t(uv.x + (uv.z - uv.x) * f.x, uv.w - (uv.w - uv.y) * f.y);
+                    dl->PrimWriteVtx(ImVec2(p.x, p.y), t, col);
+                }
             }
             dl->PopTextureID();
         } else if (auto* text = dynamic_cast<Text*>(gr)) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/entity.h"
 #include "engine/render/camera.h"
@@ -91,6 +93,64 @@ TEST(BloomPlanTest, KeepsTheGlowWidthAtAQuarterOfTheCost) {
     // Never smaller than a pixel.
     engine::Bloom b;
     EXPECT_EQ(b.MakePlan(2, 2).width, 1);
+}
+
+// The glow is added back only where it can be above zero: every pixel whose
+// bilinear sample reaches a lit texel lies in exactly one rectangle (a pixel
+// in two would get the glow twice), and dark parts are left out.
+TEST(BloomInPlaceTest, LitRectsHoldEveryPixelTheGlowReachesOnce) {
+    struct Case {
+        const char* what;
+        int glowW, glowH, targetW, targetH;
+        std::vector<glm::ivec2> lit;  // texels above zero
+        int maxArea;                  // at most this many pixels drawn
+    };
+    std::vector<glm::ivec2> scattered;
+    for (int i = 0; i < 25; ++i) scattered.push_back({(i * 97) % 320, (i * 61) % 180});
+    const Case cases[] = {
+        {"all dark", 320, 180, 1280, 720, {}, 0},
+        {"one texel", 320, 180, 1280, 720, {{100, 50}}, 64 * 64},
+        {"a texel on a tile edge", 320, 180, 1280, 720, {{16, 32}}, 4 * 64 * 64},
+        {"the far corner of an odd size", 33, 19, 134, 77, {{32, 18}}, 134 * 77},
+        {"scattered light", 320, 180, 1280, 720, scattered, 1280 * 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> glow(static_cast<std::size_t>(c.glowW * c.glowH * 4), 0);
+        for (glm::ivec2 t : c.lit) glow[static_cast<std::size_t>((t.y * c.glowW + t.x) * 4 + 1)] = 1;
+        const auto rects = engine::Bloom::LitRects(glow, c.glowW, c.glowH, c.targetW, c.targetH);
+        std::vector<int> count(static_cast<std::size_t>(c.targetW * c.targetH), 0);
+        long long area = 0;
+        for (const glm::ivec4& r : rects) {
+            ASSERT_GE(r.x, 0);
+            ASSERT_GE(r.y, 0);
+            ASSERT_LE(r.x + r.z, c.targetW);
+            ASSERT_LE(r.y + r.w, c.targetH);
+            area += static_cast<long long>(r.z) * r.w;
+            for (int y = r.y; y < r.y + r.w; ++y)
+                for (int x = r.x; x < r.x + r.z; ++x) ++count[static_cast<std::size_t>(y * c.targetW + x)];
+        }
+        EXPECT_LE(area, c.maxArea);
+        for (int y = 0; y < c.targetH; ++y)
+            for (int x = 0; x < c.targetW; ++x) {
+                const int n = count[static_cast<std::size_t>(y * c.targetW + x)];
+                ASSERT_LE(n, 1) << "pixel " << x << "," << y << " drawn twice";
+                // The texels its bilinear sample mixes.
+                const float u = (static_cast<float>(x) + 0.5f) * static_cast<float>(c.glowW) / static_cast<float>(c.targetW) - 0.5f;
+                const float v = (static_cast<float>(y) + 0.5f) * static_cast<float>(c.glowH) / static_cast<float>(c.targetH) - 0.5f;
+                bool reached = false;
+                for (glm::ivec2 t : c.lit)
+                    reached |= std::abs(u - static_cast<float>(t.x)) < 1.0f && std::abs(v - static_cast<float>(t.y)) < 1.0f;
+                if (reached) ASSERT_EQ(n, 1) << "pixel " << x << "," << y << " misses the glow";
+            }
+    }
+    // All lit: one rectangle, the whole target. A short buffer: nothing.
+    std::vector<unsigned char> bright(320 * 180 * 4, 255);
+    const auto whole = engine::Bloom::LitRects(bright, 320, 180, 1280, 720);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0], glm::ivec4(0, 0, 1280, 720));
+    bright.resize(100);
+    EXPECT_TRUE(engine::Bloom::LitRects(bright, 320, 180, 1280, 720).empty());
 }
 
 TEST(FrameStatsTest, AveragesAboutOneSecond) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/cover.h"
 #include "engine/ui/fill.h"
 #include "engine/ui/rich_text.h"
 
@@ -62,6 +63,60 @@ TEST(FillAmount, OriginAndDirectionChooseWhichPartIsShown) {
     auto r90 = FillTriangles(FillMethod::Radial90, 0, 0.3f, true);
     EXPECT_TRUE(Covers(r90, {0.1f, 0.9f}));
     EXPECT_FALSE(Covers(r90, {0.9f, 0.1f}));
+}
+
+// What an opaque rectangle drawn later leaves of an earlier one: every point
+// outside the covers lies in exactly one piece, and none inside a cover
+// (unless the piece limit stopped the cutting).
+TEST(UncoveredRects, PiecesHoldExactlyThePointsNoCoverHides) {
+    struct Case {
+        const char* what;
+        glm::vec4 rect;
+        std::vector<glm::vec4> covers;
+        std::size_t pieces;  // expected count
+        float area;          // expected uncovered area
+    };
+    const glm::vec4 screen(0, 0, 1280, 720);
+    const Case cases[] = {
+        {"no cover", screen, {}, 1, 1280.0f * 720.0f},
+        {"cover beside it", {0, 0, 100, 100}, {{100, 0, 200, 100}}, 1, 100.0f * 100.0f},
+        {"window over a backdrop", screen, {{173, 67, 1107, 653}}, 4, 1280.0f * 720.0f - 934.0f * 586.0f},
+        {"wholly hidden", {10, 10, 20, 20}, {{0, 0, 1280, 720}}, 0, 0.0f},
+        {"cover across the top edge", {0, 0, 100, 100}, {{-10, 50, 110, 200}}, 1, 100.0f * 50.0f},
+        {"two covers side by side", {0, 0, 100, 100}, {{0, 0, 50, 100}, {50, 0, 100, 100}}, 0, 0.0f},
+        {"empty rectangle", {5, 5, 5, 9}, {}, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<glm::vec4> pieces = UncoveredRects(c.rect, c.covers);
+        EXPECT_EQ(pieces.size(), c.pieces);
+        float area = 0.0f;
+        for (const glm::vec4& p : pieces) area += (p.z - p.x) * (p.w - p.y);
+        EXPECT_NEAR(area, c.area, 1.0f);
+        for (float y = c.rect.y + 0.5f; y < c.rect.w; y += 7.0f)
+            for (float x = c.rect.x + 0.5f; x < c.rect.z; x += 7.0f) {
+                int in = 0;
+                for (const glm::vec4& p : pieces) in += x >= p.x && x < p.z && y >= p.y && y < p.w;
+                bool hidden = false;
+                for (const glm::vec4& k : c.covers) hidden |= x >= k.x && x < k.z && y >= k.y && y < k.w;
+                ASSERT_EQ(in, hidden ? 0 : 1) << "at " << x << "," << y;
+            }
+    }
+    // Past the piece limit the cutting stops: what is left still holds every
+    // uncovered point, once.
+    std::vector<glm::vec4> dots;
+    for (int i = 0; i < 40; ++i) dots.push_back({10.0f + 20.0f * float(i), 10.0f, 15.0f + 20.0f * float(i), 15.0f});
+    const std::vector<glm::vec4> pieces = UncoveredRects(screen, dots, 16);
+    EXPECT_LE(pieces.size(), 16u);
+    for (float y = 0.5f; y < 30.0f; y += 1.0f)
+        for (float x = 0.5f; x < 1280.0f; x += 1.0f) {
+            int in = 0;
+            for (const glm::vec4& p : pieces) in += x >= p.x && x < p.z && y >= p.y && y < p.w;
+            bool hidden = false;
+            for (const glm::vec4& k : dots) hidden |= x >= k.x && x < k.z && y >= k.y && y < k.w;
+            if (!hidden) ASSERT_EQ(in, 1) << "at " << x << "," << y;
+            else ASSERT_LE(in, 1) << "at " << x << "," << y;
+        }
 }
 
 TEST(RichText, TagsForSizeBoldAndColourMakeRuns) {
