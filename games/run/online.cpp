@@ -27,49 +27,19 @@ ENGINE_TYPE(Runs::RunOnLineTime, "Runs.RunOnLineTime") {
 }
 
 ENGINE_TYPE(Runs::RunSpeedPotion, "Runs.RunSpeedPotion") {
-    using T = Runs::RunSpeedPotion;
-    type.Base<engine::Component>()
-        .Field("potionRemainTime", &T::potionRemainTime)
-        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("_lastOnlineTime", &T::_lastOnlineTime)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Method("GetPotion", &T::GetPotion)
-        .Method("PublishRemaining", &T::PublishRemaining)
-        .Method("RefreshPotionBuff", &T::RefreshPotionBuff)
-        .Method("GetRemainingSeconds", &T::GetRemainingSeconds);
+    Online::AttributePotionFields(type);
 }
 
 ENGINE_TYPE(Runs::RunAdBuff, "Runs.RunAdBuff") {
-    using T = Runs::RunAdBuff;
-    type.Base<engine::Component>()
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("isDoubleSpeedValue", &T::isDoubleSpeedValue)
-        .Method("DoubleSpeedValue", &T::DoubleSpeedValue);
+    Online::AttributeAdDoubleFields(type);
 }
 
 ENGINE_TYPE(Runs::DoubleSpeedPanel, "Runs.DoubleSpeedPanel") {
-    using T = Runs::DoubleSpeedPanel;
-    type.Base<engine::Component>()
-        .Field("panelAppear", &T::panelAppear)
-        .Field("button", &T::button)
-        .Field("canClaimObject", &T::canClaimObject)
-        .Field("claimedObject", &T::claimedObject)
-        .Method("SetClaimedState", &T::SetClaimedState)
-        .Method("ShowPanel", &T::ShowPanel)
-        .Method("ClosePanel", &T::ClosePanel);
+    Online::DoublePanelFields(type);
 }
 
 ENGINE_TYPE(Runs::RunMorePotionSlot, "Runs.RunMorePotionSlot") {
-    using T = Runs::RunMorePotionSlot;
-    type.Base<engine::Component>()
-        .Field("button", &T::button)
-        .Field("speedPotion", &T::speedPotion)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("onGetPotion", &T::onGetPotion)
-        .Method("AD", &T::AD)
-        .Method("GetSpeedPotion", &T::GetSpeedPotion);
+    Online::AttributePotionOfferFields(type);
 }
 
 ENGINE_TYPE(Runs::RunOnlineSlot, "Runs.RunOnlineSlot") {

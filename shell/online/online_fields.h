@@ -89,4 +89,54 @@ engine::TypeBuilder<T>& PassTimeFields(engine::TypeBuilder<T>& type) {
         .Field("passTime", &T::passTime);
 }
 
+// AttributePotion (attribute_boosts.h): the potion's time and its attribute.
+template <class T>
+engine::TypeBuilder<T>& AttributePotionFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("potionRemainTime", &T::potionRemainTime)
+        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
+        .Field("speedAttribute", &T::speedAttribute)
+        .Field("_lastOnlineTime", &T::_lastOnlineTime)
+        .Field("onlineTimeManager", &T::onlineTimeManager)
+        .Method("GetPotion", &T::GetPotion)
+        .Method("PublishRemaining", &T::PublishRemaining)
+        .Method("RefreshPotionBuff", &T::RefreshPotionBuff)
+        .Method("GetRemainingSeconds", &T::GetRemainingSeconds);
+}
+
+// AttributeAdDouble (attribute_boosts.h): the video double of the attribute.
+template <class T>
+engine::TypeBuilder<T>& AttributeAdDoubleFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("speedAttribute", &T::speedAttribute)
+        .Field("isDoubleSpeedValue", &T::isDoubleSpeedValue)
+        .Method("DoubleSpeedValue", &T::DoubleSpeedValue);
+}
+
+// DoublePanelBase (attribute_boosts.h): the double's offer window.
+template <class T>
+engine::TypeBuilder<T>& DoublePanelFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("panelAppear", &T::panelAppear)
+        .Field("button", &T::button)
+        .Field("canClaimObject", &T::canClaimObject)
+        .Field("claimedObject", &T::claimedObject)
+        .Method("SetClaimedState", &T::SetClaimedState)
+        .Method("ShowPanel", &T::ShowPanel)
+        .Method("ClosePanel", &T::ClosePanel);
+}
+
+// The more-potion offer of an attribute game's online panel.
+template <class T>
+engine::TypeBuilder<T>& AttributePotionOfferFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("button", &T::button)
+        .Field("speedPotion", &T::speedPotion)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Field("onGetPotion", &T::onGetPotion)
+        .Method("AD", &T::AD)
+        .Method("GetSpeedPotion", &T::GetSpeedPotion);
+}
+
 }  // namespace Online

@@ -41,8 +41,9 @@ TEST(StrongLevels, TheWalkMatchesEveryThreshold) {
             const std::int64_t top = StrongValue::Threshold(level, base);
             if (top <= StrongValue::Threshold(level - 1, base)) continue;  // a level without width
             ASSERT_EQ(StrongValue::LevelOf(top, base), level) << "base " << base << " top of " << level;
-            if (StrongValue::Threshold(level + 1, base) > top)
+            if (StrongValue::Threshold(level + 1, base) > top) {
                 ASSERT_EQ(StrongValue::LevelOf(top + 1, base), level + 1) << "base " << base << " past " << level;
+            }
         }
     }
 }
