@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/frame_calls.h"
 #include "engine/json.h"
 #include "engine/object.h"
 #include "engine/value.h"
@@ -198,6 +199,7 @@ struct TypeRegistrar {
         info.isObject = std::is_base_of_v<Object, T>;
         info.isComponent = std::is_base_of_v<Component, T>;
         info.isAsset = std::is_base_of_v<Asset, T>;
+        if constexpr (std::is_base_of_v<Component, T>) detail::NoteFrameCalls(typeid(T), detail::FrameCallsOf<T>());
         if constexpr (std::is_base_of_v<Object, T>) {
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
                 info.createObject = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
