@@ -29,7 +29,7 @@ void EventModule::Index(int id, IEventInfo* info) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = SlotOf(id, mask);
     while (slots_[i].info) i = (i + 1) & mask;
-    slots_[i] = {id, info};
+    slots_[i] = {id, info->signature_, info->list_, info};
 }
 
 void EventModule::Reindex() {
@@ -41,7 +41,7 @@ void EventModule::Reindex() {
     for (const auto& [id, info] : eventInfoDic) {
         std::size_t i = SlotOf(id, mask);
         while (slots_[i].info) i = (i + 1) & mask;
-        slots_[i] = {id, info.get()};
+        slots_[i] = {id, info->signature_, info->list_, info.get()};
     }
 }
 
