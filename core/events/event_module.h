@@ -419,7 +419,7 @@ class EventModule {
         return s + ")";
     }
 
-    // The table of entries by id, open addressing, at most half full: a raise
+    // The table of entries by id, open addressing, at most a quarter full: a raise
     // looks its entry up in a step or two. eventInfoDic owns the entries.
     // A slot copies its entry's signature and listener list, so that a raise
     // reads the entry itself only when the payload types differ.
@@ -434,12 +434,12 @@ class EventModule {
                                          0x9E3779B97F4A7C15ull) >> 40) & mask;
     }
     const Slot* FindSlot(int id) const {
-        if (slots_.empty()) return nullptr;
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = mask_;
+        const Slot* slots = slotData_;
         for (std::size_t i = SlotOf(id, mask);; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
+            const Slot& s = slots[i];
+            if (s.id == id && s.info) [[likely]] return &s;
             if (!s.info) return nullptr;
-            if (s.id == id) return &s;
         }
     }
     IEventInfo* Find(int id) const {
@@ -513,6 +513,13 @@ class EventModule {
     detail::Reclaimer reclaimer_;
     std::unordered_map<int, std::shared_ptr<IEventInfo>> eventInfoDic;
     std::vector<Slot> slots_;
+    // What FindSlot walks: slots_, or one free slot while it is empty.
+    static const Slot* EmptySlot() {
+        static const Slot none{};
+        return &none;
+    }
+    const Slot* slotData_ = EmptySlot();
+    std::size_t mask_ = 0;
 };
 
 }  // namespace EventSystems
