@@ -1,8 +1,10 @@
 // Save and load of a big save record: 50 fields (numbers, flags, texts) and
 // three lists of 1,000 entries (numbers, texts, nested records).
-//   BM_SaveRecord: what a save costs the main thread: the saveable pass and
-//     the record, handed to the write queue, whose worker makes the JSON text
-//     (goal: at most 1 ms).
+//   BM_SaveRecord: what a save costs the main thread: the saveable pass, its
+//     save object handed to the write queue, whose worker builds the record and
+//     makes the JSON text (goal: at most 1 ms).
+//   BM_SaveRecordBuiltOnMainThread: the same with the record built on the main
+//     thread, as for save objects that hold references.
 //   BM_SaveRecordTextOnMainThread: the same with the text made on the main
 //     thread before it is queued, as saves did before.
 //   BM_SaveRecordWritten: the same and waiting until the preferences entry, the
@@ -171,6 +173,15 @@ void BM_SaveRecord(benchmark::State& state) {
                             static_cast<std::int64_t>(engine::Preferences::Default().GetString("SaveData_BigSave").size()));
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRecordBuiltOnMainThread(benchmark::State& state) {
+    Scene scene;
+    SharedCopyOn shared(scene.dir / "docs");
+    for (auto _ : state)
+        LoadSaveSystem::SaveSystem::WriteStoredRecord("BigSave", engine::ToRecord(scene.manager->SaveToSaveSystem()));
+    LoadSaveSystem::SaveSystem::Flush();
+}
+BENCHMARK(BM_SaveRecordBuiltOnMainThread)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRecordTextOnMainThread(benchmark::State& state) {
     Scene scene;

@@ -1,6 +1,8 @@
 #include "engine/component.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/entity.h"
 #include "engine/log.h"
@@ -8,6 +10,32 @@
 #include "engine/world.h"
 
 namespace engine {
+
+namespace detail {
+namespace {
+struct FrameCallTable {
+    std::mutex mutex;
+    std::unordered_map<std::type_index, std::uint8_t> calls;
+};
+FrameCallTable& FrameCalls() {
+    static FrameCallTable* table = new FrameCallTable();  // used from static initialisers
+    return *table;
+}
+}  // namespace
+
+void NoteFrameCalls(std::type_index type, std::uint8_t calls) {
+    FrameCallTable& t = FrameCalls();
+    std::lock_guard lock(t.mutex);
+    t.calls.insert_or_assign(type, calls);
+}
+
+std::uint8_t NotedFrameCalls(std::type_index type) {
+    FrameCallTable& t = FrameCalls();
+    std::lock_guard lock(t.mutex);
+    auto it = t.calls.find(type);
+    return it == t.calls.end() ? std::uint8_t{kAllFrameCalls} : it->second;
+}
+}  // namespace detail
 
 Component::Component() = default;
 Component::~Component() = default;

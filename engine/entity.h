@@ -115,12 +115,14 @@ private:
 }  // namespace engine
 
 #include "engine/component.h"
+#include "engine/frame_calls.h"
 
 namespace engine {
 
 template <class T>
 T* Entity::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>);
+    detail::NoteFrameCallsOnce<T>();
     auto c = std::make_shared<T>();
     T* raw = c.get();
     AddComponent(std::static_pointer_cast<Component>(std::move(c)));

@@ -141,6 +141,30 @@ void RecordFromJson(std::type_index type, void* value, const Json& j) {
 
 }  // namespace detail
 
+namespace {
+bool RecordIsPlain(std::type_index type, std::vector<std::type_index>& open) {
+    const TypeInfo* info = TypeRegistry::Get().Find(type);
+    if (!info || info->isObject) return false;
+    // A record met again inside itself: its other fields decide.
+    if (std::find(open.begin(), open.end(), type) != open.end()) return true;
+    open.push_back(type);
+    bool plain = true;
+    for (const FieldInfo* f : info->AllFields()) {
+        if (f->threading == detail::ValueThreading::Plain) continue;
+        if (f->threading == detail::ValueThreading::Record && RecordIsPlain(f->record, open)) continue;
+        plain = false;
+        break;
+    }
+    open.pop_back();
+    return plain;
+}
+}  // namespace
+
+bool RecordIsPlain(std::type_index type) {
+    std::vector<std::type_index> open;
+    return RecordIsPlain(type, open);
+}
+
 // ---- value context ---------------------------------------------------------
 
 namespace {

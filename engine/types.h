@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/frame_calls.h"
 #include "engine/json.h"
 #include "engine/object.h"
 #include "engine/value.h"
@@ -41,6 +42,10 @@ struct FieldInfo {
     std::function<Json(const void*)> get;
     std::function<void(void*, const Json&)> set;  // throws on a value of the wrong shape
     std::function<void*(void*)> address;          // the member itself (typed by `type`)
+    // Whether `get` may run off the main thread on a copy of the object (see
+    // detail::ValueThreading); for Record, the record type that decides.
+    detail::ValueThreading threading = detail::ValueThreading::MainThread;
+    std::type_index record = typeid(void);
 };
 
 struct MethodInfo {
@@ -151,6 +156,10 @@ public:
             t->*member = std::move(value);
         };
         f.address = [member](void* obj) -> void* { return &(detail::CastTo<T>(obj)->*member); };
+        if constexpr (!std::is_base_of_v<Object, T>) {  // fields of objects are read on the main thread
+            f.threading = detail::ThreadingOf<M>();
+            f.record = typeid(typename detail::InnerValue<M>::type);
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -198,6 +207,7 @@ struct TypeRegistrar {
         info.isObject = std::is_base_of_v<Object, T>;
         info.isComponent = std::is_base_of_v<Component, T>;
         info.isAsset = std::is_base_of_v<Asset, T>;
+        if constexpr (std::is_base_of_v<Component, T>) detail::NoteFrameCalls(typeid(T), detail::FrameCallsOf<T>());
         if constexpr (std::is_base_of_v<Object, T>) {
             if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
                 info.createObject = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
@@ -220,6 +230,11 @@ template <class T>
 void FromRecord(const Json& j, T& value) {
     detail::RecordFromJson(typeid(T), &value, j);
 }
+// Whether ToRecord of a copy of a registered plain record type may run on
+// another thread: every field, through nested records, is plain (see
+// detail::ValueThreading). False for a type not registered. Any thread, once
+// the types are registered.
+bool RecordIsPlain(std::type_index type);
 
 // Calls a registered method by name with JSON arguments. Returns false (and
 // logs "<Type>: no method '<name>'") when the type has no such method.

@@ -88,6 +88,40 @@ template <class T>
 concept JsonWritable = requires(Json& j, const T& v) { to_json(j, v); } ||
                        std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
 
+// Whether a value's JSON can be made on another thread than the main one (a
+// save's worker) from a copy of the value: numbers, texts, flags, enums, glm
+// vectors, raw JSON and template paths, in optionals, vectors and string maps,
+// are plain; a registered record type is plain when all its fields are (the
+// registry decides at run time: see RecordIsPlain in engine/types.h).
+// References to objects and data assets read the main thread's objects, and a
+// type with a to_json of its own may read anything: neither is plain.
+enum class ValueThreading { Plain, Record, MainThread };
+
+template <class T>
+struct InnerValue {
+    using type = T;
+};
+template <class T>
+struct InnerValue<std::optional<T>> : InnerValue<T> {};
+template <class T, class A>
+struct InnerValue<std::vector<T, A>> : InnerValue<T> {};
+template <class T, class C, class A>
+struct InnerValue<std::map<std::string, T, C, A>> : InnerValue<T> {};
+
+template <class T>
+constexpr ValueThreading ThreadingOf() {
+    using U = typename InnerValue<T>::type;
+    if constexpr (std::is_same_v<U, Json> || std::is_arithmetic_v<U> || std::is_enum_v<U> ||
+                  std::is_same_v<U, std::string> || std::is_same_v<U, TemplateRef> ||
+                  std::is_same_v<U, glm::vec2> || std::is_same_v<U, glm::vec3> || std::is_same_v<U, glm::vec4> ||
+                  std::is_same_v<U, glm::quat> || std::is_same_v<U, glm::ivec2>)
+        return ValueThreading::Plain;
+    else if constexpr (IsRef<U>::value || IsShared<U>::value || JsonWritable<U> || std::is_pointer_v<U>)
+        return ValueThreading::MainThread;
+    else
+        return ValueThreading::Record;
+}
+
 // Integers read from JSON saturate at the bounds of the field's type; NaN is 0.
 template <class I>
 I ToInteger(const Json& j) {

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "engine/frame_calls.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -61,64 +62,30 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& path, const char* 
 }  // namespace
 
 // ---- frame calls ----------------------------------------------------------------
-// Each frame call goes only to the components whose class overrides it: most
-// components (meshes, colliders, lights, UI parts) have no frame work, and a
-// course copied many times over must not cost a call per part each frame.
-// Which classes override a call is read once per class from the class's table
-// of virtual functions, as the compilers of the Itanium C++ ABI (GCC, Clang)
-// lay it out: a pointer to a virtual member function holds its entry's offset
-// in the table (plus one; on ARM the flag sits in the adjustment instead), and
-// an object begins with the address of its table. An entry that is still
-// Component's own means the class doesn't override the call. Where the layout
-// isn't known every class counts as overriding, as before.
+// Each frame call goes only to the components whose class overrides it (see
+// engine/frame_calls.h): the class is tested once per world as it is first seen.
 namespace {
-template <void (Component::*Method)()>
+template <std::uint8_t Call>
 bool Overrides(const Component& c) {
-#if defined(__GXX_ABI_VERSION)
-    struct MemberPointer {
-        std::uintptr_t ptr;
-        std::ptrdiff_t adj;
-    };
-    static_assert(sizeof(MemberPointer) == sizeof(Method));
-    MemberPointer pmf;
-    const auto method = Method;
-    std::memcpy(&pmf, &method, sizeof pmf);
-#if defined(__arm__) || defined(__aarch64__) || defined(__mips__)
-    if (!(pmf.adj & 1)) return true;
-    const std::size_t slot = pmf.ptr / sizeof(void*);
-#else
-    if (!(pmf.ptr & 1)) return true;
-    const std::size_t slot = (pmf.ptr - 1) / sizeof(void*);
-#endif
-    static const Component* const plain = new Component();  // Component's own table; kept to the end
-    auto table = [](const Component& x) {
-        void* const* t = nullptr;
-        std::memcpy(&t, static_cast<const void*>(&x), sizeof t);
-        return t;
-    };
-    return table(c)[slot] != table(*plain)[slot];
-#else
-    (void)c;
-    return true;
-#endif
+    return (detail::NotedFrameCalls(std::type_index(typeid(c))) & Call) != 0;
 }
 
-template <void (Component::*Method)()>
+template <std::uint8_t Call>
 std::size_t CallQueryId() {
     static const std::size_t id = detail::NewComponentQueryId();
     return id;
 }
 
 struct FixedUpdateCall {
-    static constexpr void (Component::*method)() = &Component::OnFixedUpdate;
+    static constexpr std::uint8_t call = kFixedUpdateCall;
     void operator()(Component& c) const { c.OnFixedUpdate(); }
 };
 struct UpdateCall {
-    static constexpr void (Component::*method)() = &Component::OnUpdate;
+    static constexpr std::uint8_t call = kUpdateCall;
     void operator()(Component& c) const { c.OnUpdate(); }
 };
 struct LateUpdateCall {
-    static constexpr void (Component::*method)() = &Component::OnLateUpdate;
+    static constexpr std::uint8_t call = kLateUpdateCall;
     void operator()(Component& c) const { c.OnLateUpdate(); }
 };
 }  // namespace
@@ -562,8 +529,8 @@ void World::ForEachLive(F&& f) {
     // list: the copy holds what was there (destruction is deferred, so every
     // pointer in it stays valid through the pass).
     using Call = std::decay_t<F>;
-    constexpr auto method = Call::method;
-    std::vector<Component*> snapshot = ComponentsOfType(CallQueryId<method>(), &Overrides<method>);
+    constexpr std::uint8_t call = Call::call;
+    std::vector<Component*> snapshot = ComponentsOfType(CallQueryId<call>(), &Overrides<call>);
     const char* what = "frame call";
     for (Component* comp : snapshot) {
         // Still alive and running? Destruction is deferred, so the pointer is valid.

@@ -22,26 +22,28 @@ void EventModule::ThrowMismatch(int id, const IEventInfo& info, const std::strin
 }
 
 void EventModule::Index(int id, IEventInfo* info) {
-    if ((eventInfoDic.size() + 1) * 2 > slots_.size()) {
+    if ((eventInfoDic.size() + 1) * 4 > slots_.size()) {
         Reindex();  // eventInfoDic already holds the new entry
         return;
     }
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = SlotOf(id, mask);
     while (slots_[i].info) i = (i + 1) & mask;
-    slots_[i] = {id, info};
+    slots_[i] = {id, info->signature_, info->list_, info};
 }
 
 void EventModule::Reindex() {
     std::size_t size = 16;
-    while (size < eventInfoDic.size() * 4) size *= 2;
+    while (size < eventInfoDic.size() * 8) size *= 2;
     slots_.assign(eventInfoDic.empty() ? 0 : size, Slot{});
+    slotData_ = slots_.empty() ? EmptySlot() : slots_.data();
+    mask_ = slots_.empty() ? 0 : slots_.size() - 1;
     if (slots_.empty()) return;
     const std::size_t mask = size - 1;
     for (const auto& [id, info] : eventInfoDic) {
         std::size_t i = SlotOf(id, mask);
         while (slots_[i].info) i = (i + 1) & mask;
-        slots_[i] = {id, info.get()};
+        slots_[i] = {id, info->signature_, info->list_, info.get()};
     }
 }
 
@@ -96,6 +98,8 @@ void EventModule::ClearAll() {
     auto old = std::move(eventInfoDic);
     eventInfoDic.clear();
     slots_.clear();
+    slotData_ = EmptySlot();
+    mask_ = 0;
     for (auto& [id, info] : old) info->Destory();
 }
 

@@ -23,15 +23,19 @@
 //     module.EventTrigger<long>(id, 5);                        // payload long
 //
 // A raise runs its listeners on the caller's stack with no exception guard: a
-// failing listener stops the rest and its error reaches the raiser. A listener's
-// object must outlive every raise it is part of: a listener removed during a
-// raise is still called in that raise (scene objects are destroyed at the end of
-// the frame, so components may remove themselves freely).
+// failing listener stops the rest and its error reaches the raiser. A listener
+// removed during a raise is still called in that raise (scene objects are
+// destroyed at the end of the frame, so components may remove themselves
+// freely). A member listener whose object is an engine object (a component, a
+// data asset) is skipped once that object has been freed, so a component that
+// forgot to remove itself is never called through a dangling pointer; any other
+// object must outlive every raise it is part of.
 //
 // The module takes no lock; use it from one thread.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -43,6 +47,7 @@
 
 #include "core/events/event_errors.h"
 #include "core/events/multicast.h"
+#include "engine/object.h"
 
 namespace EventSystems {
 
@@ -80,28 +85,120 @@ struct SignatureTag {
     static constexpr char value = 0;
 };
 
-// The listeners of one event, copy-on-write: a raise walks the list it
-// started with while listeners added or removed meanwhile go to a new copy.
-// The count of holders is a plain integer: the module is used from one thread.
+// Listener lists replaced or emptied while a raise may still walk them wait
+// here until the outermost raise of their module ends. A raise marks the module
+// with plain stores only: no count goes up and down on each raise.
+class Reclaimer {
+  public:
+    Reclaimer() = default;
+    Reclaimer(const Reclaimer&) = delete;
+    Reclaimer& operator=(const Reclaimer&) = delete;
+    ~Reclaimer() { FreeRetired(); }
+
+    bool Raising() const { return raising_; }
+    // Frees `block` now, or at the end of the outermost raise.
+    template <class Block>
+    void Drop(Block* block) {
+        if (!block) return;
+        if (!raising_) {
+            delete block;
+            return;
+        }
+        retired_.push_back({block, [](void* p) { delete static_cast<Block*>(p); }});
+    }
+
+    // Marks a raise for its lifetime; the outermost one frees what was dropped.
+    class Raise {
+      public:
+        explicit Raise(Reclaimer& r) : r_(r), outer_(!r.raising_) { r.raising_ = true; }
+        Raise(const Raise&) = delete;
+        Raise& operator=(const Raise&) = delete;
+        ~Raise() {
+            if (!outer_) return;
+            r_.raising_ = false;
+            if (!r_.retired_.empty()) [[unlikely]]
+                r_.FreeRetired();
+        }
+
+      private:
+        Reclaimer& r_;
+        bool outer_;
+    };
+
+  private:
+    void FreeRetired() {
+        // Freeing a list destroys its callables, whose captured state may call
+        // back into the module: take the list out first.
+        while (!retired_.empty()) {
+            auto batch = std::move(retired_);
+            retired_.clear();
+            for (auto& [p, free] : batch) free(p);
+        }
+    }
+
+    bool raising_ = false;
+    std::vector<std::pair<void*, void (*)(void*)>> retired_;
+};
+
+// The engine object behind a listener's target, watched so that a raise skips
+// the listener once the object is freed. Nothing for a target that isn't an
+// engine object, or one that no shared owner holds (it can't be watched; it is
+// always called).
+template <class T>
+std::weak_ptr<const engine::Object> WatchedOwner(T* obj) {
+    const engine::Object* o = nullptr;
+    if constexpr (std::is_base_of_v<engine::Object, T>)
+        o = obj;
+    else if constexpr (std::is_polymorphic_v<T>)
+        o = obj ? dynamic_cast<const engine::Object*>(obj) : nullptr;
+    if (!o) return {};
+    return o->weak_from_this();
+}
+
+// The listeners of one event. A raise walks the list it started with: while
+// any raise of the module runs, a change builds a new list and the old one
+// waits in the module's Reclaimer.
+//
+// A member listener is called straight through its identity (the object and
+// the member pointer kept in its ListenerId) by a function made for its class
+// and method; only callables are held in a std::function.
 template <class... A>
 class ListenerList {
   public:
     using Function = std::function<void(const A&...)>;
+    struct Listener;
+    using Call = void (*)(const Listener&, const A&...);
     struct Listener {
         events::ListenerId id;
-        Function fn;
+        Call call = nullptr;
+        Function fn;                                 // callables only
+        std::weak_ptr<const engine::Object> owner;  // a member listener's engine object, if watched
     };
 
-    ListenerList() = default;
+    explicit ListenerList(Reclaimer& reclaimer) : reclaimer_(reclaimer) {}
     ListenerList(const ListenerList&) = delete;
     ListenerList& operator=(const ListenerList&) = delete;
-    ~ListenerList() { Release(block_); }
+    ~ListenerList() { reclaimer_.Drop(block_); }
 
-    void Add(events::ListenerId id, Function fn) { Writable().push_back({id, std::move(fn)}); }
+    template <class T, class M>
+    void AddMember(T* obj, M method) {
+        Listener l;
+        l.id = events::ListenerId::Of(obj, method);
+        l.owner = WatchedOwner(obj);
+        l.call = l.owner.expired() ? &CallMember<T, M> : &CallWatchedMember<T, M>;
+        Writable().push_back(std::move(l));
+    }
+    void Add(events::ListenerId id, Function fn) {
+        Listener l;
+        l.id = id;
+        l.call = &CallFunction;
+        l.fn = std::move(fn);
+        Writable().push_back(std::move(l));
+    }
     // Takes out the last equal listener.
     void Remove(events::ListenerId id) {
         if (!block_) return;
-        const auto& v = block_->items;
+        const auto& v = *block_;
         for (std::size_t i = v.size(); i-- > 0;)
             if (v[i].id == id) {
                 auto& w = Writable();
@@ -112,50 +209,64 @@ class ListenerList {
     void Clear() {
         Block* b = block_;
         block_ = nullptr;
-        Release(b);
+        reclaimer_.Drop(b);
     }
-    std::size_t Count() const { return block_ ? block_->items.size() : 0; }
+    std::size_t Count() const { return block_ ? block_->size() : 0; }
     bool Empty() const { return Count() == 0; }
     bool Contains(events::ListenerId id) const {
         if (!block_) return false;
-        for (const Listener& l : block_->items)
+        for (const Listener& l : *block_)
             if (l.id == id) return true;
         return false;
     }
 
-    // Calls the listeners present now, in order. Touches only the held list
-    // after the first call, so a listener may remove the whole event.
+    // Calls the listeners present now, in order, skipping those whose object
+    // has been freed. Touches only the list it started with after the first
+    // call, so a listener may remove the whole event.
     void Invoke(const A&... args) const {
-        Block* b = block_;
-        if (!b) return;
-        ++b->holders;
-        Hold hold{b};
-        for (const Listener& l : b->items) l.fn(args...);
+        const Block* b = block_;
+        if (!b || b->empty()) return;
+        if (b->size() == 1 && b->front().call != &CallFunction) {
+            // A member listener's call reads all it needs of the list before the
+            // method runs, and nothing of the list is read after it: the method
+            // may change or remove the event without the list being held.
+            const Listener& l = b->front();
+            l.call(l, args...);
+            return;
+        }
+        Reclaimer::Raise raise(reclaimer_);
+        for (const Listener& l : *b) l.call(l, args...);
     }
 
   private:
-    struct Block {
-        std::vector<Listener> items;
-        std::size_t holders = 1;  // the list itself and each raise walking it
-    };
-    struct Hold {
-        Block* b;
-        ~Hold() { Release(b); }
-    };
-    static void Release(Block* b) {
-        if (b && --b->holders == 0) delete b;
+    using Block = std::vector<Listener>;
+
+    template <class T, class M>
+    static void CallMember(const Listener& l, const A&... args) {
+        T* obj = static_cast<T*>(const_cast<void*>(l.id.target));
+        M method;
+        std::memcpy(static_cast<void*>(&method), l.id.key.data(), sizeof(M));
+        (obj->*method)(args...);
     }
-    std::vector<Listener>& Writable() {
+    // A listener whose object is freed is skipped.
+    template <class T, class M>
+    static void CallWatchedMember(const Listener& l, const A&... args) {
+        if (!l.owner.expired()) CallMember<T, M>(l, args...);
+    }
+    static void CallFunction(const Listener& l, const A&... args) { l.fn(args...); }
+
+    Block& Writable() {
         if (!block_) {
             block_ = new Block();
-        } else if (block_->holders > 1) {
-            Block* copy = new Block{block_->items};
-            Release(block_);
+        } else if (reclaimer_.Raising()) {
+            Block* copy = new Block(*block_);
+            reclaimer_.Drop(block_);
             block_ = copy;
         }
-        return block_->items;
+        return *block_;
     }
 
+    Reclaimer& reclaimer_;
     Block* block_ = nullptr;
 };
 
@@ -180,9 +291,10 @@ class EventModule {
 
       protected:
         friend class EventModule;
-        explicit IEventInfo(const void* signature) : signature_(signature) {}
+        IEventInfo(const void* signature, const void* list) : signature_(signature), list_(list) {}
         std::set<int> eventTags;
         const void* signature_;  // detail::SignatureTag of the listener payloads
+        const void* list_;       // the detail::ListenerList of those payloads
     };
 
     template <class... A>
@@ -191,7 +303,8 @@ class EventModule {
         using Action = detail::ListenerList<A...>;
         Action action;
 
-        BasicEventInfo() : IEventInfo(&detail::SignatureTag<A...>::value) {}
+        explicit BasicEventInfo(detail::Reclaimer& reclaimer)
+            : IEventInfo(&detail::SignatureTag<A...>::value, &action), action(reclaimer) {}
 
         void Destory() override { action.Clear(); }
         const std::set<int>& EventTags() const override { return eventTags; }
@@ -200,7 +313,10 @@ class EventModule {
     };
 
     // A payload-free event.
-    class EventInfo final : public BasicEventInfo<> {};
+    class EventInfo final : public BasicEventInfo<> {
+      public:
+        using BasicEventInfo<>::BasicEventInfo;
+    };
 
     // An event with 1 to 16 payloads; each payload signature is its own type.
     template <class Signature>
@@ -208,6 +324,9 @@ class EventModule {
     template <class... A>
     class MultipleParameterEventInfo<void(A...)> final : public BasicEventInfo<A...> {
         static_assert(sizeof...(A) >= 1 && sizeof...(A) <= kMaxPayloads);
+
+      public:
+        using BasicEventInfo<A...>::BasicEventInfo;
     };
 
     template <class... A>
@@ -300,24 +419,32 @@ class EventModule {
         return s + ")";
     }
 
-    // The table of entries by id, open addressing, at most half full: a raise
+    // The table of entries by id, open addressing, at most a quarter full: a raise
     // looks its entry up in a step or two. eventInfoDic owns the entries.
+    // A slot copies its entry's signature and listener list, so that a raise
+    // reads the entry itself only when the payload types differ.
     struct Slot {
         int id = 0;
+        const void* signature = nullptr;
+        const void* list = nullptr;
         IEventInfo* info = nullptr;  // null: free
     };
     static std::size_t SlotOf(int id, std::size_t mask) {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) *
                                          0x9E3779B97F4A7C15ull) >> 40) & mask;
     }
-    IEventInfo* Find(int id) const {
-        if (slots_.empty()) return nullptr;
-        const std::size_t mask = slots_.size() - 1;
+    const Slot* FindSlot(int id) const {
+        const std::size_t mask = mask_;
+        const Slot* slots = slotData_;
         for (std::size_t i = SlotOf(id, mask);; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
+            const Slot& s = slots[i];
+            if (s.id == id && s.info) [[likely]] return &s;
             if (!s.info) return nullptr;
-            if (s.id == id) return s.info;
         }
+    }
+    IEventInfo* Find(int id) const {
+        const Slot* s = FindSlot(id);
+        return s ? s->info : nullptr;
     }
     void Index(int id, IEventInfo* info);
     void Reindex();
@@ -341,9 +468,7 @@ class EventModule {
     }
     template <class T, class M, class... A>
     void AddMemberPack(int id, T* obj, M method, const int* tags, std::size_t tagCount, detail::Pack<A...>) {
-        Add<A...>(id, events::ListenerId::Of(obj, method),
-                  Listener<A...>([obj, method](const A&... args) { (obj->*method)(args...); }), tags,
-                  tagCount);
+        EntryOf<A...>(id, tags, tagCount).action.AddMember(obj, method);
     }
     template <class... A>
     void RemovePack(int id, events::ListenerId key, detail::Pack<A...>) {
@@ -352,6 +477,12 @@ class EventModule {
 
     template <class... A>
     void Add(int id, events::ListenerId key, Listener<A...> fn, const int* tags, std::size_t tagCount) {
+        EntryOf<A...>(id, tags, tagCount).action.Add(key, std::move(fn));
+    }
+    // The entry of the id with the tags added, created when there is none;
+    // throws InvalidCastException (changing nothing) for another signature.
+    template <class... A>
+    BasicEventInfo<A...>& EntryOf(int id, const int* tags, std::size_t tagCount) {
         static_assert(sizeof...(A) <= kMaxPayloads, "at most 16 payloads");
         static_assert((std::is_same_v<A, std::decay_t<A>> && ...), "payload types are plain value types");
         IEventInfo* info = Find(id);
@@ -359,25 +490,36 @@ class EventModule {
         if (info) {
             entry = &Cast<A...>(*info, id);
         } else {
-            auto created = std::make_shared<EntryFor<A...>>();
+            auto created = std::make_shared<EntryFor<A...>>(reclaimer_);
             entry = created.get();
             eventInfoDic.emplace(id, std::move(created));
             Index(id, entry);
         }
-        entry->action.Add(key, std::move(fn));
         entry->eventTags.insert(tags, tags + tagCount);
+        return *entry;
     }
 
     template <class... A>
     void Raise(int id, const std::type_identity_t<A>&... args) {
-        IEventInfo* info = Find(id);
-        if (!info) return;
-        // The list holds itself while its listeners run: one of them may remove the event.
-        Cast<A...>(*info, id).action.Invoke(args...);
+        const Slot* s = FindSlot(id);
+        if (!s) return;
+        if (s->signature != &detail::SignatureTag<A...>::value) [[unlikely]]
+            Cast<A...>(*s->info, id);  // throws unless the signature is the same after all
+        // The walked list outlives the raise: one of the listeners may remove the event.
+        static_cast<const detail::ListenerList<A...>*>(s->list)->Invoke(args...);
     }
 
+    // Declared first: entries hand it the lists they drop while they are destroyed.
+    detail::Reclaimer reclaimer_;
     std::unordered_map<int, std::shared_ptr<IEventInfo>> eventInfoDic;
     std::vector<Slot> slots_;
+    // What FindSlot walks: slots_, or one free slot while it is empty.
+    static const Slot* EmptySlot() {
+        static const Slot none{};
+        return &none;
+    }
+    const Slot* slotData_ = EmptySlot();
+    std::size_t mask_ = 0;
 };
 
 }  // namespace EventSystems

@@ -185,6 +185,15 @@ void SaveSystem::Save(const std::string& fileName) {
         return;
     }
     T data = manager->SaveToSaveSystem();
+    // Decided once per type, after every type has registered.
+    static const bool plain = engine::RecordIsPlain(typeid(T));
+    if (plain) {
+        // The worker owns this copy: nothing on the main thread reads or changes it.
+        WriteStoredText(fileName, [data = std::make_shared<const T>(std::move(data))] {
+            return ToText(engine::ToRecord(*data));
+        });
+        return;
+    }
     WriteStoredRecord(fileName, engine::ToRecord(data));
 }
 

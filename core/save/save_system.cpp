@@ -166,6 +166,12 @@ void SaveSystem::WriteStoredRecord(const std::string& fileName, engine::Json rec
     engine::WriteQueue::Post(std::move(job));
 }
 
+void SaveSystem::WriteStoredText(const std::string& fileName, std::function<std::string()> makeText) {
+    engine::WriteJob job = StoredJob(fileName);
+    job.makeText = std::move(makeText);
+    engine::WriteQueue::Post(std::move(job));
+}
+
 void SaveSystem::Flush() { engine::WriteQueue::Flush(); }
 
 std::optional<engine::Json> SaveSystem::ReadStored(const std::string& fileName) {

@@ -9,8 +9,11 @@
 //     <documents>/<company or "DefaultCompany">/<product>/SaveData/N.json;
 //     without a product name there is no shared copy, so two products never
 //     share a folder.
-// Save builds the record on the calling thread and hands it to the write queue
-// (engine/storage/write_queue.h): a worker thread makes its JSON text, stores the
+// Save gathers the save object on the calling thread and hands it to the write
+// queue (engine/storage/write_queue.h). A save object of plain values only
+// (engine::RecordIsPlain) goes as it is, and the worker builds its record;
+// one that refers to objects or assets has its record built on the calling
+// thread first. A worker thread makes the JSON text, stores the
 // preferences entry (one committed, synced transaction), then the file and the
 // shared copy (each written atomically). A newer record replaces one not yet
 // written. Reads through this class and through the preferences store see the
@@ -37,6 +40,7 @@
 // worker (the preferences entry is written by then). Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,6 +101,9 @@ public:
     // The same for a record whose text (ToText) the worker makes: the caller's
     // thread only hands the record over. What Save<T> uses.
     static void WriteStoredRecord(const std::string& fileName, engine::Json record);
+    // The same for text that `makeText` makes on the worker (or on the first
+    // read of the entry before it): it must own what it reads.
+    static void WriteStoredText(const std::string& fileName, std::function<std::string()> makeText);
     // Waits until every queued save is written.
     static void Flush();
     // The first readable stored copy (setting unreadable ones aside), or

@@ -1,4 +1,6 @@
 #include "core/events/event_bus.h"
+#include "engine/entity.h"
+#include "engine/world.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,79 @@ TEST_F(EventModuleTest, RemovingTheRaisedEventDuringItsRaiseFinishesTheRaise) {
         module.EventTrigger(1);
         EXPECT_EQ(log, (Log{"a"}));
     }
+}
+
+TEST_F(EventModuleTest, ANestedRaiseAndItsChangesLeaveTheOuterRaiseItsList) {
+    // The nester raises the event again; inside that raise it adds c. Both raises
+    // walk the list they started with; c is called from the next raise on.
+    struct Nester {
+        EventModule* module;
+        Recorder* c;
+        int depth = 0;
+        void Run() {
+            if (++depth == 1)
+                module->EventTrigger(1);
+            else if (depth == 2)
+                module->AddEventListener(1, c, &Recorder::Ping);
+        }
+    } nester{&module, &c};
+    module.AddEventListener(1, &a, &Recorder::Ping);
+    module.AddEventListener(1, &nester, &Nester::Run);
+    module.AddEventListener(1, &b, &Recorder::Ping);
+    module.EventTrigger(1);
+    EXPECT_EQ(log, (Log{"a", "a", "b", "b"}));
+    log.clear();
+    module.EventTrigger(1);
+    EXPECT_EQ(log, (Log{"a", "b", "c"}));
+}
+
+namespace {
+struct Pinger {
+    virtual ~Pinger() = default;
+    virtual void Ping() = 0;
+};
+// A scene component listening through its class and through an interface.
+struct PingComponent : engine::Component, Pinger {
+    std::vector<std::string>* log = nullptr;
+    void Ping() override { log->push_back(Name()); }
+    void Score(int v) { log->push_back(Name() + ":" + std::to_string(v)); }
+};
+}  // namespace
+
+TEST_F(EventModuleTest, ListenersOfFreedEngineObjectsAreSkipped) {
+    engine::World world;
+    world.CreateEmptyScene("Events");
+    auto listener = [&](const char* name) {
+        auto* comp = world.CreateEntity(name)->AddComponent<PingComponent>();
+        comp->log = &log;
+        return comp;
+    };
+    PingComponent* gone = listener("gone");
+    PingComponent* viaInterface = listener("interface");
+    PingComponent* freedMidway = listener("midway");
+    PingComponent* kept = listener("kept");
+    struct Killer {
+        engine::World* world;
+        PingComponent* target;
+        void Run() { world->Destroy(target->GetEntity()); }  // outside a frame: at once
+    } killer{&world, freedMidway};
+
+    module.AddEventListener(1, gone, &PingComponent::Ping);
+    module.AddEventListener(1, static_cast<Pinger*>(viaInterface), &Pinger::Ping);
+    module.AddEventListener(1, &a, &Recorder::Ping);
+    module.AddEventListener(1, &killer, &Killer::Run);
+    module.AddEventListener(1, freedMidway, &PingComponent::Ping);
+    module.AddEventListener(1, kept, &PingComponent::Ping);
+    module.AddEventListener(2, gone, &PingComponent::Score);
+    module.AddEventListener(2, kept, &PingComponent::Score);
+
+    world.Destroy(gone->GetEntity());
+    world.Destroy(viaInterface->GetEntity());
+    module.EventTrigger(1);
+    module.EventTrigger(2, 7);
+    EXPECT_EQ(log, (Log{"a", "kept", "kept:7"}));
+    // The skipped listeners stay until they are removed.
+    EXPECT_EQ(module.FindEvent(1)->ListenerCount(), 6u);
 }
 
 TEST_F(EventModuleTest, FailingListenerStopsTheRestAndReachesTheRaiser) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/component.h"
 #include "engine/log.h"
 #include "engine/types.h"
 
@@ -86,4 +87,68 @@ TEST(Records, NumbersSaturateAtTheFieldsBounds) {
     EXPECT_EQ(i.id, std::numeric_limits<int>::max());
 }
 
+// Which save objects may have their record built off the main thread.
+struct Placed {
+    glm::vec3 at{};
+    glm::quat turn{};
+    engine::Json extra;
+    engine::TemplateRef look;
+    std::map<std::string, std::vector<std::optional<Kind>>> marks;
+};
+struct Pointing {
+    int id = 0;
+    engine::Ref<engine::Component> target;
+};
+struct HoldsPointing {
+    std::vector<Pointing> entries;
+};
+struct Tree {
+    std::string name;
+    std::vector<Tree> children;
+};
+struct Unregistered {
+    int x = 0;
+};
+struct HoldsUnregistered {
+    std::optional<Unregistered> inner;
+};
+struct HoldsAsset {
+    std::shared_ptr<engine::Asset> asset;
+};
+
 }  // namespace
+
+ENGINE_TYPE(Placed, "Test.Placed") {
+    type.Field("at", &Placed::at).Field("turn", &Placed::turn).Field("extra", &Placed::extra)
+        .Field("look", &Placed::look).Field("marks", &Placed::marks);
+}
+ENGINE_TYPE(Pointing, "Test.Pointing") { type.Field("id", &Pointing::id).Field("target", &Pointing::target); }
+ENGINE_TYPE(HoldsPointing, "Test.HoldsPointing") { type.Field("entries", &HoldsPointing::entries); }
+ENGINE_TYPE(Tree, "Test.Tree") { type.Field("name", &Tree::name).Field("children", &Tree::children); }
+ENGINE_TYPE(HoldsUnregistered, "Test.HoldsUnregistered") { type.Field("inner", &HoldsUnregistered::inner); }
+ENGINE_TYPE(HoldsAsset, "Test.HoldsAsset") { type.Field("asset", &HoldsAsset::asset); }
+
+namespace {
+
+TEST(Records, OnlyRecordsOfPlainValuesThroughoutArePlain) {
+    struct Case {
+        const char* what;
+        std::type_index type;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"numbers, texts, enums, containers, nested records", typeid(Save), true},
+        {"glm values, raw JSON, template paths, nested containers", typeid(Placed), true},
+        {"a record inside itself", typeid(Tree), true},
+        {"a reference to a component", typeid(Pointing), false},
+        {"a reference inside nested records", typeid(HoldsPointing), false},
+        {"a data asset", typeid(HoldsAsset), false},
+        {"a nested type the registry doesn't know", typeid(HoldsUnregistered), false},
+        {"a type the registry doesn't know", typeid(Unregistered), false},
+        {"a component", typeid(engine::Component), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::RecordIsPlain(c.type), c.plain) << c.what;
+}
+
+}  // namespace
+

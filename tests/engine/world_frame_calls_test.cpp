@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/entity.h"
+#include "engine/frame_calls.h"
+#include "engine/types.h"
 #include "engine/world.h"
 
 using engine::Component;
@@ -47,6 +49,24 @@ class Private : public Component {
 struct Relay : Still {
     void OnFixedUpdate() override { calls->push_back("relay"); }
 };
+// Open to derived classes only.
+class Guarded : public Component {
+  protected:
+    void OnUpdate() override { calls->push_back("guarded"); }
+};
+// Each inherits a hidden override from an intermediate base.
+class FromGuarded : public Guarded {};
+class FromPrivate : public Private {};
+// Made only by type name, never through AddComponent<T>.
+class RegisteredGuarded : public Component {
+  protected:
+    void OnFixedUpdate() override { calls->push_back("registered-guarded"); }
+};
+class RegisteredPrivate : public Component {
+    void OnUpdate() override { calls->push_back("registered-private"); }
+};
+class RegisteredFromPrivate : public RegisteredPrivate {};
+struct RegisteredStill : Component {};
 
 class FrameCallsTest : public ::testing::Test {
   protected:
@@ -60,6 +80,60 @@ class FrameCallsTest : public ::testing::Test {
 };
 
 }  // namespace
+
+ENGINE_TYPE(RegisteredGuarded, "FrameCallsTest.RegisteredGuarded") { type.Base<Component>(); }
+ENGINE_TYPE(RegisteredPrivate, "FrameCallsTest.RegisteredPrivate") { type.Base<Component>(); }
+ENGINE_TYPE(RegisteredFromPrivate, "FrameCallsTest.RegisteredFromPrivate") { type.Base<Component>(); }
+ENGINE_TYPE(RegisteredStill, "FrameCallsTest.RegisteredStill") { type.Base<Component>(); }
+
+TEST(FrameCallsOf, FindsPublicHiddenAndInheritedOverrides) {
+    using engine::detail::FrameCallsOf;
+    struct Case {
+        const char* what;
+        std::uint8_t calls;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {"none", FrameCallsOf<Still>(), 0},
+        {"none over a base without any", FrameCallsOf<RegisteredStill>(), 0},
+        {"public", FrameCallsOf<Ticker>(), engine::kUpdateCall},
+        {"public, late", FrameCallsOf<Late>(), engine::kLateUpdateCall},
+        {"public, fixed", FrameCallsOf<Stepper>(), engine::kFixedUpdateCall},
+        {"public in a base", FrameCallsOf<DerivedTicker>(), engine::kUpdateCall},
+        {"second base", FrameCallsOf<SecondBase>(), engine::kUpdateCall},
+        {"over a base without any", FrameCallsOf<Relay>(), engine::kFixedUpdateCall},
+        // What can't be seen from outside counts as overriding, never as not.
+        {"protected", FrameCallsOf<Guarded>() & engine::kUpdateCall, engine::kUpdateCall},
+        {"private", FrameCallsOf<Private>() & engine::kLateUpdateCall, engine::kLateUpdateCall},
+        {"protected in a base", FrameCallsOf<FromGuarded>() & engine::kUpdateCall, engine::kUpdateCall},
+        {"private in a base", FrameCallsOf<FromPrivate>() & engine::kLateUpdateCall, engine::kLateUpdateCall},
+        // The calls a class visibly keeps stay off.
+        {"protected, others", FrameCallsOf<Guarded>() & ~engine::kUpdateCall, 0},
+        {"private, others", FrameCallsOf<Private>() & ~engine::kLateUpdateCall, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(int(c.calls), int(c.expected)) << c.what;
+}
+
+TEST_F(FrameCallsTest, HiddenOverridesAreCalledWhicheverWayTheComponentIsMade) {
+    Entity* a = world.CreateEntity("A");
+    a->AddComponent<Guarded>();
+    a->AddComponent<FromGuarded>();
+    a->AddComponent<FromPrivate>();
+    auto& registry = engine::TypeRegistry::Get();
+    for (const char* name : {"FrameCallsTest.RegisteredGuarded", "FrameCallsTest.RegisteredPrivate",
+                             "FrameCallsTest.RegisteredFromPrivate", "FrameCallsTest.RegisteredStill"}) {
+        const engine::TypeInfo* type = registry.Find(name);
+        ASSERT_NE(type, nullptr) << name;
+        ASSERT_NE(world.CreateEntity(name)->AddComponent(*type), nullptr) << name;
+    }
+    world.GetClock().fixedDeltaTime = 1.0f / 60.0f;
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"registered-guarded", "guarded", "guarded", "registered-private",
+                                             "registered-private", "private"}));
+    // Classes seen only through the registry were noted there.
+    EXPECT_EQ(int(engine::detail::NotedFrameCalls(typeid(RegisteredGuarded))), int(engine::kFixedUpdateCall));
+    EXPECT_EQ(int(engine::detail::NotedFrameCalls(typeid(RegisteredStill))), 0);
+}
 
 TEST_F(FrameCallsTest, EveryOverrideIsCalledInHierarchyOrder) {
     Entity* a = world.CreateEntity("A");
