@@ -187,6 +187,7 @@ class ListenerList {
         l.owner = WatchedOwner(obj);
         l.call = l.owner.expired() ? &CallMember<T, M> : &CallWatchedMember<T, M>;
         Writable().push_back(std::move(l));
+        Changed();
     }
     void Add(events::ListenerId id, Function fn) {
         Listener l;
@@ -194,6 +195,7 @@ class ListenerList {
         l.call = &CallFunction;
         l.fn = std::move(fn);
         Writable().push_back(std::move(l));
+        Changed();
     }
     // Takes out the last equal listener.
     void Remove(events::ListenerId id) {
@@ -203,12 +205,14 @@ class ListenerList {
             if (v[i].id == id) {
                 auto& w = Writable();
                 w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+                Changed();
                 return;
             }
     }
     void Clear() {
         Block* b = block_;
         block_ = nullptr;
+        Changed();
         reclaimer_.Drop(b);
     }
     std::size_t Count() const { return block_ ? block_->size() : 0; }
@@ -224,16 +228,15 @@ class ListenerList {
     // has been freed. Touches only the list it started with after the first
     // call, so a listener may remove the whole event.
     void Invoke(const A&... args) const {
-        const Block* b = block_;
-        if (!b || b->empty()) return;
-        if (b->size() == 1 && b->front().call != &CallFunction) {
+        if (const Listener* l = solo_) {
             // A member listener's call reads all it needs of the list before the
             // method runs, and nothing of the list is read after it: the method
             // may change or remove the event without the list being held.
-            const Listener& l = b->front();
-            l.call(l, args...);
+            l->call(*l, args...);
             return;
         }
+        const Block* b = block_;
+        if (!b || b->empty()) return;
         Reclaimer::Raise raise(reclaimer_);
         for (const Listener& l : *b) l.call(l, args...);
     }
@@ -255,6 +258,13 @@ class ListenerList {
     }
     static void CallFunction(const Listener& l, const A&... args) { l.fn(args...); }
 
+    // The lone member listener, when the list holds just one: a raise calls it
+    // without looking at the list. Kept after every change of block_.
+    void Changed() {
+        solo_ = block_ && block_->size() == 1 && block_->front().call != &CallFunction ? &block_->front()
+                                                                                        : nullptr;
+    }
+
     Block& Writable() {
         if (!block_) {
             block_ = new Block();
@@ -262,10 +272,12 @@ class ListenerList {
             Block* copy = new Block(*block_);
             reclaimer_.Drop(block_);
             block_ = copy;
+            Changed();
         }
         return *block_;
     }
 
+    const Listener* solo_ = nullptr;
     Reclaimer& reclaimer_;
     Block* block_ = nullptr;
 };

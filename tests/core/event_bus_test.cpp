@@ -255,6 +255,78 @@ TEST_F(EventModuleTest, ANestedRaiseAndItsChangesLeaveTheOuterRaiseItsList) {
     EXPECT_EQ(log, (Log{"a", "b", "c"}));
 }
 
+// A raise with a single member listener calls it without walking the list;
+// every change of the list must be seen by the next raise.
+TEST(EventModuleLoneListenerTest, EveryChangeOfTheListReachesTheNextRaise) {
+    using Log = std::vector<std::string>;
+    struct Fixture {
+        EventModule module;
+        Log log;
+        Recorder a{"a", &log}, b{"b", &log};
+        events::ListenerId key = events::ListenerId::Keyed(this, "fn");
+        void Callable() {
+            module.AddEventListener<>(1, key, [this] { log.push_back("fn"); });
+        }
+    };
+    // The lone listener edits its own event while it runs.
+    struct SelfEditor {
+        Fixture* f;
+        bool removeSelf;
+        void Run() {
+            f->log.push_back("editor");
+            if (removeSelf) f->module.RemoveEventListener(1, this, &SelfEditor::Run);
+            for (int i = 0; i < 8; ++i) f->module.AddEventListener(1, &f->b, &Recorder::Ping);
+        }
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Fixture&);
+        Log expected;  // the raise after the change
+    };
+    const Case cases[] = {
+        {"second member added", [](Fixture& f) { f.module.AddEventListener(1, &f.b, &Recorder::Ping); },
+         {"a", "b"}},
+        {"callable added", [](Fixture& f) { f.Callable(); }, {"a", "fn"}},
+        {"callable removed again",
+         [](Fixture& f) {
+             f.Callable();
+             f.module.RemoveEventListener<>(1, f.key);
+         },
+         {"a"}},
+        {"other member left alone",
+         [](Fixture& f) {
+             f.module.AddEventListener(1, &f.b, &Recorder::Ping);
+             f.module.RemoveEventListener(1, &f.a, &Recorder::Ping);
+         },
+         {"b"}},
+        {"listener removed", [](Fixture& f) { f.module.RemoveEventListener(1, &f.a, &Recorder::Ping); }, {}},
+        {"event removed", [](Fixture& f) { f.module.RemoveEvent(1); }, {}},
+        {"all cleared", [](Fixture& f) { f.module.ClearAll(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.module.AddEventListener(1, &f.a, &Recorder::Ping);
+        f.module.EventTrigger(1);
+        f.log.clear();
+        c.change(f);
+        f.module.EventTrigger(1);
+        EXPECT_EQ(f.log, c.expected);
+    }
+    for (bool removeSelf : {false, true}) {
+        SCOPED_TRACE(removeSelf ? "editor removes itself" : "editor stays");
+        Fixture f;
+        SelfEditor editor{&f, removeSelf};
+        f.module.AddEventListener(1, &editor, &SelfEditor::Run);
+        f.module.EventTrigger(1);  // the list grows (and moves) while its only listener runs
+        EXPECT_EQ(f.log, Log{"editor"});
+        f.log.clear();
+        f.module.RemoveEventListener(1, &editor, &SelfEditor::Run);
+        f.module.EventTrigger(1);
+        EXPECT_EQ(f.log, Log(8, "b"));
+    }
+}
+
 namespace {
 struct Pinger {
     virtual ~Pinger() = default;
@@ -302,6 +374,18 @@ TEST_F(EventModuleTest, ListenersOfFreedEngineObjectsAreSkipped) {
     EXPECT_EQ(log, (Log{"a", "kept", "kept:7"}));
     // The skipped listeners stay until they are removed.
     EXPECT_EQ(module.FindEvent(1)->ListenerCount(), 6u);
+}
+
+TEST_F(EventModuleTest, ALoneListenerOfAFreedEngineObjectIsSkipped) {
+    engine::World world;
+    world.CreateEmptyScene("Events");
+    auto* comp = world.CreateEntity("lone")->AddComponent<PingComponent>();
+    comp->log = &log;
+    module.AddEventListener(1, comp, &PingComponent::Score);
+    module.EventTrigger(1, 3);
+    world.Destroy(comp->GetEntity());
+    module.EventTrigger(1, 4);
+    EXPECT_EQ(log, (Log{"lone:3"}));
 }
 
 TEST_F(EventModuleTest, FailingListenerStopsTheRestAndReachesTheRaiser) {
