@@ -53,7 +53,7 @@ class Bot {
     int LanesCrossed() const { return std::max(0, lanes_->MaxLevelIndex() - 1); }
 
     // Three pets equipped (the panel's equip marks raise them to the follow points).
-    void TakePets() {
+    static void TakePets() {
         auto* backpack = Runs::RunPetBackpack::Existing();
         if (!backpack) return;
         for (Jumps::JumpPetEnum p : {Jumps::JumpPetEnum::Boke, Jumps::JumpPetEnum::Duck, Jumps::JumpPetEnum::Cat})
@@ -105,57 +105,27 @@ class Bot {
 };
 
 void RunPlayMinute(benchmark::State& state) {
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    benchplay::PlayFolder folder("bench-run");
-
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
     std::int64_t points = 0;
     std::int64_t crossed = 0;
     std::int64_t following = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Input::ClearAll();
-        auto w = std::make_unique<engine::World>();
-        if (!w->LoadScene("Run")) {
-            state.SkipWithError("no Run scene");
-            break;
-        }
-        w->Step(kFrame);
-        Bot bot(*w);
-        if (!bot.Ready()) {
-            state.SkipWithError("the Run scene lacks its player, camera, points, treadmill or lanes");
-            break;
-        }
-        w->Step(kFrame);  // the save has loaded
-        bot.TakePets();
-        state.ResumeTiming();
-        for (int i = 0; i < kFrames; ++i) {
-            bot.Frame(i);
-            const auto t0 = std::chrono::steady_clock::now();
-            w->Step(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        state.PauseTiming();
+    benchplay::Minute<Bot> minute;
+    minute.scene = "Run";
+    minute.missing = "the Run scene lacks its player, camera, points, treadmill or lanes";
+    minute.frames = kFrames;
+    minute.prepare = [](engine::World& w) {
+        w.Step(kFrame);  // the save has loaded
+        Bot::TakePets();
+    };
+    minute.tally = [&](Bot& bot) {
         points += bot.Points();
         crossed += bot.LanesCrossed();
         following += bot.PetsFollowing();
-        w.reset();
-        engine::Input::ClearAll();
-        // Every minute starts from a new game.
-        folder.NewGame();
-        state.ResumeTiming();
-    }
-    if (!ms.empty()) {
-        benchplay::ReportFrameTimes(state, ms);
-        const double runs = benchplay::Runs(state);
-        state.counters["points_per_minute"] = static_cast<double>(points) / runs;
-        state.counters["lanes_crossed"] = static_cast<double>(crossed) / runs;
-        state.counters["pets_following"] = static_cast<double>(following) / runs;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
-
+    };
+    benchplay::PlayMinutes(state, minute);
+    const double runs = benchplay::Runs(state);
+    state.counters["points_per_minute"] = static_cast<double>(points) / runs;
+    state.counters["lanes_crossed"] = static_cast<double>(crossed) / runs;
+    state.counters["pets_following"] = static_cast<double>(following) / runs;
 }
 
 BENCHMARK(RunPlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -40,135 +40,145 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kFrames = 3600;
-constexpr float kFrame = 1.0f / 60.0f;
 
-void TreasurePlayMinute(benchmark::State& state) {
-    engine::SetStderrLevel(engine::LogLevel::Error);
-    benchplay::PlayFolder folder("bench-treasure");
-
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(kFrames) * 3);
-    int purchases = 0;
-    int digs = 0;
-    std::int64_t income = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::Input::ClearAll();
-        auto w = std::make_unique<engine::World>();
-        if (!w->LoadScene("Treasure")) {
-            state.SkipWithError("no Treasure scene");
-            break;
-        }
-        w->Step(kFrame);
-        engine::Entity* player = w->FindWithTag("Player");
-        auto* rig = w->FindObjectOfType<engine::FreeLookCamera>();
-        auto* inventory = player ? player->GetComponent<Treasures::Inventory>() : nullptr;
-        auto* button = w->FindObjectOfType<Treasures::PurchaseButton>(true);
-        if (!player || !rig || !inventory || !button) {
-            state.SkipWithError("the Treasure scene lacks its player or shop");
-            break;
-        }
-        auto* money = Treasures::TreasureMoneyManager::Instance();
-        money->AddMoney_NoSave(50000);
+// Plays the minute: the museum, the shops, then the search field.
+class Bot {
+  public:
+    explicit Bot(engine::World& w) : w_(w) {
+        player_ = w.FindWithTag("Player");
+        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
+        inventory_ = player_ ? player_->GetComponent<Treasures::Inventory>() : nullptr;
+        button_ = w.FindObjectOfType<Treasures::PurchaseButton>(true);
+        if (!Ready()) return;
+        money_ = Treasures::TreasureMoneyManager::Instance();
+        money_->AddMoney_NoSave(50000);
         // Every exhibit slot on show, the locked areas open.
-        for (auto* r : w->FindObjectsOfType<Treasures::UnlockExhibitRegion>()) r->SetUnlocked(true);
+        for (auto* r : w.FindObjectsOfType<Treasures::UnlockExhibitRegion>()) r->SetUnlocked(true);
         const Treasures::TreasureType kinds[] = {Treasures::TreasureType::Dragon, Treasures::TreasureType::Cat,
                                                  Treasures::TreasureType::Crab, Treasures::TreasureType::Anchor};
         int k = 0;
-        for (auto* slot : w->FindObjectsOfType<Treasures::ExhibitSlot>(true))
+        for (auto* slot : w.FindObjectsOfType<Treasures::ExhibitSlot>(true))
             slot->SetExhibitingTreasure(kinds[k++ % 4]);
-        inventory->AddItem(Treasures::TreasureType::Dragon, true);
-        engine::ScriptedInput input;
-        state.ResumeTiming();
-        auto* hand = w->FindObjectOfType<Treasures::HandItemSlot>();
-        auto* dig = w->FindObjectOfType<Treasures::DigUI>(true);
-        const std::vector<Treasures::TreasureInventoryData> none;
-        std::vector<std::uint64_t> given_up;
-        int tapping = 0;
-        constexpr int kMuseum = kFrames / 3;
-        for (int i = 0; i < kFrames; ++i) {
-            const glm::vec3 p = player->GetTransform().Position();
-            rig->xAxisValue = 0.0f;
-            if (i < kMuseum) {
-                // Along the front row of exhibits and back, through each slot's trigger.
-                if (i == 0)
-                    if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({22, 0.05f, -1.4f});
-                const int leg = (i / 150) % 2;
-                input.SetAxis("Vertical", 0.0f);
-                input.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
-            } else if (i < kMuseum + (kFrames - kMuseum) / 2) {
-                if (i == kMuseum)
-                    if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({0, 0.05f, 0});
-                // Back and forth across the shop row: in and out of the three regions.
-                const int leg = (i / 240) % 4;
-                input.SetAxis("Vertical", p.z < 8.0f ? 1.0f : 0.0f);
-                input.SetAxis("Horizontal", leg < 2 ? 1.0f : -1.0f);
-                if (i % 60 == 0 && button->GetEntity()->ActiveSelf()) {
-                    button->OnPurchaseButtonClicked();
-                    ++purchases;
-                }
-            } else {
-                if (i == kMuseum + (kFrames - kMuseum) / 2) {
-                    // Empty hands, into the search field.
-                    inventory->SetItems(&none);
-                    if (hand) hand->UnequipAndDestroyTreasure();
-                    if (auto* t = player->GetComponent<Characters::CharacterTelesport>()) t->Telesport({-8, 0.05f, -24});
-                }
-                // Across the field and back until a crack comes up, then to the
-                // crack; standing on it, tapping. A crack that can't be dug out
-                // (the bar drains) is left alone.
-                const bool onCrack = dig && dig->GetEntity()->ActiveSelf();
-                Treasures::Crack* target = nullptr;
-                for (Treasures::Crack* c : w->FindObjectsOfType<Treasures::Crack>())
-                    if (std::find(given_up.begin(), given_up.end(), c->GetEntity()->RuntimeId()) == given_up.end())
-                        target = c;
-                glm::vec3 to = target ? target->GetEntity()->GetTransform().Position() - p : glm::vec3(0.0f);
-                to.y = 0.0f;
-                if (onCrack) {
-                    input.SetAxis("Vertical", 0.0f);
-                    input.SetAxis("Horizontal", 0.0f);
-                    if (i % 20 == 0) dig->OnButtonClick();
-                    if (++tapping > 600 && target) given_up.push_back(target->GetEntity()->RuntimeId());
-                } else if (target && glm::length(to) > 0.2f) {
-                    to = glm::normalize(to);
-                    input.SetAxis("Vertical", to.z);
-                    input.SetAxis("Horizontal", to.x);
-                } else {
-                    if (target) given_up.push_back(target->GetEntity()->RuntimeId());
-                    tapping = 0;
-                    const int leg = (i / 150) % 2;
-                    input.SetAxis("Vertical", 0.0f);
-                    input.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
-                }
-                if (inventory->Count() > 0) {
-                    ++digs;
-                    tapping = 0;
-                    inventory->SetItems(&none);
-                    if (hand) hand->UnequipAndDestroyTreasure();
-                }
-            }
-            const std::int64_t before = money->money.Value();
-            const auto t0 = std::chrono::steady_clock::now();
-            w->Step(kFrame);
-            const auto t1 = std::chrono::steady_clock::now();
-            // Only the exhibits add money here (purchases take it).
-            if (money->money.Value() > before) income += money->money.Value() - before;
-            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        state.PauseTiming();
-        w.reset();
-        engine::Input::ClearAll();
-        state.ResumeTiming();
+        inventory_->AddItem(Treasures::TreasureType::Dragon, true);
+        hand_ = w.FindObjectOfType<Treasures::HandItemSlot>();
+        dig_ = w.FindObjectOfType<Treasures::DigUI>(true);
     }
-    if (!ms.empty()) {
-        benchplay::ReportFrameTimes(state, ms);
-        state.counters["purchases_per_minute"] =
-            static_cast<double>(purchases) / benchplay::Runs(state);
-        state.counters["digs_per_minute"] = static_cast<double>(digs) / benchplay::Runs(state);
-        state.counters["income_per_minute"] = static_cast<double>(income) / benchplay::Runs(state);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(ms.size()));
+    bool Ready() const { return player_ && rig_ && inventory_ && button_; }
 
+    void Frame(int i) {
+        const glm::vec3 p = player_->GetTransform().Position();
+        rig_->xAxisValue = 0.0f;
+        if (i < kMuseum) {
+            // Along the front row of exhibits and back, through each slot's trigger.
+            if (i == 0) Teleport({22, 0.05f, -1.4f});
+            const int leg = (i / 150) % 2;
+            input_.SetAxis("Vertical", 0.0f);
+            input_.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
+        } else if (i < kMuseum + (kFrames - kMuseum) / 2) {
+            if (i == kMuseum) Teleport({0, 0.05f, 0});
+            // Back and forth across the shop row: in and out of the three regions.
+            const int leg = (i / 240) % 4;
+            input_.SetAxis("Vertical", p.z < 8.0f ? 1.0f : 0.0f);
+            input_.SetAxis("Horizontal", leg < 2 ? 1.0f : -1.0f);
+            if (i % 60 == 0 && button_->GetEntity()->ActiveSelf()) {
+                button_->OnPurchaseButtonClicked();
+                ++purchases;
+            }
+        } else {
+            if (i == kMuseum + (kFrames - kMuseum) / 2) {
+                // Empty hands, into the search field.
+                inventory_->SetItems(&none_);
+                if (hand_) hand_->UnequipAndDestroyTreasure();
+                Teleport({-8, 0.05f, -24});
+            }
+            Search(i, p);
+        }
+        before_ = money_->money.Value();
+    }
+    // Only the exhibits add money in a frame (purchases take it).
+    void CountIncome() {
+        if (money_->money.Value() > before_) income += money_->money.Value() - before_;
+    }
+
+    int purchases = 0;
+    int digs = 0;
+    std::int64_t income = 0;
+
+  private:
+    static constexpr int kMuseum = kFrames / 3;
+
+    void Teleport(glm::vec3 to) {
+        if (auto* t = player_->GetComponent<Characters::CharacterTelesport>()) t->Telesport(to);
+    }
+    // Across the field and back until a crack comes up, then to the crack;
+    // standing on it, tapping. A crack that can't be dug out (the bar drains)
+    // is left alone.
+    void Search(int i, glm::vec3 p) {
+        const bool onCrack = dig_ && dig_->GetEntity()->ActiveSelf();
+        Treasures::Crack* target = nullptr;
+        for (Treasures::Crack* c : w_.FindObjectsOfType<Treasures::Crack>())
+            if (std::find(givenUp_.begin(), givenUp_.end(), c->GetEntity()->RuntimeId()) == givenUp_.end())
+                target = c;
+        glm::vec3 to = target ? target->GetEntity()->GetTransform().Position() - p : glm::vec3(0.0f);
+        to.y = 0.0f;
+        if (onCrack) {
+            input_.SetAxis("Vertical", 0.0f);
+            input_.SetAxis("Horizontal", 0.0f);
+            if (i % 20 == 0) dig_->OnButtonClick();
+            if (++tapping_ > 600 && target) givenUp_.push_back(target->GetEntity()->RuntimeId());
+        } else if (target && glm::length(to) > 0.2f) {
+            to = glm::normalize(to);
+            input_.SetAxis("Vertical", to.z);
+            input_.SetAxis("Horizontal", to.x);
+        } else {
+            if (target) givenUp_.push_back(target->GetEntity()->RuntimeId());
+            tapping_ = 0;
+            const int leg = (i / 150) % 2;
+            input_.SetAxis("Vertical", 0.0f);
+            input_.SetAxis("Horizontal", leg == 0 ? 1.0f : -1.0f);
+        }
+        if (inventory_->Count() > 0) {
+            ++digs;
+            tapping_ = 0;
+            inventory_->SetItems(&none_);
+            if (hand_) hand_->UnequipAndDestroyTreasure();
+        }
+    }
+
+    engine::World& w_;
+    engine::ScriptedInput input_;
+    engine::Entity* player_ = nullptr;
+    engine::FreeLookCamera* rig_ = nullptr;
+    Treasures::Inventory* inventory_ = nullptr;
+    Treasures::PurchaseButton* button_ = nullptr;
+    Treasures::TreasureMoneyManager* money_ = nullptr;
+    Treasures::HandItemSlot* hand_ = nullptr;
+    Treasures::DigUI* dig_ = nullptr;
+    const std::vector<Treasures::TreasureInventoryData> none_;
+    std::vector<std::uint64_t> givenUp_;
+    int tapping_ = 0;
+    std::int64_t before_ = 0;
+};
+
+void TreasurePlayMinute(benchmark::State& state) {
+    int purchases = 0;
+    int digs = 0;
+    std::int64_t income = 0;
+    benchplay::Minute<Bot> minute;
+    minute.scene = "Treasure";
+    minute.missing = "the Treasure scene lacks its player or shop";
+    minute.frames = kFrames;
+    minute.afterStep = [](Bot& bot, int) { bot.CountIncome(); };
+    minute.tally = [&](Bot& bot) {
+        purchases += bot.purchases;
+        digs += bot.digs;
+        income += bot.income;
+    };
+    benchplay::PlayMinutes(state, minute);
+    const double runs = benchplay::Runs(state);
+    state.counters["purchases_per_minute"] = static_cast<double>(purchases) / runs;
+    state.counters["digs_per_minute"] = static_cast<double>(digs) / runs;
+    state.counters["income_per_minute"] = static_cast<double>(income) / runs;
 }
 
 BENCHMARK(TreasurePlayMinute)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -19,12 +19,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "scene_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
 struct WindowCase {
     const char* scene;
@@ -35,43 +36,13 @@ struct WindowCase {
     const char* otherWindow;
 };
 
-class CoveringWindow : public ::testing::TestWithParam<WindowCase> {
+class CoveringWindow : public gametest::SceneTest, public ::testing::WithParamInterface<WindowCase> {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "covering-window-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    // Rewarded videos as a player meets them.
+    bool InstantVideos() const override { return false; }
 
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world->Step(kFrame);
-    }
-    bool Shown(engine::Entity* e) const { return e && e->ActiveInHierarchy(); }
-    void Tap(engine::Entity* e) {
-        ASSERT_NE(e, nullptr);
-        auto* rt = e->GetComponent<engine::ui::RectTransform>();
-        ASSERT_NE(rt, nullptr) << e->Name();
-        auto c = rt->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
     }
     // How far the feet move in `seconds` of holding forward and tapping jump.
     glm::vec2 MoveAndJump(float seconds, float* rise) {
@@ -91,10 +62,7 @@ class CoveringWindow : public ::testing::TestWithParam<WindowCase> {
         return {end.x - start.x, end.z - start.z};
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
     engine::Entity* player = nullptr;
-    engine::ScriptedInput input;
 };
 
 TEST_P(CoveringWindow, StopsTheCharacterAndTheHudButKeepsItsOwnButtons) {

@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "scene_test.h"
 #include "games/slide/climb.h"
 #include "games/slide/pets.h"
 #include "games/slide/potions.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
 struct Box {
     std::string name;
@@ -44,37 +45,19 @@ struct Box {
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-class HudLayout : public ::testing::TestWithParam<glm::ivec2> {
+class HudLayout : public gametest::SceneTest, public ::testing::WithParamInterface<glm::ivec2> {
   protected:
+    // Rewarded videos as a player meets them.
+    bool InstantVideos() const override { return false; }
+
     void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "hud-layout-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
         engine::ui::SetScreenSize(GetParam());
-        world = std::make_unique<engine::World>();
+        SceneTest::SetUp();
     }
     void TearDown() override {
         world.reset();
         engine::ui::SetScreenSize({1280, 720});
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
+        SceneTest::TearDown();
     }
 
     // The shown HUD elements: each root canvas's children (and the children of
@@ -115,9 +98,6 @@ class HudLayout : public ::testing::TestWithParam<glm::ivec2> {
         return out;
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
 };
 
 TEST_P(HudLayout, NothingOverlapsWhileClimbingWithBothPotions) {

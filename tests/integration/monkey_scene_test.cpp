@@ -37,45 +37,19 @@
 #include "games/run/monkey.h"
 #include "games/run/run_save.h"
 #include "shell/progress/level_rule.h"
+#include "scene_test.h"
 
 namespace fs = std::filesystem;
 using Characters::ActionName;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 // A run record of an earlier game, which the monkey scene must leave as it is.
 constexpr const char* kRunRecord = R"({"allSpeedValue": 777, "respawnTimes": 3, "cups": 12, "currentTailType": 2})";
 
-class MonkeyScene : public ::testing::Test {
+class MonkeyScene : public gametest::SceneTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "monkey-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;  // rewarded videos reward at once
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    bool InScene(const char* name) const { return world->ActiveScene() && world->ActiveScene()->Name() == name; }
-
     void FindParts() {
         player = world->FindWithTag("Player");
         ASSERT_NE(player, nullptr);
@@ -98,15 +72,6 @@ class MonkeyScene : public ::testing::Test {
         world->RunFor(0.2f);
     }
 
-    bool Shown(const char* name) const {
-        engine::Entity* e = world->Find(name);
-        return e && e->ActiveInHierarchy();
-    }
-    std::string TextOf(const char* name) const {
-        engine::Entity* e = world->Find(name, true);
-        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
     // The fill amount of the image at `path` below the object named `root`.
     float FillOf(const char* root, const char* path) const {
         engine::Entity* e = world->Find(root, true);
@@ -114,7 +79,7 @@ class MonkeyScene : public ::testing::Test {
         auto* i = e ? e->GetComponent<engine::ui::Image>() : nullptr;
         return i ? i->fillAmount : -1.0f;
     }
-    std::string Prompt() const { return TextOf("Prompt"); }
+    std::string Prompt() const { return Text("Prompt"); }
     // The tail models shown, by object name.
     std::vector<std::string> ShownTails() const {
         std::vector<std::string> names;
@@ -123,26 +88,9 @@ class MonkeyScene : public ::testing::Test {
         return names;
     }
 
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
-    }
+    // A tap through the UI's hit test, then a second frame for what it opens.
     void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
-        ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        auto* rt = e->GetComponent<engine::ui::RectTransform>();
-        ASSERT_NE(rt, nullptr) << name;
-        auto c = rt->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
+        SceneTest::Tap(name);
         world->Step(kFrame);
     }
     void Walk(float seconds) {
@@ -179,9 +127,6 @@ class MonkeyScene : public ::testing::Test {
             if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
     engine::Entity* player = nullptr;
     Characters::CStateMachine* machine = nullptr;
     Characters::LocoAction* loco = nullptr;
@@ -213,8 +158,8 @@ TEST_F(MonkeyScene, WalkingPaysPointsAndTheBarFollowsTheTable) {
     EXPECT_TRUE(Shown("MoveStick"));
     EXPECT_EQ(points->allSpeedValue, 0);
     EXPECT_EQ(respawn->respawnTimes, 1);
-    EXPECT_EQ(TextOf("LevelText"), "等级1");
-    EXPECT_EQ(TextOf("BarText"), "(0/100)");
+    EXPECT_EQ(Text("LevelText"), "等级1");
+    EXPECT_EQ(Text("BarText"), "(0/100)");
     EXPECT_TRUE(ShownTails().empty()) << "a new game wears no tail";
     const float runSpeed = loco->runSpeed;
 
@@ -223,7 +168,7 @@ TEST_F(MonkeyScene, WalkingPaysPointsAndTheBarFollowsTheTable) {
     ASSERT_EQ(gains.size(), 10u);
     for (int g : gains) EXPECT_EQ(g, 1);
     EXPECT_GT(player->GetTransform().Position().z, 2.0f) << "the player walked up the path";
-    EXPECT_EQ(TextOf("BarText"), fmt::format("({}/100)", points->allSpeedValue));
+    EXPECT_EQ(Text("BarText"), fmt::format("({}/100)", points->allSpeedValue));
     engine::Entity* popupLabel = world->Find("Popups", true)->FindChild("Popup0/Label");
     ASSERT_NE(popupLabel, nullptr);
     EXPECT_EQ(popupLabel->GetComponent<engine::ui::Text>()->text, "+1");
@@ -253,8 +198,8 @@ TEST_F(MonkeyScene, WalkingPaysPointsAndTheBarFollowsTheTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
         points->AddSpeedValue(c.points - points->allSpeedValue);
-        EXPECT_EQ(TextOf("LevelText"), c.level);
-        EXPECT_EQ(TextOf("BarText"), c.bar);
+        EXPECT_EQ(Text("LevelText"), c.level);
+        EXPECT_EQ(Text("BarText"), c.bar);
         EXPECT_NEAR(FillOf("LevelBar", "Fill"), c.fill, 1e-5f);
     }
     
@@ -293,15 +238,15 @@ TEST_F(MonkeyScene, RebirthButtonsFromSeededSaves) {
         EXPECT_EQ(Shown("RedPoint"), c.seeded >= level15) << "the red point says a rebirth is possible";
         Tap("RebirthOpen");
         world->RunFor(0.4f);
-        EXPECT_EQ(TextOf("Pre"), "x1速度");
-        EXPECT_EQ(TextOf("After"), "x1.5速度");
-        EXPECT_EQ(TextOf("Message"), "下一次重生：1");
+        EXPECT_EQ(Text("Pre"), "x1速度");
+        EXPECT_EQ(Text("After"), "x1.5速度");
+        EXPECT_EQ(Text("Message"), "下一次重生：1");
         Tap(c.button);
         EXPECT_EQ(Prompt(), c.prompt);
         EXPECT_EQ(points->allSpeedValue, c.pointsAfter);
         EXPECT_EQ(respawn->respawnTimes, c.timesAfter);
         EXPECT_FLOAT_EQ(attribute->Value(), c.value);
-        EXPECT_EQ(TextOf("Progress"), c.progress);
+        EXPECT_EQ(Text("Progress"), c.progress);
         EXPECT_FALSE(Shown("RedPoint")) << "the next need is out of reach";
         const auto stored = StoredMonkey();
         ASSERT_TRUE(stored.has_value());
@@ -311,9 +256,9 @@ TEST_F(MonkeyScene, RebirthButtonsFromSeededSaves) {
                                                                "unlockedTailTypes"}));
             EXPECT_EQ((*stored)["allSpeedValue"], c.pointsAfter);
             EXPECT_EQ((*stored)["respawnTimes"], 2);
-            EXPECT_EQ(TextOf("Pre"), "x1.5速度");
-            EXPECT_EQ(TextOf("After"), "x2速度");
-            EXPECT_EQ(TextOf("Message"), "下一次重生：2");
+            EXPECT_EQ(Text("Pre"), "x1.5速度");
+            EXPECT_EQ(Text("After"), "x2速度");
+            EXPECT_EQ(Text("Message"), "下一次重生：2");
         } else {
             EXPECT_EQ(stored->dump(), engine::Json::parse(seeded).dump()) << "a refused rebirth writes nothing";
         }
@@ -348,7 +293,7 @@ TEST_F(MonkeyScene, LeavingTheSceneOrClosingTheGameKeepsThePointsAfterARebirth) 
     EXPECT_EQ(points->allSpeedValue, walked);
     EXPECT_EQ(respawn->respawnTimes, 2);
     EXPECT_FLOAT_EQ(attribute->Value(), 1.5f);
-    EXPECT_EQ(TextOf("BarText"), fmt::format("({}/100)", walked));
+    EXPECT_EQ(Text("BarText"), fmt::format("({}/100)", walked));
 
     // Walk again and close the game.
     Walk(1.0f);
@@ -395,7 +340,7 @@ TEST_F(MonkeyScene, ABrokenSaveStartsFreshWithAWarningNamingWhoReadIt) {
         LoadMonkey();
         EXPECT_EQ(points->allSpeedValue, 0);
         EXPECT_EQ(respawn->respawnTimes, 1);
-        EXPECT_EQ(TextOf("LevelText"), "等级1");
+        EXPECT_EQ(Text("LevelText"), "等级1");
         int warnings = 0;
         for (const auto& e : log.Entries())
             if (e.level >= engine::LogLevel::Warning) {

@@ -57,13 +57,14 @@
 #include "games/run/speed_points.h"
 #include "games/run/treadmill.h"
 #include "shell/progress/level_rule.h"
+#include "scene_test.h"
 
 namespace fs = std::filesystem;
 using Characters::ActionName;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
 // Stands in for a sinking lane around a pick-up: its restart point.
 class StandInLane : public engine::Component, public Runs::ILaneRestartPoint {
@@ -77,35 +78,13 @@ bool OfflineMenuLine(const std::string& message) {
     return message.rfind("AdManager: city look-up failed", 0) == 0;
 }
 
-class RunScene : public ::testing::Test {
+class RunScene : public gametest::SceneTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "run-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;  // rewarded videos reward at once
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
     void TearDown() override {
         world.reset();
         Jumps::PetRandom::SetRange({});
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        SceneTest::TearDown();
     }
-
-    bool InScene(const char* name) const { return world->ActiveScene() && world->ActiveScene()->Name() == name; }
 
     // Finds the scene's parts once it is loaded.
     void FindParts() {
@@ -131,52 +110,22 @@ class RunScene : public ::testing::Test {
 
     ActionName State() const { return machine->CurrentAction(); }
     glm::vec3 Pos() const { return player->GetTransform().Position(); }
-    bool Shown(const char* name) const {
-        engine::Entity* e = world->Find(name);
-        return e && e->ActiveInHierarchy();
-    }
-    std::string TextOf(const char* name) const {
-        engine::Entity* e = world->Find(name, true);
-        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
-    std::string Prompt() const { return TextOf("Prompt"); }
+    std::string Prompt() const { return Text("Prompt"); }
     // The object at `path` below the object named `root` (inactive ones too).
     engine::Entity* Below(const char* root, const char* path) const {
         engine::Entity* e = world->Find(root, true);
         return e ? e->FindChild(path) : nullptr;
     }
-    std::string TextBelow(const char* root, const char* path) const {
-        engine::Entity* e = Below(root, path);
-        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
+    std::string TextBelow(const char* root, const char* path) const { return TextOf(Below(root, path)); }
 
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
-    }
+    // A tap through the UI's hit test, then a second frame for what it opens.
     void Tap(const char* name) { TapOn(world->Find(name), name); }
     void TapOn(engine::Entity* e, const std::string& name) {
         ASSERT_NE(e, nullptr) << name;
         TapOn(e);
     }
     void TapOn(engine::Entity* e) {
-        ASSERT_NE(e, nullptr);
-        const std::string name = e->Name();
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        auto* rt = e->GetComponent<engine::ui::RectTransform>();
-        ASSERT_NE(rt, nullptr) << name;
-        auto c = rt->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
+        SceneTest::Tap(e);
         world->Step(kFrame);
     }
     // Puts the player down at `feet` and lets it settle.
@@ -196,13 +145,10 @@ class RunScene : public ::testing::Test {
     }
     // The HUD texts that must come back after a reload.
     std::vector<std::string> HudTexts() const {
-        return {TextOf("SpeedNumber"), TextOf("LevelText"), TextOf("BarText"), TextOf("Progress"),
-                TextOf("Pre"),         TextOf("After"),     TextOf("Message")};
+        return {Text("SpeedNumber"), Text("LevelText"), Text("BarText"), Text("Progress"),
+                Text("Pre"),         Text("After"),     Text("Message")};
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
     engine::Entity* player = nullptr;
     Characters::CStateMachine* machine = nullptr;
     Characters::LocoAction* loco = nullptr;
@@ -228,8 +174,8 @@ TEST_F(RunScene, WalkTreadmillsLadderRebirthAndBackFromTheMenu) {
     // 1. The start panel; the hint comes 8 s after the start button.
     EXPECT_TRUE(Shown("StartPanel"));
     EXPECT_EQ(points->allSpeedValue, 0);
-    EXPECT_EQ(TextOf("SpeedNumber"), "0");
-    EXPECT_EQ(TextOf("LevelText"), "等级1");
+    EXPECT_EQ(Text("SpeedNumber"), "0");
+    EXPECT_EQ(Text("LevelText"), "等级1");
     EXPECT_FLOAT_EQ(loco->runSpeed, 5.0f);
     Tap("StartButton");
     EXPECT_FALSE(Shown("StartPanel"));
@@ -246,8 +192,8 @@ TEST_F(RunScene, WalkTreadmillsLadderRebirthAndBackFromTheMenu) {
     EXPECT_GE(walked, 9);
     EXPECT_LE(walked, 11) << "3 s at one point per 0.3 s";
     EXPECT_GT(Pos().z, 10.0f);
-    EXPECT_EQ(TextOf("SpeedNumber"), Tools::NumberType::Format(points->allSpeedValue));
-    EXPECT_EQ(TextOf("BarText"), fmt::format("({}/100)", points->allSpeedValue));
+    EXPECT_EQ(Text("SpeedNumber"), Tools::NumberType::Format(points->allSpeedValue));
+    EXPECT_EQ(Text("BarText"), fmt::format("({}/100)", points->allSpeedValue));
     EXPECT_NEAR(loco->runSpeed, Runs::SpeedDataMap::Instance()->GetSpeedFromValue(points->allSpeedValue), 1e-4f);
     EXPECT_GT(loco->runSpeed, 5.0f);
     int popups = 0;
@@ -315,15 +261,15 @@ TEST_F(RunScene, WalkTreadmillsLadderRebirthAndBackFromTheMenu) {
     EXPECT_TRUE(Shown("RedPoint"));
     Tap("RebirthOpen");
     world->RunFor(0.4f);
-    EXPECT_EQ(TextOf("Progress"), "等级：15/15");
+    EXPECT_EQ(Text("Progress"), "等级：15/15");
     Tap("RespawnButton");
     EXPECT_EQ(Prompt(), Runs::kRespawnDone);
     EXPECT_EQ(points->allSpeedValue, 0);
     EXPECT_EQ(respawn->respawnTimes, 2);
     EXPECT_FLOAT_EQ(attribute->Value(), 1.5f);
     EXPECT_FLOAT_EQ(loco->runSpeed, 5.0f);
-    EXPECT_EQ(TextOf("Progress"), "等级：1/25");
-    EXPECT_EQ(TextOf("Pre"), "x1.5速度");
+    EXPECT_EQ(Text("Progress"), "等级：1/25");
+    EXPECT_EQ(Text("Pre"), "x1.5速度");
     EXPECT_FALSE(Shown("RedPoint"));
     Tap("RebirthClose");
     world->RunFor(0.5f);
@@ -389,7 +335,7 @@ TEST_F(RunScene, BothRebirthButtonsFromSeededSaves) {
         EXPECT_EQ(points->allSpeedValue, c.pointsAfter);
         EXPECT_EQ(respawn->respawnTimes, c.timesAfter);
         EXPECT_FLOAT_EQ(attribute->Value(), c.value);
-        EXPECT_EQ(TextOf("Progress"), c.progress);
+        EXPECT_EQ(Text("Progress"), c.progress);
         EXPECT_EQ(respawn->CanRespawn(), Shown("RedPoint"));
         const auto stored = LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName);
         ASSERT_TRUE(stored.has_value());
@@ -420,7 +366,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     auto* onlinePanel = world->FindObjectOfType<Runs::RunOnlinePanel>();
     ASSERT_TRUE(backpack && onlineClock && potion && adBuff && cups && onlinePanel);
     EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
-    EXPECT_EQ(TextOf("Bonus"), "x0");
+    EXPECT_EQ(Text("Bonus"), "x0");
 
     // 1. The first egg opens its capsule panel; a free hatch reveals, owns and equips a pet.
     PlaceAt({6.0f, 0.05f, 24.0f});
@@ -437,8 +383,8 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     world->RunFor(0.8f);
     EXPECT_FALSE(Shown("RevealPanel"));
     EXPECT_FALSE(Shown("CapsulePanel1")) << "a run reveal never brings the machine back";
-    EXPECT_EQ(TextOf("Bonus"), "x0.1");
-    EXPECT_EQ(TextOf("Count"), "1/3");
+    EXPECT_EQ(Text("Bonus"), "x0.1");
+    EXPECT_EQ(Text("Count"), "1/3");
     EXPECT_FLOAT_EQ(attribute->Value(), 1.1f) << "x (1 + 0.1)";
     const auto stored = LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName);
     ASSERT_TRUE(stored.has_value());
@@ -465,7 +411,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     TapOn(slot);
     EXPECT_TRUE(backpack->equippedPets.empty());
     EXPECT_FLOAT_EQ(attribute->Value(), 1.0f);
-    EXPECT_EQ(TextOf("Count"), "0/3");
+    EXPECT_EQ(Text("Count"), "0/3");
     TapOn(slot);
     EXPECT_EQ(backpack->equippedPets, Jumps::PetList{JumpPetEnum::Boke});
     EXPECT_FLOAT_EQ(attribute->Value(), 1.1f);
@@ -526,7 +472,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     Tap("CloseButton");
     world->RunFor(0.5f);
     EXPECT_FALSE(Shown("OnlinePanel"));
-    EXPECT_EQ(TextOf("Count"), "3/3");
+    EXPECT_EQ(Text("Count"), "3/3");
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(slots[i].Get()->IsClaimed()) << "slot " << i;
     EXPECT_FALSE(redPointOn()) << "all claimable slots claimed";
     // The potion runs down in online seconds and gives x1.5 meanwhile.
@@ -585,8 +531,8 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     auto* machine1 = world->Find("Machine1")->GetComponent<Runs::RunCapsuleToyPanel>();
     EXPECT_EQ(machine1->unlockStates.unlockList, Jumps::PetList{JumpPetEnum::Boke}) << "the draw history";
     EXPECT_FALSE(world->FindObjectOfType<Runs::AdClaimPet>(true)->button.Get()->interactable);
-    EXPECT_EQ(TextOf("Bonus"), "x0.85");
-    EXPECT_EQ(TextOf("Count"), "3/3");
+    EXPECT_EQ(Text("Bonus"), "x0.85");
+    EXPECT_EQ(Text("Count"), "3/3");
 
     for (const auto& e : log.Entries())
         if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
@@ -606,7 +552,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     Tap("StartButton");
     auto* cups = Runs::CupManager::Instance();
     ASSERT_NE(cups, nullptr);
-    EXPECT_EQ(TextOf("CupNumber"), "0");
+    EXPECT_EQ(Text("CupNumber"), "0");
     EXPECT_FLOAT_EQ(attribute->Value(), 1.0f) << "stage 0";
 
     // 1. The developer button gives 1000 trophies (it is hidden in the scene).
@@ -615,7 +561,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     dev->Parent()->SetActive(true);
     Tap("Get1000Cup");
     EXPECT_EQ(cups->cupCount, 1000);
-    EXPECT_EQ(TextOf("CupNumber"), Tools::NumberType::Format(1000));
+    EXPECT_EQ(Text("CupNumber"), Tools::NumberType::Format(1000));
 
     // 2. The shop pads: stage 2 first is refused, then 1 and 2.
     auto pad = [&](int i) { return world->Find(("Stage" + std::to_string(i)).c_str())->GetComponent<Runs::ShopButton>(); };
@@ -671,7 +617,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     PlaceAt({13.5f, 6.05f, 9.5f});
     ASSERT_TRUE(Walk(0, 1, 2.0f, [&] { return Shown("CupRewardPanel"); })) << "z " << Pos().z;
     world->RunFor(0.4f);
-    EXPECT_EQ(TextOf("CupRewardNumber"), "x2");
+    EXPECT_EQ(Text("CupRewardNumber"), "x2");
     const int beforeClaim = cups->cupCount;
     auto* reward = world->FindObjectOfType<Runs::CupRewardPanel>(true);
     Tap("NormalClaim");
@@ -729,7 +675,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     FindParts();
     cups = Runs::CupManager::Instance();
     EXPECT_EQ(cups->cupCount, kept);
-    EXPECT_EQ(TextOf("CupNumber"), Tools::NumberType::Format(kept));
+    EXPECT_EQ(Text("CupNumber"), Tools::NumberType::Format(kept));
     EXPECT_FLOAT_EQ(attribute->Value(), value);
     EXPECT_EQ(pad(2)->currentState, Runs::ShopButton::ShopState::Using);
     EXPECT_EQ(colour(2), glm::vec4(1, 0.92156863f, 0.015686275f, 1));
@@ -863,7 +809,7 @@ TEST_F(RunScene, LaneTrophiesPortalsAndAPetClaimSpotComeBackAfterAReload) {
     touch(trophyOf(1));
     ASSERT_TRUE(RunUntil(1.0f, [&] { return Shown("CupRewardPanel"); })) << "the pick-up opens the reward panel";
     world->RunFor(0.4f);
-    EXPECT_EQ(TextOf("CupRewardNumber"), "x1");
+    EXPECT_EQ(Text("CupRewardNumber"), "x1");
     Tap("NormalClaim");
     reward->NormalClaim();  // a double press
     EXPECT_EQ(cups->cupCount, 1001);

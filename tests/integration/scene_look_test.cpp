@@ -19,42 +19,22 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
+#include "scene_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
-class SceneLook : public ::testing::TestWithParam<const char*> {
+class SceneLook : public gametest::SceneTest, public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "scene-look-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    // Rewarded videos as a player meets them.
+    bool InstantVideos() const override { return false; }
+
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world->Step(kFrame);
     }
-
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
 };
 
 TEST_P(SceneLook, SkyEnvironmentLightAndAShadowUnderTheCharacter) {

@@ -45,47 +45,21 @@
 #include "games/strong/strong_shop.h"
 #include "games/strong/strong_tails.h"
 #include "games/strong/strong_value.h"
+#include "scene_test.h"
 
 namespace fs = std::filesystem;
 using Characters::ActionName;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
 bool OfflineMenuLine(const std::string& message) {
     return message.rfind("AdManager: city look-up failed", 0) == 0;
 }
 
-class StrongScene : public ::testing::Test {
+class StrongScene : public gametest::SceneTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "strong-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;  // rewarded videos reward at once
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        EventSystems::EventBus::Clear();
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    bool InScene(const char* name) const { return world->ActiveScene() && world->ActiveScene()->Name() == name; }
-
     void FindParts() {
         player = world->FindWithTag("Player");
         ASSERT_NE(player, nullptr);
@@ -107,28 +81,11 @@ class StrongScene : public ::testing::Test {
 
     ActionName State() const { return machine->CurrentAction(); }
     glm::vec3 Pos() const { return player->GetTransform().Position(); }
-    bool Shown(const char* name) const {
-        engine::Entity* e = world->Find(name);
-        return e && e->ActiveInHierarchy();
-    }
     // By object name, or "Parent/Child" for a child of a named object.
-    std::string TextOf(const std::string& name) const {
-        const auto slash = name.find('/');
-        engine::Entity* e = world->Find(name.substr(0, slash), true);
-        if (e && slash != std::string::npos) e = e->FindChild(name.substr(slash + 1));
-        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
+    using SceneTest::TextOf;
+    std::string TextOf(const std::string& name) const { return TextOf(At(name)); }
     std::string Prompt() const { return TextOf("Prompt"); }
 
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
-    }
     // By path: an object's name, then the names of children below it.
     engine::Entity* At(const std::string& path) const {
         const auto slash = path.find('/');
@@ -136,17 +93,10 @@ class StrongScene : public ::testing::Test {
         return e && slash != std::string::npos ? e->FindChild(path.substr(slash + 1)) : e;
     }
     void Tap(const char* name) { TapAt(At(name), name); }
+    // A tap through the UI's hit test, then a second frame for what it opens.
     void TapAt(engine::Entity* e, const std::string& name) {
         ASSERT_NE(e, nullptr) << name;
-        ASSERT_TRUE(e->ActiveInHierarchy()) << name << " is hidden";
-        auto* rt = e->GetComponent<engine::ui::RectTransform>();
-        ASSERT_NE(rt, nullptr) << name;
-        auto c = rt->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
+        SceneTest::Tap(e);
         world->Step(kFrame);
     }
     // The lift button pressed and let go.
@@ -174,9 +124,6 @@ class StrongScene : public ::testing::Test {
         return LoadSaveSystem::SaveSystem::ReadStored(Strongs::kStrongSaveName);
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
     engine::Entity* player = nullptr;
     Characters::CStateMachine* machine = nullptr;
     Strongs::StrongValue* strength = nullptr;

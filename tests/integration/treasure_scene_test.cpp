@@ -54,6 +54,7 @@
 #include "games/treasure/tails.h"
 #include "games/treasure/tools.h"
 #include "games/treasure/treasure_save.h"
+#include "scene_test.h"
 #include "games/treasure/tutorial.h"
 #include "shell/effects/guide_arrow.h"
 #include "shell/generals/floating_object.h"
@@ -64,79 +65,28 @@ using namespace Treasures;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using gametest::kFrame;
 
-class TreasureScene : public ::testing::Test {
+class TreasureScene : public gametest::SceneTest {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "treasure-scene-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;  // rewarded videos reward at once
+        SceneTest::SetUp();
         engine::Preferences::Default().SetInt("YinSi", 1);  // consent given on an earlier start
-        engine::Input::ClearAll();
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
     }
     void TearDown() override {
         world.reset();
         TreasureRandom::SetSources({}, {});
-        engine::Input::ClearAll();
-        engine::Time().timeScale = 1.0f;
-        EventSystems::EventBus::Clear();
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        SceneTest::TearDown();
     }
 
     void Run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += kFrame) world->Step(kFrame);
     }
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
-    }
-    std::string Scene() const { return world->ActiveScene() ? world->ActiveScene()->Name() : ""; }
-    bool Shown(engine::Entity* e) const { return e && e->ActiveInHierarchy(); }
-    bool Shown(const char* name) const { return Shown(world->Find(name)); }
-    std::string TextOf(engine::Entity* e) const {
-        auto* t = e ? e->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->text : "<no text>";
-    }
-
-    void Tap(const char* name) {
-        engine::Entity* e = world->Find(name);
-        ASSERT_NE(e, nullptr) << name;
-        Tap(e);
-    }
-    void Tap(engine::Entity* e) {
-        ASSERT_NE(e, nullptr);
-        ASSERT_TRUE(e->ActiveInHierarchy()) << e->Name() << " is hidden";
-        auto* rt = e->GetComponent<engine::ui::RectTransform>();
-        ASSERT_NE(rt, nullptr) << e->Name();
-        auto c = rt->ScreenCorners();
-        const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-        auto& ui = engine::ui::UiSystem::For(*world);
-        ui.PointerDown(centre);
-        ui.PointerUp(centre);
-        world->Step(kFrame);
-    }
-
     // From the menu through its level button into the Treasure scene.
     void EnterFromMenu() {
-        ASSERT_EQ(Scene(), "Menu");
+        ASSERT_EQ(SceneName(), "Menu");
         Tap("LevelTreasure");
-        ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Treasure"; }));
+        ASSERT_TRUE(RunUntil(3.0f, [&] { return SceneName() == "Treasure"; }));
         Run(1.2f);  // the fade-in, the first load
         player = world->FindWithTag("Player");
         ASSERT_NE(player, nullptr);
@@ -210,9 +160,6 @@ class TreasureScene : public ::testing::Test {
         return money->money.Value() - m0;
     }
 
-    fs::path root;
-    std::unique_ptr<engine::World> world;
-    engine::ScriptedInput input;
     engine::Entity* player = nullptr;
     Characters::CStateMachine* machine = nullptr;
     Inventory* inventory = nullptr;
@@ -332,7 +279,7 @@ TEST_F(TreasureScene, NewGameShopTailVideoPlaceHandAndBackFromTheMenu) {
     Tap("PauseButton");
     Run(0.6f);
     Tap("QuitToMenuButton");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Menu"; }));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return SceneName() == "Menu"; }));
     Run(1.0f);
     auto stored = LoadSaveSystem::SaveSystem::ReadStored(kTreasureSaveName);
     ASSERT_TRUE(stored.has_value());
@@ -516,7 +463,7 @@ TEST_F(TreasureScene, SearchDigWashRevealAndReload) {
     Tap("PauseButton");
     Run(0.6f);
     Tap("QuitToMenuButton");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Menu"; }));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return SceneName() == "Menu"; }));
     Run(1.0f);
     EnterFromMenu();
     EXPECT_EQ(inventory->GetItems(), (std::vector<TreasureInventoryData>{{0, TreasureType::YellowDuck, true},
@@ -668,7 +615,7 @@ TEST_F(TreasureScene, WholeRoadTutorialExhibitIncomeOffersSaleAndReload) {
     Run(0.6f);
     const std::int64_t atExit = money->money.Value();
     Tap("QuitToMenuButton");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return Scene() == "Menu"; }));
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return SceneName() == "Menu"; }));
     Run(1.0f);
     auto stored = LoadSaveSystem::SaveSystem::ReadStored(kTreasureSaveName);
     ASSERT_TRUE(stored.has_value());

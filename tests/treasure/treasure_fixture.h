@@ -1,72 +1,39 @@
 #pragma once
-// A Treasure test world: a private data folder and preferences store per test,
-// an empty scene, a fixed random source, and helpers that build the game's
+// A Treasure test world (a world test with instant rewarded videos, an empty
+// "Treasure" scene), a fixed random source reset after each test, and helpers that build the game's
 // objects with their fields set before their creation step runs.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "bridge/ad_manager.h"
-#include "core/events/event_bus.h"
 #include "core/save/save_manager.h"
 #include "engine/entity.h"
-#include "engine/storage/data_folder.h"
-#include "engine/storage/preferences.h"
 #include "engine/world.h"
 #include "games/treasure/catalogue.h"
 #include "games/treasure/money.h"
 #include "games/treasure/treasure_random.h"
 #include "games/treasure/treasure_save.h"
+#include "world_test.h"
 
 namespace treasuretest {
 
 namespace fs = std::filesystem;
 using namespace Treasures;
 
-class TreasureFixture : public ::testing::Test {
+class TreasureFixture : public gametest::WorldTest {
   protected:
-    fs::path root;
-    std::unique_ptr<engine::World> world;
+    TreasureFixture() : WorldTest("Treasure") {}
 
-    void SetUp() override {
-        std::string tmpl = (fs::path(testing::TempDir()) / "treasure-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        engine::SetDataDirOverride(root / "data");
-        engine::Preferences::SetDefaultPath(root / "data" / "prefs.sqlite");
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(false);
-        AdManager::TestMode = true;  // rewarded videos reward at once
-        EventSystems::EventBus::Clear();
-        world = std::make_unique<engine::World>();
-        world->CreateEmptyScene("Treasure");
-    }
+    bool InstantVideos() const override { return true; }
+
     void TearDown() override {
-        world.reset();
-        EventSystems::EventBus::Clear();
-        AdManager::ResetStatics();
-        AdManager::TestMode = false;
         TreasureRandom::SetSources({}, {});
-        engine::Preferences::SetDefaultPath({});
-        LoadSaveSystem::SaveSystem::SetSharedCopyAllowed(std::nullopt);
-        engine::SetDataDirOverride({});
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    // An object whose components are created when `setup` has set their fields.
-    engine::Entity* Make(const std::string& name, const std::function<void(engine::Entity&)>& setup = {},
-                         engine::Entity* parent = nullptr) {
-        engine::Entity* e = world->CreateEntity(name, parent);
-        e->SetActive(false);
-        if (setup) setup(*e);
-        e->SetActive(true);
-        return e;
+        WorldTest::TearDown();
     }
 
     // An inactive treasure template of the kind, with `stones` crust pieces.
