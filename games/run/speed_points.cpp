@@ -1,5 +1,6 @@
 #include "games/run/speed_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/types.h"
@@ -7,7 +8,9 @@
 namespace Runs {
 
 int RespawnSystem::GetRespawnNeedLevels(int times) {
-    const std::int64_t t = times;
+    // Beyond 100,000 rebirths either way the need is far above the int range, so the
+    // product is taken from the bound (it can't overflow) and still reads as the maximum.
+    const std::int64_t t = std::clamp<std::int64_t>(times, -100000, 100000);
     return Progress::ClampToInt(t * (t + 1) * 5 / 2 + 10);
 }
 

@@ -87,7 +87,8 @@ TEST(RunSpeed, SpeedFromPoints) {
 TEST(RunRebirth, NeedsAndBuffs) {
     const int needs[] = {15, 25, 40, 60, 85, 115, 150};
     for (int t = 1; t <= 7; ++t) EXPECT_EQ(Runs::RespawnSystem::GetRespawnNeedLevels(t), needs[t - 1]) << t;
-    EXPECT_EQ(Runs::RespawnSystem::GetRespawnNeedLevels(100000), INT_MAX) << "held, never wrapped";
+    for (int t : {100000, INT_MAX, INT_MIN})
+        EXPECT_EQ(Runs::RespawnSystem::GetRespawnNeedLevels(t), INT_MAX) << t << ": held, never wrapped";
     const std::pair<int, float> buffs[] = {{1, 0.0f}, {2, 0.5f}, {3, 1.0f}, {5, 2.0f}};
     for (auto [t, p] : buffs) EXPECT_FLOAT_EQ(Runs::RespawnSystem::GetRespawnBuffPercent(t), p);
 }
