@@ -27,54 +27,6 @@ int ClampCount(std::int64_t v) {
 
 }  // namespace
 
-// ---- CupManager ----------------------------------------------------------------------
-
-void CupManager::AddCup(int amount) {
-    cupCount = ClampCount(static_cast<std::int64_t>(cupCount) + amount);
-    onCupCountChanged.Invoke(cupCount);
-    WriteRunSave("CupManager");
-}
-
-void CupManager::RemoveCup(int amount) {
-    cupCount = std::max(0, ClampCount(static_cast<std::int64_t>(cupCount) - amount));
-    onCupCountChanged.Invoke(cupCount);
-    WriteRunSave("CupManager");
-}
-
-RunSaveData CupManager::Save(RunSaveData data) {
-    data.cups = cupCount;
-    return data;
-}
-
-void CupManager::Load(const RunSaveData& data) {
-    cupCount = data.cups;
-    if (cupCount < 0) {
-        engine::LogWarningF("CupManager: the saved cups were negative ({}); read as 0", cupCount);
-        cupCount = 0;
-    }
-    onCupCountChanged.Invoke(cupCount);
-}
-
-// ---- CupNumber -----------------------------------------------------------------------
-
-void CupNumber::OnCreate() {
-    if (!cupManager.Get()) cupManager.Reset(CupManager::Instance());
-    if (CupManager* m = cupManager.Get()) {
-        subscribed_.Reset(m);
-        m->onCupCountChanged.Add(this, &CupNumber::UpdateNumber);
-        UpdateNumber(m->cupCount);
-    }
-}
-
-void CupNumber::OnDestroy() {
-    if (CupManager* m = subscribed_.Get()) m->onCupCountChanged.Remove(this, &CupNumber::UpdateNumber);
-    subscribed_.Reset();
-}
-
-void CupNumber::UpdateNumber(int count) {
-    if (engine::ui::Text* t = numberText.Get()) t->SetText(Tools::NumberType::Format(count));
-}
-
 // ---- OneTimeCollectionCup --------------------------------------------------------------
 
 void OneTimeCollectionCup::OnCreate() {

@@ -38,6 +38,7 @@
 #include "engine/object.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "games/run/cup_bases.h"
 #include "games/run/one_time.h"
 #include "games/run/run_save.h"
 #include "games/run/run_types.h"
@@ -55,36 +56,12 @@ inline constexpr const char* kCupsClaimed = "成功领取奖杯x";
 
 // ---- CupManager ----------------------------------------------------------------------
 
-class CupManager : public core::SingletonMono<CupManager>,
-                   public LoadSaveSystem::ISaveable<RunSaveData>,
-                   public LoadSaveSystem::ILoadable<RunSaveData> {
+class CupManager : public CupManagerBase<CupManager, RunSaveData, &WriteRunSave> {
   public:
-    int cupCount = 0;
-    events::Multicast<void(int)> onCupCountChanged;
-
-    // Adds (saturating), raises the change and saves.
-    void AddCup(int amount);
-    // Takes away, never below 0; raises the change and saves.
-    void RemoveCup(int amount);
-    // Developer button: AddCup(1000).
-    void Get1000Cup() { AddCup(1000); }
-
-    RunSaveData Save(RunSaveData data) override;
-    void Load(const RunSaveData& data) override;
+    static constexpr const char* kLogName = "CupManager";
 };
 
-class CupNumber : public engine::Component {
-  public:
-    engine::Ref<CupManager> cupManager;
-    engine::Ref<engine::ui::Text> numberText;
-
-    void OnCreate() override;
-    void OnDestroy() override;
-    void UpdateNumber(int count);
-
-  private:
-    engine::Ref<CupManager> subscribed_;
-};
+class CupNumber : public CupNumberBase<CupManager> {};
 
 // ---- one-time pick-ups ------------------------------------------------------------
 

@@ -30,54 +30,6 @@ int ClampCount(std::int64_t v) {
 
 }  // namespace
 
-// ---- StrongCupManager -------------------------------------------------------------
-
-void StrongCupManager::AddCup(int amount) {
-    cupCount = ClampCount(static_cast<std::int64_t>(cupCount) + amount);
-    onCupCountChanged.Invoke(cupCount);
-    WriteStrongSave("StrongCupManager");
-}
-
-void StrongCupManager::RemoveCup(int amount) {
-    cupCount = std::max(0, ClampCount(static_cast<std::int64_t>(cupCount) - amount));
-    onCupCountChanged.Invoke(cupCount);
-    WriteStrongSave("StrongCupManager");
-}
-
-StrongSaveData StrongCupManager::Save(StrongSaveData data) {
-    data.cups = cupCount;
-    return data;
-}
-
-void StrongCupManager::Load(const StrongSaveData& data) {
-    cupCount = data.cups;
-    if (cupCount < 0) {
-        engine::LogWarningF("StrongCupManager: the saved cups were negative ({}); read as 0", cupCount);
-        cupCount = 0;
-    }
-    onCupCountChanged.Invoke(cupCount);
-}
-
-// ---- StrongCupNumber --------------------------------------------------------------
-
-void StrongCupNumber::OnCreate() {
-    if (!cupManager.Get()) cupManager.Reset(StrongCupManager::Instance());
-    if (StrongCupManager* m = cupManager.Get()) {
-        subscribed_.Reset(m);
-        m->onCupCountChanged.Add(this, &StrongCupNumber::UpdateNumber);
-        UpdateNumber(m->cupCount);
-    }
-}
-
-void StrongCupNumber::OnDestroy() {
-    if (StrongCupManager* m = subscribed_.Get()) m->onCupCountChanged.Remove(this, &StrongCupNumber::UpdateNumber);
-    subscribed_.Reset();
-}
-
-void StrongCupNumber::UpdateNumber(int count) {
-    if (engine::ui::Text* t = numberText.Get()) t->SetText(Tools::NumberType::Format(count));
-}
-
 // ---- StrongOneTime -----------------------------------------------------------------
 
 void StrongOneTime::HoldInputIdle(Characters::CharacterInput* input) {

@@ -38,6 +38,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/world_text.h"
+#include "games/run/cup_bases.h"
 #include "games/run/one_time.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_types.h"
@@ -58,39 +59,14 @@ inline constexpr const char* kCupsClaimed = "成功领取奖杯x";
 
 // ---- StrongCupManager -------------------------------------------------------------
 
-class StrongCupManager : public core::SingletonMono<StrongCupManager>,
-                         public LoadSaveSystem::ISaveable<StrongSaveData>,
-                         public LoadSaveSystem::ILoadable<StrongSaveData> {
+class StrongCupManager : public Runs::CupManagerBase<StrongCupManager, StrongSaveData, &WriteStrongSave> {
   public:
-    int cupCount = 0;
-    events::Multicast<void(int)> onCupCountChanged;
-
-    // Adds (saturating), raises the change and saves.
-    void AddCup(int amount);
-    // Takes away, never below 0; raises the change and saves.
-    void RemoveCup(int amount);
-    // Developer button: AddCup(1000).
-    void Get1000Cup() { AddCup(1000); }
-
-    StrongSaveData Save(StrongSaveData data) override;
-    // Takes the stored count and raises the change; does not save.
-    void Load(const StrongSaveData& data) override;
+    static constexpr const char* kLogName = "StrongCupManager";
 };
 
 // ---- StrongCupNumber --------------------------------------------------------------
 
-class StrongCupNumber : public engine::Component {
-  public:
-    engine::Ref<StrongCupManager> cupManager;
-    engine::Ref<engine::ui::Text> numberText;
-
-    void OnCreate() override;
-    void OnDestroy() override;
-    void UpdateNumber(int count);
-
-  private:
-    engine::Ref<StrongCupManager> subscribed_;
-};
+class StrongCupNumber : public Runs::CupNumberBase<StrongCupManager> {};
 
 // ---- one-time and triple cups ------------------------------------------------------
 
