@@ -7,6 +7,7 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,13 +76,21 @@ class GameShotTest : public ::testing::Test {
     }
 
     // Runs the game with `args`; returns its exit status (-1 when it didn't exit).
+    // LeakSanitizer's own tracer can crash at exit on a loaded machine (a tool
+    // fault, reported as "LeakSanitizer has encountered a fatal error" and not as
+    // a leak): then the run is repeated once from the folders as they were.
     int RunGame(const std::string& args) {
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                          "GAME_DOCUMENTS_DIR='" + (dir / "documents").string() + "' '" +
-                          Game() + "' --data-dir '" + (dir / "data").string() + "' " + args + " > '" +
-                          (dir / "log.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const fs::path before = dir / "before-run";
+        Snapshot(before);
+        int status = RunOnce(args);
+        if (status != 0 && Log().find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+            std::fprintf(stderr, "GameShotTest: the leak checker failed at the game's exit; running it again\n");
+            Restore(before);
+            status = RunOnce(args);
+        }
+        std::error_code ec;
+        fs::remove_all(before, ec);
+        return status;
     }
 
     // Draws `frames` frames of `scene` with the given input steps and returns
@@ -114,6 +123,30 @@ class GameShotTest : public ::testing::Test {
     fs::path dir;
 
   private:
+    int RunOnce(const std::string& args) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                          "GAME_DOCUMENTS_DIR='" + (dir / "documents").string() + "' '" +
+                          Game() + "' --data-dir '" + (dir / "data").string() + "' " + args + " > '" +
+                          (dir / "log.txt").string() + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Copies the game's folders aside, and back.
+    void Snapshot(const fs::path& to) const {
+        std::error_code ec;
+        fs::remove_all(to, ec);
+        fs::create_directories(to, ec);
+        for (const char* name : {"data", "documents"})
+            if (fs::exists(dir / name))
+                fs::copy(dir / name, to / name, fs::copy_options::recursive, ec);
+    }
+    void Restore(const fs::path& from) const {
+        std::error_code ec;
+        for (const char* name : {"data", "documents"}) {
+            fs::remove_all(dir / name, ec);
+            if (fs::exists(from / name)) fs::copy(from / name, dir / name, fs::copy_options::recursive, ec);
+        }
+    }
     std::string Game() const {
         if (game_.empty()) return (fs::path(gametest::BinaryDir()) / "app" / "game").string();
         return game_;
