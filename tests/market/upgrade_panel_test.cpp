@@ -126,7 +126,9 @@ TEST_F(MarketPanel, IntroFliesWaitsFadesAndGreets) {
         if (label->text == Markets::kGreetingText && last != label->text) greetings.push_back(now);
         last = label->text;
         label->text = "";  // to see a second showing
-        if (i == 60 * 2) EXPECT_NEAR(camera->GetTransform().Position().z, 10.0f * 2.0f / 2.5f, 0.3f) << "linear";
+        if (i == 60 * 2) {
+            EXPECT_NEAR(camera->GetTransform().Position().z, 10.0f * 2.0f / 2.5f, 0.3f) << "linear";
+        }
     }
     ASSERT_EQ(greetings.size(), 2u) << "at 1 s (on creation) and after the fades";
     EXPECT_NEAR(greetings[0], 1.0f, 0.05f);

@@ -141,7 +141,9 @@ TEST(BloomInPlaceTest, LitRectsHoldEveryPixelTheGlowReachesOnce) {
                 bool reached = false;
                 for (glm::ivec2 t : c.lit)
                     reached |= std::abs(u - static_cast<float>(t.x)) < 1.0f && std::abs(v - static_cast<float>(t.y)) < 1.0f;
-                if (reached) ASSERT_EQ(n, 1) << "pixel " << x << "," << y << " misses the glow";
+                if (reached) {
+                    ASSERT_EQ(n, 1) << "pixel " << x << "," << y << " misses the glow";
+                }
             }
     }
     // All lit: one rectangle, the whole target. A short buffer: nothing.
