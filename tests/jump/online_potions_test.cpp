@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/types.h"
 #include "games/jump/jump_value.h"
 #include "online_fixture.h"
 
@@ -115,4 +116,30 @@ TEST_F(JumpOnlinePotionsTest, RestartPublishesTheSavedTimeAtTheLoadWhateverTheOr
     Play(1);
     EXPECT_EQ(jumpPotion->potionRemainTime, 299) << "counted from the saved clock, not from 0";
     EXPECT_TRUE(jumpValue->isDouble1);
+}
+
+// The potions and offers register the names the scene files and saves use (the
+// shared registration in shell/online takes each game's own field names).
+TEST(JumpPotionFields, ScenesAndSavesKeepTheirNames) {
+    auto names = [](const char* type) {
+        std::vector<std::string> out;
+        const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(type);
+        if (!info) return out;
+        for (const auto& f : info->fields) out.push_back(f.name);
+        for (const auto& m : info->methods) out.push_back(m.name + "()");
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names("Jumps.JumpMoneyPotion"),
+              (V{"potionRemainTime", "onPotionRemainingChanged", "moneyMultiplier", "_lastOnlineTime",
+                 "onlineTimeManager", "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
+    EXPECT_EQ(names("Jumps.JumpValuePotion"),
+              (V{"potionRemainTime", "onPotionRemainingChanged", "jumpValue", "_lastOnlineTime", "onlineTimeManager",
+                 "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
+    EXPECT_EQ(names("Jumps.JumpMorePotionSlot"),
+              (V{"button", "jumpValuePotion", "potionIcon", "displayAnimation", "onGetPotion", "AD()",
+                 "GetJumpValuePotion()"}));
+    EXPECT_EQ(names("Jumps.JumpCliamMoneyPotion"),
+              (V{"moneyPotion", "claimTime", "panelAppear", "panel", "button", "potionIcon", "displayAnimation", "AD()",
+                 "GetMonePotion()"}));
 }
