@@ -445,25 +445,22 @@ ENGINE_TYPE(Markets::MarketSkillSO, "Markets.MarketSkillSO") {
         .Field("unlockPrice", &S::unlockPrice);
 }
 
-ENGINE_TYPE(Markets::SearchSame, "Markets.SearchSame") {
-    using S = Markets::SearchSame;
-    type.Base<engine::Component>()
+namespace {
+// The two search skills: the skill's definition and level, then the highlight.
+template <class S>
+void SearchSkillFields(engine::TypeBuilder<S>& type) {
+    type.template Base<engine::Component>()
         .Field("marketSkillSO", &S::marketSkillSO)
         .Field("level", &S::level)
         .Field("promptMaterial", &S::promptMaterial)
         .Field("promptSeconds", &S::promptSeconds)
         .Method("UseSkill", &S::UseSkill);
 }
+}  // namespace
 
-ENGINE_TYPE(Markets::SearchContainer, "Markets.SearchContainer") {
-    using S = Markets::SearchContainer;
-    type.Base<engine::Component>()
-        .Field("marketSkillSO", &S::marketSkillSO)
-        .Field("level", &S::level)
-        .Field("promptMaterial", &S::promptMaterial)
-        .Field("promptSeconds", &S::promptSeconds)
-        .Method("UseSkill", &S::UseSkill);
-}
+ENGINE_TYPE(Markets::SearchSame, "Markets.SearchSame") { SearchSkillFields(type); }
+
+ENGINE_TYPE(Markets::SearchContainer, "Markets.SearchContainer") { SearchSkillFields(type); }
 
 ENGINE_TYPE(Markets::LargeCart, "Markets.LargeCart") {
     using S = Markets::LargeCart;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/types.h"
 #include "games/jump/jump_value.h"
 #include "online_fixture.h"
+#include "registered_names.h"
 
 using namespace Jumps;
 using jonlinetest::JumpOnlineFixture;
@@ -121,25 +121,18 @@ TEST_F(JumpOnlinePotionsTest, RestartPublishesTheSavedTimeAtTheLoadWhateverTheOr
 // The potions and offers register the names the scene files and saves use (the
 // shared registration in shell/online takes each game's own field names).
 TEST(JumpPotionFields, ScenesAndSavesKeepTheirNames) {
-    auto names = [](const char* type) {
-        std::vector<std::string> out;
-        const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(type);
-        if (!info) return out;
-        for (const auto& f : info->fields) out.push_back(f.name);
-        for (const auto& m : info->methods) out.push_back(m.name + "()");
-        return out;
-    };
+    using testing_names::RegisteredNames;
     using V = std::vector<std::string>;
-    EXPECT_EQ(names("Jumps.JumpMoneyPotion"),
+    EXPECT_EQ(RegisteredNames("Jumps.JumpMoneyPotion"),
               (V{"potionRemainTime", "onPotionRemainingChanged", "moneyMultiplier", "_lastOnlineTime",
                  "onlineTimeManager", "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
-    EXPECT_EQ(names("Jumps.JumpValuePotion"),
+    EXPECT_EQ(RegisteredNames("Jumps.JumpValuePotion"),
               (V{"potionRemainTime", "onPotionRemainingChanged", "jumpValue", "_lastOnlineTime", "onlineTimeManager",
                  "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
-    EXPECT_EQ(names("Jumps.JumpMorePotionSlot"),
+    EXPECT_EQ(RegisteredNames("Jumps.JumpMorePotionSlot"),
               (V{"button", "jumpValuePotion", "potionIcon", "displayAnimation", "onGetPotion", "AD()",
                  "GetJumpValuePotion()"}));
-    EXPECT_EQ(names("Jumps.JumpCliamMoneyPotion"),
+    EXPECT_EQ(RegisteredNames("Jumps.JumpCliamMoneyPotion"),
               (V{"moneyPotion", "claimTime", "panelAppear", "panel", "button", "potionIcon", "displayAnimation", "AD()",
                  "GetMonePotion()"}));
 }

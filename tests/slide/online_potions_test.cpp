@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "engine/types.h"
 #include "engine/ui/canvas.h"
 #include "online_fixture.h"
+#include "registered_names.h"
 
 using namespace Slides;
 using slidetest::OnlineFixture;
@@ -200,24 +200,17 @@ TEST_F(OnlinePotionsTest, ClaimedPotionSlotGrantsTimeAndShowsTheVideoOfferAfterA
 // The potions and offers register the names the scene files and saves use (the
 // shared registration in shell/online takes each game's own field names).
 TEST(SlidePotionFields, ScenesAndSavesKeepTheirNames) {
-    auto names = [](const char* type) {
-        std::vector<std::string> out;
-        const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(type);
-        if (!info) return out;
-        for (const auto& f : info->fields) out.push_back(f.name);
-        for (const auto& m : info->methods) out.push_back(m.name + "()");
-        return out;
-    };
+    using testing_names::RegisteredNames;
     using V = std::vector<std::string>;
-    EXPECT_EQ(names("Slides.MoneyPotion"),
+    EXPECT_EQ(RegisteredNames("Slides.MoneyPotion"),
               (V{"potionRemainTime", "onPotionRemainingChanged", "moneyMultiplier", "_lastOnlineTime",
                  "onlineTimeManager", "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
-    EXPECT_EQ(names("Slides.SpeedPotion"),
+    EXPECT_EQ(RegisteredNames("Slides.SpeedPotion"),
               (V{"potionRemainTime", "onPotionRemainingChanged", "addSpeed", "_lastOnlineTime", "onlineTimeManager",
                  "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
-    EXPECT_EQ(names("Slides.MorePotionSlot"),
+    EXPECT_EQ(RegisteredNames("Slides.MorePotionSlot"),
               (V{"button", "speedPotion", "potionIcon", "displayAnimation", "onGetPotion", "AD()", "GetSpeedPotion()"}));
-    EXPECT_EQ(names("Slides.CliamMoneyPotion"),
+    EXPECT_EQ(RegisteredNames("Slides.CliamMoneyPotion"),
               (V{"moneyPotion", "claimTime", "panelAppear", "panel", "button", "potionIcon", "displayAnimation", "AD()",
                  "GetMonePotion()"}));
 }
