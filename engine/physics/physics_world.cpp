@@ -330,25 +330,30 @@ void PhysicsWorld::CheckTriggers(World& world) {
 
 namespace {
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+// A ray callback of Bullet's that meets only the layers of `mask` (and triggers when asked).
+template <class Callback>
+struct FilteredRay : Callback {
     int mask;
     bool hitTriggers;
-    ClosestRay(const btVector3& a, const btVector3& b, int mask, bool hitTriggers)
-        : ClosestRayResultCallback(a, b), mask(mask), hitTriggers(hitTriggers) {}
+    FilteredRay(const btVector3& a, const btVector3& b, int mask, bool hitTriggers)
+        : Callback(a, b), mask(mask), hitTriggers(hitTriggers) {
+        this->m_collisionFilterGroup = -1;
+        this->m_collisionFilterMask = mask;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accept(proxy, mask, hitTriggers, nullptr);
     }
 };
+using ClosestRay = FilteredRay<btCollisionWorld::ClosestRayResultCallback>;
+using AllRay = FilteredRay<btCollisionWorld::AllHitsRayResultCallback>;
 
-struct AllRay : btCollisionWorld::AllHitsRayResultCallback {
-    int mask;
-    bool hitTriggers;
-    AllRay(const btVector3& a, const btVector3& b, int mask, bool hitTriggers)
-        : AllHitsRayResultCallback(a, b), mask(mask), hitTriggers(hitTriggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accept(proxy, mask, hitTriggers, nullptr);
-    }
-};
+// The unit hit normal, turned to face the ray (a triangle met from behind).
+glm::vec3 FacingNormal(const btVector3& normal, const glm::vec3& dir) {
+    glm::vec3 n = ToGlm(normal);
+    if (glm::length(n) > 1e-6f) n = glm::normalize(n);
+    if (glm::dot(n, dir) > 0.0f) n = -n;
+    return n;
+}
 
 constexpr float kMaxRay = 1.0e6f;
 
@@ -370,17 +375,12 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     SyncTransforms();
     btVector3 a = ToBt(origin), b = ToBt(origin + dir * len);
     ClosestRay cb(a, b, layerMask, HitsTriggers(q));
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = layerMask;
     impl_->world.rayTest(a, b, cb);
     if (!cb.hasHit()) return false;
     hit.collider = ColliderOf(cb.m_collisionObject);
     hit.distance = cb.m_closestHitFraction * len;
     hit.point = origin + dir * hit.distance;
-    glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
-    if (glm::length(n) > 1e-6f) n = glm::normalize(n);
-    if (glm::dot(n, dir) > 0.0f) n = -n;  // a triangle met from behind
-    hit.normal = n;
+    hit.normal = FacingNormal(cb.m_hitNormalWorld, dir);
     return hit.collider != nullptr;
 }
 
@@ -393,8 +393,6 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     SyncTransforms();
     btVector3 a = ToBt(origin), b = ToBt(origin + dir * len);
     AllRay cb(a, b, layerMask, HitsTriggers(q));
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = layerMask;
     impl_->world.rayTest(a, b, cb);
     for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
         Collider* c = ColliderOf(cb.m_collisionObjects[i]);
@@ -406,10 +404,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
         h.collider = c;
         h.distance = d;
         h.point = origin + dir * d;
-        glm::vec3 n = ToGlm(cb.m_hitNormalWorld[i]);
-        if (glm::length(n) > 1e-6f) n = glm::normalize(n);
-        if (glm::dot(n, dir) > 0.0f) n = -n;
-        h.normal = n;
+        h.normal = FacingNormal(cb.m_hitNormalWorld[i], dir);
         if (it != out.end())
             *it = h;
         else

@@ -53,6 +53,22 @@ Bloom::Plan Bloom::MakePlan(int width, int height) const {
     return p;
 }
 
+namespace {
+// `passes` rounds of blur (across, then down) of `glow`, a width x height
+// temporary, each through a fresh temporary of that size.
+void BlurRounds(Material& m, int width, int height, int passes, float spread, std::shared_ptr<RenderTarget>& glow) {
+    for (int i = 0; i < passes; ++i) {
+        m.SetFloat("_BlurSpread", spread);
+        auto b = RenderTarget::GetTemporary(width, height);
+        Blit(*glow, *b, &m, 1);
+        RenderTarget::ReleaseTemporary(glow);
+        glow = RenderTarget::GetTemporary(width, height);
+        Blit(*b, *glow, &m, 2);
+        RenderTarget::ReleaseTemporary(b);
+    }
+}
+}  // namespace
+
 void Bloom::OnRenderImage(RenderTarget& source, RenderTarget& destination) {
     auto m = GetMaterial();
     m->SetFloat("_LuminanceThreshold", luminanceThreshold);
@@ -60,15 +76,7 @@ void Bloom::OnRenderImage(RenderTarget& source, RenderTarget& destination) {
     const Plan plan = MakePlan(source.Width(), source.Height());
     auto a = RenderTarget::GetTemporary(plan.width, plan.height);
     Blit(source, *a, m.get(), 0);
-    for (int i = 0; i < plan.passes; ++i) {
-        m->SetFloat("_BlurSpread", plan.spread);
-        auto b = RenderTarget::GetTemporary(plan.width, plan.height);
-        Blit(*a, *b, m.get(), 1);
-        RenderTarget::ReleaseTemporary(a);
-        a = RenderTarget::GetTemporary(plan.width, plan.height);
-        Blit(*b, *a, m.get(), 2);
-        RenderTarget::ReleaseTemporary(b);
-    }
+    BlurRounds(*m, plan.width, plan.height, plan.passes, plan.spread, a);
     m->SetTexture("_Bloom", a);
     Blit(source, destination, m.get(), 3);
     m->SetTexture("_Bloom", nullptr);
@@ -162,15 +170,7 @@ void Bloom::OnRenderInPlace(RenderTarget& target) {
     auto a = RenderTarget::GetTemporary(plan.width, plan.height);
     Blit(*picture, *a, m.get(), 0);
     RenderTarget::ReleaseTemporary(picture);
-    for (int i = 0; i < plan.passes; ++i) {
-        m->SetFloat("_BlurSpread", plan.spread);
-        auto b = RenderTarget::GetTemporary(plan.width, plan.height);
-        Blit(*a, *b, m.get(), 1);
-        RenderTarget::ReleaseTemporary(a);
-        a = RenderTarget::GetTemporary(plan.width, plan.height);
-        Blit(*b, *a, m.get(), 2);
-        RenderTarget::ReleaseTemporary(b);
-    }
+    BlurRounds(*m, plan.width, plan.height, plan.passes, plan.spread, a);
     // Where the glow is nothing the picture stays as it is: read the small
     // image back and add it only over the tiles it reaches.
     glow_.resize(static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height) * 4u);

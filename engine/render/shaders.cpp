@@ -9,18 +9,22 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_UV;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in mat4 i_Model;
-layout(location = 8) in vec4 i_Color;
-layout(location = 9) in vec4 i_UVTransform;
-layout(location = 10) in vec3 i_Normal0;
-layout(location = 11) in vec3 i_Normal1;
-layout(location = 12) in vec3 i_Normal2;
-uniform mat4 u_ViewProj;
+// The head of the mesh vertex shaders: the mesh's attributes, then the
+// instance's model matrix, colour, texture transform and normal matrix.
+#define ENGINE_MESH_VERTEX_HEAD                 \
+    "#version 330 core\n"                       \
+    "layout(location = 0) in vec3 a_Position;\n" \
+    "layout(location = 1) in vec3 a_Normal;\n"   \
+    "layout(location = 2) in vec2 a_UV;\n"       \
+    "layout(location = 3) in vec4 a_Color;\n"    \
+    "layout(location = 4) in mat4 i_Model;\n"    \
+    "layout(location = 8) in vec4 i_Color;\n"    \
+    "layout(location = 9) in vec4 i_UVTransform;\n" \
+    "layout(location = 10) in vec3 i_Normal0;\n" \
+    "layout(location = 11) in vec3 i_Normal1;\n" \
+    "layout(location = 12) in vec3 i_Normal2;\n"
+
+const char* kMeshVertex = ENGINE_MESH_VERTEX_HEAD R"(uniform mat4 u_ViewProj;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
@@ -35,18 +39,7 @@ void main() {
 }
 )";
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_UV;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in mat4 i_Model;
-layout(location = 8) in vec4 i_Color;
-layout(location = 9) in vec4 i_UVTransform;
-layout(location = 10) in vec3 i_Normal0;
-layout(location = 11) in vec3 i_Normal1;
-layout(location = 12) in vec3 i_Normal2;
-uniform mat4 u_ViewProj;
+const char* kLitVertex = ENGINE_MESH_VERTEX_HEAD R"(uniform mat4 u_ViewProj;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_AmbientUp;
@@ -151,33 +144,26 @@ void main() {
 
 // A five-texel Gaussian (0.0545, 0.2442, 0.4026, 0.2442, 0.0545) in three
 // bilinear taps: each outer tap lands between texels 1 and 2 in their ratio.
-const char* kBloomBlurH = R"(#version 330 core
-in vec2 v_UV;
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _BlurSpread = 1.0;
-out vec4 o_Color;
-void main() {
-    vec2 d = vec2(_MainTex_TexelSize.x * _BlurSpread * 1.18246, 0.0);
-    vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;
-    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2987;
-    o_Color = vec4(c, 1.0);
-}
-)";
+// `STEP` is the offset of the outer taps (a vec2 expression).
+#define ENGINE_BLOOM_BLUR(STEP)                                                        \
+    "#version 330 core\n"                                                              \
+    "in vec2 v_UV;\n"                                                                  \
+    "uniform sampler2D _MainTex;\n"                                                    \
+    "uniform vec4 _MainTex_TexelSize;\n"                                               \
+    "uniform float _BlurSpread = 1.0;\n"                                               \
+    "out vec4 o_Color;\n"                                                              \
+    "void main() {\n"                                                                  \
+    "    vec2 d = " STEP ";\n"                                                         \
+    "    vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;\n"                             \
+    "    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2987;\n" \
+    "    o_Color = vec4(c, 1.0);\n"                                                    \
+    "}\n"
 
-const char* kBloomBlurV = R"(#version 330 core
-in vec2 v_UV;
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-uniform float _BlurSpread = 1.0;
-out vec4 o_Color;
-void main() {
-    vec2 d = vec2(0.0, _MainTex_TexelSize.y * _BlurSpread * 1.18246);
-    vec3 c = texture(_MainTex, v_UV).rgb * 0.4026;
-    c += (texture(_MainTex, v_UV + d).rgb + texture(_MainTex, v_UV - d).rgb) * 0.2987;
-    o_Color = vec4(c, 1.0);
-}
-)";
+const char* kBloomBlurH = ENGINE_BLOOM_BLUR("vec2(_MainTex_TexelSize.x * _BlurSpread * 1.18246, 0.0)");
+const char* kBloomBlurV = ENGINE_BLOOM_BLUR("vec2(0.0, _MainTex_TexelSize.y * _BlurSpread * 1.18246)");
+
+#undef ENGINE_BLOOM_BLUR
+#undef ENGINE_MESH_VERTEX_HEAD
 
 const char* kBloomCombine = R"(#version 330 core
 in vec2 v_UV;

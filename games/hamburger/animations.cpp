@@ -125,6 +125,25 @@ engine::Routine FoodAnime::RotateTo(glm::quat goal, float duration) {
     _rotateCoroutine = {};
 }
 
+// ---- ModelAnime ------------------------------------------------------------------------------------
+
+void ModelAnime::StopAnime() {
+    if (animeCoroutine) StopRoutine(animeCoroutine);
+    animeCoroutine = {};
+}
+
+void ModelAnime::StartAnime(float duration) {
+    StopAnime();
+    OnStartAnime();
+    if (!HasParts()) return;
+    if (CanRun(*this)) animeCoroutine = StartRoutine(Anime(duration));
+}
+
+void ModelAnime::Reset() {
+    StopAnime();
+    RestPose();
+}
+
 // ---- BreadModelAnime ------------------------------------------------------------------------------
 
 void BreadModelAnime::OnCreate() {
@@ -135,13 +154,7 @@ void BreadModelAnime::OnCreate() {
     if (engine::Entity* k = knobe.Get()) knobeInitialLocalRotation = k->GetTransform().LocalRotation();
 }
 
-void BreadModelAnime::StartAnime(float duration) {
-    if (animeCoroutine) StopRoutine(animeCoroutine);
-    animeCoroutine = {};
-    Play("PushBread");
-    if (!lever.Get() || !knobe.Get() || !leverPoint.Get()) return;
-    if (CanRun(*this)) animeCoroutine = StartRoutine(Anime(duration));
-}
+void BreadModelAnime::OnStartAnime() { Play("PushBread"); }
 
 engine::Routine BreadModelAnime::Anime(float duration) {
     const glm::vec3 leverStart = lever.Get()->GetTransform().Position();
@@ -165,9 +178,7 @@ engine::Routine BreadModelAnime::Anime(float duration) {
     animeCoroutine = {};
 }
 
-void BreadModelAnime::Reset() {
-    if (animeCoroutine) StopRoutine(animeCoroutine);
-    animeCoroutine = {};
+void BreadModelAnime::RestPose() {
     if (engine::Entity* l = lever.Get()) {
         l->GetTransform().SetPosition(leverInitialPosition);
         l->GetTransform().SetRotation(leverInitialRotation);
@@ -179,13 +190,6 @@ void BreadModelAnime::Reset() {
 
 void FryingModelAnime::OnCreate() {
     if (engine::Entity* k = fryingKnobe.Get()) fryingKnobeInitialRotation = k->GetTransform().Rotation();
-}
-
-void FryingModelAnime::StartAnime(float duration) {
-    if (animeCoroutine) StopRoutine(animeCoroutine);
-    animeCoroutine = {};
-    if (!fryingKnobe.Get()) return;
-    if (CanRun(*this)) animeCoroutine = StartRoutine(Anime(duration));
 }
 
 engine::Routine FryingModelAnime::Anime(float duration) {
@@ -203,9 +207,7 @@ engine::Routine FryingModelAnime::Anime(float duration) {
     animeCoroutine = {};
 }
 
-void FryingModelAnime::Reset() {
-    if (animeCoroutine) StopRoutine(animeCoroutine);
-    animeCoroutine = {};
+void FryingModelAnime::RestPose() {
     if (engine::Entity* k = fryingKnobe.Get()) k->GetTransform().SetRotation(fryingKnobeInitialRotation);
 }
 

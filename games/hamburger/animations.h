@@ -40,8 +40,30 @@ class FoodAnime : public engine::Component {
     engine::RoutineHandle _rotateCoroutine;
 };
 
+// A station model's move over a duration, one routine at a time: a start stops
+// the running move first, Reset stops it and puts the parts back as they were
+// created.
+class ModelAnime : public engine::Component {
+  public:
+    void StartAnime(float duration);
+    void Reset();
+
+  protected:
+    // Called at every start, once a running move has stopped.
+    virtual void OnStartAnime() {}
+    // Whether the parts the move needs are all set.
+    virtual bool HasParts() const = 0;
+    virtual engine::Routine Anime(float duration) = 0;
+    // The parts as they were created.
+    virtual void RestPose() = 0;
+    void StopAnime();
+    engine::RoutineHandle animeCoroutine;
+};
+
 // The toaster model: the lever is pushed down to its point, the knob turns -90 degrees.
-class BreadModelAnime : public engine::Component {
+// StartAnime plays "PushBread", then the lever and knob move over `duration` from
+// where they are; Reset puts lever and knob back as they were created.
+class BreadModelAnime : public ModelAnime {
   public:
     enum class KnobeAxis { X = 0, Y = 1, Z = 2 };
 
@@ -54,30 +76,27 @@ class BreadModelAnime : public engine::Component {
     glm::quat knobeInitialLocalRotation{1, 0, 0, 0};
 
     void OnCreate() override;
-    // "PushBread", then the lever and knob move over `duration` from where they are.
-    void StartAnime(float duration);
-    // Stops the move and puts lever and knob back as they were created.
-    void Reset();
 
-  private:
-    engine::Routine Anime(float duration);
-    engine::RoutineHandle animeCoroutine;
+  protected:
+    void OnStartAnime() override;
+    bool HasParts() const override { return lever.Get() && knobe.Get() && leverPoint.Get(); }
+    engine::Routine Anime(float duration) override;
+    void RestPose() override;
 };
 
 // The pan's knob: turns 90 degrees about a world axis, always from its initial rotation.
-class FryingModelAnime : public engine::Component {
+class FryingModelAnime : public ModelAnime {
   public:
     engine::Ref<engine::Entity> fryingKnobe;
     glm::vec3 worldAxis{0, 1, 0};
     glm::quat fryingKnobeInitialRotation{1, 0, 0, 0};
 
     void OnCreate() override;
-    void StartAnime(float duration);
-    void Reset();
 
-  private:
-    engine::Routine Anime(float duration);
-    engine::RoutineHandle animeCoroutine;
+  protected:
+    bool HasParts() const override { return fryingKnobe.Get() != nullptr; }
+    engine::Routine Anime(float duration) override;
+    void RestPose() override;
 };
 
 // On a bread maker: the bread goes to the bottom point at the start and

@@ -356,55 +356,44 @@ void GachaMessageText::HideMessage() {
 
 // ---- buttons ------------------------------------------------------------------------------------------------------
 
-void GachaButton::InitUI() {
+template <class Source>
+void PlayerNearButton<Source>::InitUI() {
     if (wired_) return;
     wired_ = true;
     if (auto* b = OwnButton(this, button)) {
-        UI::BindClick(b, this, &GachaButton::OnClick);
+        UI::BindClick(b, this, &PlayerNearButton::Clicked);
     }
-    if (GachaSwitch* s = gachaSwitch.Get()) {
-        s->OnPlayerEnter.Add(this, &GachaButton::ShowButton);
-        s->OnPlayerExit.Add(this, &GachaButton::HideButton);
-    }
-}
-
-void GachaButton::OnDestroy() {
-    if (GachaSwitch* s = gachaSwitch.Get()) {
-        s->OnPlayerEnter.Remove(this, &GachaButton::ShowButton);
-        s->OnPlayerExit.Remove(this, &GachaButton::HideButton);
+    if (Source* s = Near()) {
+        s->OnPlayerEnter.Add(this, &PlayerNearButton::ShowButton);
+        s->OnPlayerExit.Add(this, &PlayerNearButton::HideButton);
     }
 }
 
-void GachaButton::ShowButton() { SetShown(this, true); }
-void GachaButton::HideButton() { SetShown(this, false); }
+template <class Source>
+void PlayerNearButton<Source>::OnDestroy() {
+    if (Source* s = Near()) {
+        s->OnPlayerEnter.Remove(this, &PlayerNearButton::ShowButton);
+        s->OnPlayerExit.Remove(this, &PlayerNearButton::HideButton);
+    }
+}
+
+template <class Source>
+void PlayerNearButton<Source>::ShowButton() {
+    SetShown(this, true);
+}
+template <class Source>
+void PlayerNearButton<Source>::HideButton() {
+    SetShown(this, false);
+}
+
+template class PlayerNearButton<GachaSwitch>;
+template class PlayerNearButton<GachaDisplay>;
 
 void GachaButton::OnClick() {
     // Hidden first: a draw that ends at once (nothing to draw) offers the lever again.
     HideButton();
     if (GachaSwitch* s = gachaSwitch.Get()) s->Gacha();
 }
-
-void PurchaseButton::InitUI() {
-    if (wired_) return;
-    wired_ = true;
-    if (auto* b = OwnButton(this, button)) {
-        UI::BindClick(b, this, &PurchaseButton::OnClick);
-    }
-    if (GachaDisplay* d = gachaDisplay.Get()) {
-        d->OnPlayerEnter.Add(this, &PurchaseButton::ShowButton);
-        d->OnPlayerExit.Add(this, &PurchaseButton::HideButton);
-    }
-}
-
-void PurchaseButton::OnDestroy() {
-    if (GachaDisplay* d = gachaDisplay.Get()) {
-        d->OnPlayerEnter.Remove(this, &PurchaseButton::ShowButton);
-        d->OnPlayerExit.Remove(this, &PurchaseButton::HideButton);
-    }
-}
-
-void PurchaseButton::ShowButton() { SetShown(this, true); }
-void PurchaseButton::HideButton() { SetShown(this, false); }
 
 void PurchaseButton::OnClick() {
     GachaDisplay* d = gachaDisplay.Get();

@@ -144,35 +144,50 @@ class GachaMessageText : public engine::Component {
     glm::vec4 ColorOf(Rarity rarity) const;
 };
 
-class GachaButton : public engine::Component, public UI::IUIInit {
+// A button shown while the player stands at its `Source` (that one's
+// OnPlayerEnter / OnPlayerExit); a click calls OnClick.
+template <class Source>
+class PlayerNearButton : public engine::Component, public UI::IUIInit {
   public:
-    engine::Ref<GachaSwitch> gachaSwitch;
     engine::Ref<engine::ui::Button> button;
 
     void InitUI() override;
     void OnDestroy() override;
     void ShowButton();
     void HideButton();
-    void OnClick();
+    virtual void OnClick() = 0;
+
+  protected:
+    // The object the player comes to (set by the derived class's field).
+    virtual Source* Near() const = 0;
 
   private:
+    void Clicked() { OnClick(); }
     bool wired_ = false;
 };
 
-class PurchaseButton : public engine::Component, public UI::IUIInit {
+extern template class PlayerNearButton<GachaSwitch>;
+extern template class PlayerNearButton<GachaDisplay>;
+
+class GachaButton : public PlayerNearButton<GachaSwitch> {
   public:
-    engine::Ref<engine::ui::Button> button;
+    engine::Ref<GachaSwitch> gachaSwitch;
+
+    void OnClick() override;
+
+  protected:
+    GachaSwitch* Near() const override { return gachaSwitch.Get(); }
+};
+
+class PurchaseButton : public PlayerNearButton<GachaDisplay> {
+  public:
     engine::Ref<GachaDisplay> gachaDisplay;
     engine::Ref<UI::TextPrompt> textPrompt;
 
-    void InitUI() override;
-    void OnDestroy() override;
-    void ShowButton();
-    void HideButton();
-    void OnClick();
+    void OnClick() override;
 
-  private:
-    bool wired_ = false;
+  protected:
+    GachaDisplay* Near() const override { return gachaDisplay.Get(); }
 };
 
 class DropItemButton : public engine::Component, public UI::IUIInit {

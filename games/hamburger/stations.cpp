@@ -139,7 +139,7 @@ void BreadMaker::StartCooking_Save() {
     WriteHamburgerSave("BreadMaker");
 }
 
-void BreadMaker::StartCooking(float remaining) {
+void CookStation::BeginCooking(float remaining) {
     HamburgerItem* item = currentItem.Get();
     if (item) {
         isCooking = true;
@@ -149,6 +149,8 @@ void BreadMaker::StartCooking(float remaining) {
     startCookingTime = Now() - (full - remaining);
     StartWait(remaining);
 }
+
+void BreadMaker::StartCooking(float remaining) { BeginCooking(remaining); }
 
 void BreadMaker::CookOnLoad(HamburgerItemType itemType, RarityChange rarityChange, float remaining) {
     HFactory* f = HFactory::Instance();
@@ -243,14 +245,7 @@ void FryingPan::StartCooking_Save() {
 
 void FryingPan::StartCooking(float remaining) {
     StopWait();
-    HamburgerItem* item = currentItem.Get();
-    if (item) {
-        isCooking = true;
-        OnCookingStart(remaining);
-    }
-    const float full = item ? item->CookingTime() : remaining;
-    startCookingTime = Now() - (full - remaining);
-    StartWait(remaining);
+    BeginCooking(remaining);
     SetRegion(false);
 }
 
@@ -310,32 +305,6 @@ void CookSaver::Resume(const std::vector<CookSLData>& saved) {
         s->CookOnLoad(d.itemType, d.rarityChange, d.remainingCookingTime);
     }
 }
-
-std::vector<ICook*> BreadMakerSL::Stations() const {
-    std::vector<ICook*> out;
-    for (const auto& r : breadMakers) out.push_back(r.Get());
-    return out;
-}
-
-HSaveData BreadMakerSL::Save(HSaveData data) {
-    data.breadMakerDataList = Collect();
-    return data;
-}
-
-void BreadMakerSL::Load(const HSaveData& data) { Resume(data.breadMakerDataList); }
-
-std::vector<ICook*> FryingPanSL::Stations() const {
-    std::vector<ICook*> out;
-    for (const auto& r : fryingPans) out.push_back(r.Get());
-    return out;
-}
-
-HSaveData FryingPanSL::Save(HSaveData data) {
-    data.fryingPanDataList = Collect();
-    return data;
-}
-
-void FryingPanSL::Load(const HSaveData& data) { Resume(data.fryingPanDataList); }
 
 // ---- AddFoodRegion -------------------------------------------------------------------------------------------
 

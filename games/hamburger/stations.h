@@ -73,6 +73,9 @@ class CookStation : public engine::Component, public ICook {
     // Starts the cooking wait; a wait of 0 s or less ends on a later frame.
     void StartWait(float seconds);
     void StopWait();
+    // Cooking with `remaining` seconds to go: the item (when there is one)
+    // cooks, the start time is set back by what has passed, the wait begins.
+    void BeginCooking(float remaining);
     virtual void SetRegion(bool on) = 0;
     engine::Entity* CopyUnder(HamburgerItem& source, engine::Entity* parent);
 
@@ -138,24 +141,39 @@ class CookSaver : public engine::Component,
     void Resume(const std::vector<CookSLData>& saved);
 };
 
-class BreadMakerSL : public CookSaver {
+// The saver of the `Station`s a derived class lists, kept in the record's list `Saved`.
+template <class Station, std::vector<CookSLData> HSaveData::*Saved>
+class StationSaver : public CookSaver {
   public:
-    std::vector<engine::Ref<BreadMaker>> breadMakers;
-    HSaveData Save(HSaveData data) override;
-    void Load(const HSaveData& data) override;
+    HSaveData Save(HSaveData data) override {
+        data.*Saved = Collect();
+        return data;
+    }
+    void Load(const HSaveData& data) override { Resume(data.*Saved); }
 
   protected:
-    std::vector<ICook*> Stations() const override;
+    virtual const std::vector<engine::Ref<Station>>& StationList() const = 0;
+    std::vector<ICook*> Stations() const override {
+        std::vector<ICook*> out;
+        for (const auto& r : StationList()) out.push_back(r.Get());
+        return out;
+    }
 };
 
-class FryingPanSL : public CookSaver {
+class BreadMakerSL : public StationSaver<BreadMaker, &HSaveData::breadMakerDataList> {
   public:
-    std::vector<engine::Ref<FryingPan>> fryingPans;
-    HSaveData Save(HSaveData data) override;
-    void Load(const HSaveData& data) override;
+    std::vector<engine::Ref<BreadMaker>> breadMakers;
 
   protected:
-    std::vector<ICook*> Stations() const override;
+    const std::vector<engine::Ref<BreadMaker>>& StationList() const override { return breadMakers; }
+};
+
+class FryingPanSL : public StationSaver<FryingPan, &HSaveData::fryingPanDataList> {
+  public:
+    std::vector<engine::Ref<FryingPan>> fryingPans;
+
+  protected:
+    const std::vector<engine::Ref<FryingPan>>& StationList() const override { return fryingPans; }
 };
 
 class AddFoodRegion : public engine::Component {

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "shell/online/online_fields.h"
 #include "games/jump/jump_value.h"
 #include "games/jump/multiplier.h"
 
@@ -69,53 +70,17 @@ void JumpMorePotionSlot::GetJumpValuePotion() {
 }  // namespace Jumps
 
 ENGINE_TYPE(Jumps::JumpMoneyPotion, "Jumps.JumpMoneyPotion") {
-    using T = Jumps::JumpMoneyPotion;
-    type.Base<engine::Component>()
-        .Field("potionRemainTime", &T::potionRemainTime)
-        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
-        .Field("moneyMultiplier", &T::moneyMultiplier)
-        .Field("_lastOnlineTime", &T::_lastOnlineTime)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Method("GetPotion", &T::GetPotion)
-        .Method("PublishRemaining", &T::PublishRemaining)
-        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+    Online::PotionTimerFields(type, "moneyMultiplier", &Jumps::JumpMoneyPotion::moneyMultiplier);
 }
 
 ENGINE_TYPE(Jumps::JumpValuePotion, "Jumps.JumpValuePotion") {
-    using T = Jumps::JumpValuePotion;
-    type.Base<engine::Component>()
-        .Field("potionRemainTime", &T::potionRemainTime)
-        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
-        .Field("jumpValue", &T::jumpValue)
-        .Field("_lastOnlineTime", &T::_lastOnlineTime)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Method("GetPotion", &T::GetPotion)
-        .Method("PublishRemaining", &T::PublishRemaining)
-        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+    Online::PotionTimerFields(type, "jumpValue", &Jumps::JumpValuePotion::jumpValue);
 }
 
 ENGINE_TYPE(Jumps::JumpMorePotionSlot, "Jumps.JumpMorePotionSlot") {
     using T = Jumps::JumpMorePotionSlot;
-    type.Base<engine::Component>()
-        .Field("button", &T::button)
-        .Field("jumpValuePotion", &T::jumpValuePotion)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("onGetPotion", &T::onGetPotion)
-        .Method("AD", &T::AD)
-        .Method("GetJumpValuePotion", &T::GetJumpValuePotion);
+    Online::PotionOfferFields(type, "jumpValuePotion", &T::jumpValuePotion, "GetJumpValuePotion",
+                              &T::GetJumpValuePotion);
 }
 
-ENGINE_TYPE(Jumps::JumpCliamMoneyPotion, "Jumps.JumpCliamMoneyPotion") {
-    using T = Jumps::JumpCliamMoneyPotion;
-    type.Base<engine::Component>()
-        .Field("moneyPotion", &T::moneyPotion)
-        .Field("claimTime", &T::claimTime)
-        .Field("panelAppear", &T::panelAppear)
-        .Field("panel", &T::panel)
-        .Field("button", &T::button)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Method("AD", &T::AD)
-        .Method("GetMonePotion", &T::GetMonePotion);
-}
+ENGINE_TYPE(Jumps::JumpCliamMoneyPotion, "Jumps.JumpCliamMoneyPotion") { Online::ClaimPotionOfferFields(type); }

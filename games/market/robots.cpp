@@ -13,6 +13,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/market/hand.h"
+#include "games/market/market_wiring.h"
 #include "games/market/shelves.h"
 
 namespace Markets {
@@ -80,9 +81,32 @@ void MarketRobot::ForceUpgrade_Save() {
     WriteMarketSave("MarketRobot");
 }
 
+void MarketRobot::BuyNext_Save() {
+    if (state != MarketRobotState::Locked)
+        Upgrade_Save();
+    else
+        Unlock_Save();
+}
+
+void MarketRobot::ForceBuyNext_Save() {
+    if (state != MarketRobotState::Locked)
+        ForceUpgrade_Save();
+    else
+        ForceUnlock_Save();
+}
+
+std::optional<int> MarketRobot::NextCost() const {
+    if (state == MarketRobotState::Locked) {
+        if (robotDataList.empty()) return std::nullopt;
+        return robotDataList[0].needCost;
+    }
+    if (robotLevel >= MaxLevel()) return std::nullopt;
+    return robotDataList[robotLevel + 1].needCost;
+}
+
 bool MarketRobot::IsCanUpgrade() const {
-    if (state == MarketRobotState::Locked) return !robotDataList.empty() && Score() >= robotDataList[0].needCost;
-    return robotLevel < MaxLevel() && Score() >= robotDataList[robotLevel + 1].needCost;
+    const std::optional<int> cost = NextCost();
+    return cost && Score() >= *cost;
 }
 
 float MarketRobot::GetColdTime() const {
@@ -403,22 +427,14 @@ void RobotAimWidget::OnDestroy() {
 
 RobotAimWidget::~RobotAimWidget() { RobotAimWidget::OnDestroy(); }
 
-namespace {
-engine::ui::Button* OwnButton(engine::Component* c, engine::Ref<engine::ui::Button>& b) {
-    if (!b) b.Reset(c->GetEntity()->GetComponent<engine::ui::Button>());
-    return b.Get();
-}
-}  // namespace
-
 void RobotBootButton::InitUI() {
     RobotAimWidget::InitUI();
-    if (engine::ui::Button* b = OwnButton(this, button); b && listener_ < 0)
-        listener_ = b->onClick.AddListener([this] { Click(); });
+    Wiring::ListenClick(this, button, listener_, [this] { Click(); });
 }
 
 void RobotBootButton::OnDestroy() {
     RobotAimWidget::OnDestroy();
-    if (auto* b = button.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
+    Wiring::StopClick(button, listener_);
 }
 
 void RobotBootButton::Found(MarketRobot* r) {
@@ -435,40 +451,23 @@ void RobotBootButton::Click() {
 
 void RobotButton::InitUI() {
     RobotAimWidget::InitUI();
-    if (engine::ui::Button* b = OwnButton(this, button); b && listener_ < 0)
-        listener_ = b->onClick.AddListener([this] { Click(); });
-    if (!buttonText) buttonText.Reset(GetEntity()->GetComponentInChildren<engine::ui::Text>(true));
+    Wiring::ListenClick(this, button, listener_, [this] { Click(); });
+    Wiring::ChildText(this, buttonText);
 }
 
 void RobotButton::OnDestroy() {
     RobotAimWidget::OnDestroy();
-    if (auto* b = button.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
+    Wiring::StopClick(button, listener_);
 }
 
 void RobotButton::ShowRobotButton(MarketRobot* r) {
     if (!r) return;
     currentRobot.Reset(r);
     GetEntity()->SetActive(true);
-    std::string label;
-    int price = 0;
-    bool priced = true;
-    if (r->State() != MarketRobotState::Locked) {
-        if (r->RobotLevel() >= r->MaxLevel()) {
-            label = "已满级";
-            priced = false;
-        } else {
-            label = "升级";
-            price = r->robotDataList[r->RobotLevel() + 1].needCost;
-        }
-    } else {
-        label = "解锁";
-        if (r->robotDataList.empty())
-            priced = false;
-        else
-            price = r->robotDataList[0].needCost;
-    }
+    const std::optional<int> price = r->NextCost();
+    const char* label = r->State() == MarketRobotState::Locked ? "解锁" : price ? "升级" : "已满级";
     if (auto* t = buttonText.Get()) t->SetText(label);
-    if (auto* b = button.Get()) b->SetInteractable(priced && Score() >= price);
+    if (auto* b = button.Get()) b->SetInteractable(price && Score() >= *price);
 }
 
 void RobotButton::Cancel() { GetEntity()->SetActive(false); }
@@ -476,10 +475,7 @@ void RobotButton::Cancel() { GetEntity()->SetActive(false); }
 void RobotButton::Click() {
     MarketRobot* r = currentRobot.Get();
     if (!r) return;
-    if (r->State() != MarketRobotState::Locked)
-        r->Upgrade_Save();
-    else
-        r->Unlock_Save();
+    r->BuyNext_Save();
     ShowRobotButton(r);
 }
 

@@ -16,6 +16,7 @@
 // - A robot taking goods that still falls from a discard stops the fall and
 //   removes any body of the goods first.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ class MarketRobot : public engine::Component,
     void Upgrade_Save();
     void ForceUnlock_Save();
     void ForceUpgrade_Save();
+    // Unlocks a locked robot, else takes it one level up (paid, as above).
+    void BuyNext_Save();
+    // The same, free.
+    void ForceBuyNext_Save();
+    // The price of the next unlock or level; none at the top level (or without rows).
+    std::optional<int> NextCost() const;
     bool IsCanUpgrade() const;
     float GetColdTime() const;
     void SetState(MarketRobotState newState);

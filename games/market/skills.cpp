@@ -51,6 +51,17 @@ void MarketSkillBase::ColdStart() {
     OnColdStart();
 }
 
+MarketObj* MarketSkillBase::StartOnHandTop() {
+    HandSlot* hand = HandSlot::Instance();
+    MarketObj* top = hand ? hand->Peek() : nullptr;
+    if (!top) {
+        FaildToUseSkill(kEmptyHandText);
+        return nullptr;
+    }
+    ColdStart();
+    return top;
+}
+
 engine::Routine MarketSkillBase::Cooling() {
     isCooling_ = true;
     float remaining = coldRemaining_;
@@ -109,13 +120,8 @@ void MaterialSwap::Restore(engine::Entity* root) {
 // ---- SearchSame -----------------------------------------------------------------------------
 
 void SearchSame::UseSkill() {
-    HandSlot* hand = HandSlot::Instance();
-    MarketObj* top = hand ? hand->Peek() : nullptr;
-    if (!top) {
-        FaildToUseSkill(kEmptyHandText);
-        return;
-    }
-    ColdStart();
+    MarketObj* top = StartOnHandTop();
+    if (!top) return;
     MarketObjManager* registry = MarketObjManager::Instance();
     std::vector<MarketObj*> same = registry ? registry->BySubCategory(top->SubCategory()) : std::vector<MarketObj*>{};
     if (same.empty()) return;
@@ -166,13 +172,8 @@ void SearchSame::OnDestroy() { swap_.Restore(nullptr); }
 // ---- SearchContainer ------------------------------------------------------------------------
 
 void SearchContainer::UseSkill() {
-    HandSlot* hand = HandSlot::Instance();
-    MarketObj* top = hand ? hand->Peek() : nullptr;
-    if (!top) {
-        FaildToUseSkill(kEmptyHandText);
-        return;
-    }
-    ColdStart();
+    MarketObj* top = StartOnHandTop();
+    if (!top) return;
     ContainerManager* containers = ContainerManager::Instance();
     MarketContainer* shelf = containers ? containers->BySubCategory(top->SubCategory()) : nullptr;
     if (!shelf) return;
@@ -261,15 +262,23 @@ void LargeCart::LevelChanged(int l) {
 
 // ---- SkillManager ---------------------------------------------------------------------------
 
+namespace {
+// Whether `e` and its ancestors below `root` are all active themselves (the
+// root's own switch and the ones above it do not count).
+bool ActiveUpTo(engine::Entity* e, const engine::Entity* root) {
+    for (; e && e != root; e = e->Parent())
+        if (!e->ActiveSelf()) return false;
+    return true;
+}
+}  // namespace
+
 void SkillManager::OnCreate() {
     // No singleton step: Instance() finds the scene's manager by its search.
     marketSkillList_.clear();
     marketSkillDict_.clear();
     engine::Entity* self = GetEntity();
     for (MarketSkillBase* s : self->GetComponentsInChildren<MarketSkillBase>(true)) {
-        bool active = true;
-        for (engine::Entity* e = s->GetEntity(); e && e != self; e = e->Parent()) active = active && e->ActiveSelf();
-        if (!active) continue;
+        if (!ActiveUpTo(s->GetEntity(), self)) continue;
         marketSkillList_.emplace_back(s);
         if (!s->marketSkillSO) {
             engine::LogWarningF("SkillManager: the skill on '{}' has no definition", s->GetEntity()->Name());
@@ -404,9 +413,7 @@ void SkillColdDisplay::OnSkillColdTick(float remaining) {
 void SkillFaildMessageController::OnCreate() {
     engine::Entity* self = GetEntity();
     for (SkillButton* b : self->GetComponentsInChildren<SkillButton>(true)) {
-        bool active = true;
-        for (engine::Entity* e = b->GetEntity(); e && e != self; e = e->Parent()) active = active && e->ActiveSelf();
-        if (!active) continue;
+        if (!ActiveUpTo(b->GetEntity(), self)) continue;
         skillButtons_.emplace_back(b);
         if (MarketSkillBase* s = b->skill.Get()) {
             s->OnFaildToUseSkill.Add(this, &SkillFaildMessageController::ShowFaildMessage);
@@ -438,25 +445,22 @@ ENGINE_TYPE(Markets::MarketSkillSO, "Markets.MarketSkillSO") {
         .Field("unlockPrice", &S::unlockPrice);
 }
 
-ENGINE_TYPE(Markets::SearchSame, "Markets.SearchSame") {
-    using S = Markets::SearchSame;
-    type.Base<engine::Component>()
+namespace {
+// The two search skills: the skill's definition and level, then the highlight.
+template <class S>
+void SearchSkillFields(engine::TypeBuilder<S>& type) {
+    type.template Base<engine::Component>()
         .Field("marketSkillSO", &S::marketSkillSO)
         .Field("level", &S::level)
         .Field("promptMaterial", &S::promptMaterial)
         .Field("promptSeconds", &S::promptSeconds)
         .Method("UseSkill", &S::UseSkill);
 }
+}  // namespace
 
-ENGINE_TYPE(Markets::SearchContainer, "Markets.SearchContainer") {
-    using S = Markets::SearchContainer;
-    type.Base<engine::Component>()
-        .Field("marketSkillSO", &S::marketSkillSO)
-        .Field("level", &S::level)
-        .Field("promptMaterial", &S::promptMaterial)
-        .Field("promptSeconds", &S::promptSeconds)
-        .Method("UseSkill", &S::UseSkill);
-}
+ENGINE_TYPE(Markets::SearchSame, "Markets.SearchSame") { SearchSkillFields(type); }
+
+ENGINE_TYPE(Markets::SearchContainer, "Markets.SearchContainer") { SearchSkillFields(type); }
 
 ENGINE_TYPE(Markets::LargeCart, "Markets.LargeCart") {
     using S = Markets::LargeCart;

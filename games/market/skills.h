@@ -80,6 +80,9 @@ class MarketSkillBase : public engine::Component {
 
   protected:
     MarketSkillBase() = default;
+    // The goods on top of the hand, once the cold time has started; none with
+    // an empty hand (the player is told, and nothing cools).
+    MarketObj* StartOnHandTop();
 
   private:
     engine::Routine Cooling();

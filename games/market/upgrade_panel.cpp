@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/market/market_wiring.h"
 
 namespace Markets {
 
@@ -29,17 +30,13 @@ void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
     if (engine::ui::Text* x = t.Get()) x->SetText(s);
 }
 
-engine::ui::Button* OwnButton(engine::Component* c, engine::Ref<engine::ui::Button>& b) {
-    if (!b) b.Reset(c->GetEntity()->GetComponent<engine::ui::Button>());
-    return b.Get();
-}
-
-engine::ui::Text* ChildText(engine::Component* c, engine::Ref<engine::ui::Text>& t) {
-    if (!t) t.Reset(c->GetEntity()->GetComponentInChildren<engine::ui::Text>(true));
-    return t.Get();
-}
-
 }  // namespace
+
+using Wiring::ChildText;
+using Wiring::ListenClick;
+using Wiring::StopClick;
+using Wiring::Unwire;
+using Wiring::Wire;
 
 // ---- Lines ----------------------------------------------------------------------------------
 
@@ -71,8 +68,7 @@ std::string LargeCartLine(int level) {
 // ---- Selection ------------------------------------------------------------------------------
 
 void UpgradeSelectButton::InitUI() {
-    if (engine::ui::Button* b = OwnButton(this, button); b && listener_ < 0)
-        listener_ = b->onClick.AddListener([this] { OnClickSelectButton(); });
+    ListenClick(this, button, listener_, [this] { OnClickSelectButton(); });
     initialised_ = true;
     if (updateOnEnable) DelayedSelect();
 }
@@ -81,9 +77,7 @@ void UpgradeSelectButton::OnEnable() {
     if (initialised_ && updateOnEnable) DelayedSelect();
 }
 
-void UpgradeSelectButton::OnDestroy() {
-    if (auto* b = button.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
-}
+void UpgradeSelectButton::OnDestroy() { StopClick(button, listener_); }
 
 void UpgradeSelectButton::DelayedSelect() {
     SkillManager* manager = SkillManager::Instance();
@@ -108,16 +102,11 @@ void SelectButtonWithColdText::OnClickSelectButton() {
 
 void LargeCartColdText::InitUI() {
     if (!upgradeSelectButton) upgradeSelectButton.Reset(GetEntity()->GetComponent<UpgradeSelectButton>());
-    if (MarketSkillBase* s = marketSkill.Get(); s && !wired_) {
-        s->OnLevelChanged.Add(this, &LargeCartColdText::UpdateColdTimeText);
-        wired_ = true;
-    }
+    Wire(marketSkill.Get(), &MarketSkillBase::OnLevelChanged, this, &LargeCartColdText::UpdateColdTimeText, wired_);
 }
 
 void LargeCartColdText::OnDestroy() {
-    if (MarketSkillBase* s = marketSkill.Get(); s && wired_)
-        s->OnLevelChanged.Remove(this, &LargeCartColdText::UpdateColdTimeText);
-    wired_ = false;
+    Unwire(marketSkill.Get(), &MarketSkillBase::OnLevelChanged, this, &LargeCartColdText::UpdateColdTimeText, wired_);
 }
 
 LargeCartColdText::~LargeCartColdText() { LargeCartColdText::OnDestroy(); }
@@ -130,13 +119,10 @@ void LargeCartColdText::UpdateColdTimeText(int level) {
 }
 
 void UpgradeRobotButton::InitUI() {
-    if (engine::ui::Button* b = OwnButton(this, button); b && listener_ < 0)
-        listener_ = b->onClick.AddListener([this] { Click(); });
+    ListenClick(this, button, listener_, [this] { Click(); });
 }
 
-void UpgradeRobotButton::OnDestroy() {
-    if (auto* b = button.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
-}
+void UpgradeRobotButton::OnDestroy() { StopClick(button, listener_); }
 
 void UpgradeRobotButton::Click() {
     if (RobotDisplay* d = robotDisplay.Get()) d->UpdateUI(marketRobot.Get());
@@ -145,15 +131,11 @@ void UpgradeRobotButton::Click() {
 // ---- Displays -------------------------------------------------------------------------------
 
 void SkillDisplay::InitUI() {
-    if (UpgradeButton* u = upgradeButton.Get(); u && !wired_) {
-        u->OnUpgradeButtonClick.Add(this, &SkillDisplay::UpdateUI);
-        wired_ = true;
-    }
+    Wire(upgradeButton.Get(), &UpgradeButton::OnUpgradeButtonClick, this, &SkillDisplay::UpdateUI, wired_);
 }
 
 void SkillDisplay::OnDestroy() {
-    if (UpgradeButton* u = upgradeButton.Get(); u && wired_) u->OnUpgradeButtonClick.Remove(this, &SkillDisplay::UpdateUI);
-    wired_ = false;
+    Unwire(upgradeButton.Get(), &UpgradeButton::OnUpgradeButtonClick, this, &SkillDisplay::UpdateUI, wired_);
 }
 
 SkillDisplay::~SkillDisplay() { SkillDisplay::OnDestroy(); }
@@ -175,15 +157,11 @@ void SkillDisplay::UpdateUI(MarketSkillBase* skill, const std::string& coldText)
 void SkillDisplay::UpdateColdTimeText(const std::string& text) { SetText(coldTimeText, text); }
 
 void RobotDisplay::InitUI() {
-    if (RobotPanelButton* b = robotButton.Get(); b && !wired_) {
-        b->OnUpgradeButtonClick.Add(this, &RobotDisplay::UpdateUI);
-        wired_ = true;
-    }
+    Wire(robotButton.Get(), &RobotPanelButton::OnUpgradeButtonClick, this, &RobotDisplay::UpdateUI, wired_);
 }
 
 void RobotDisplay::OnDestroy() {
-    if (RobotPanelButton* b = robotButton.Get(); b && wired_) b->OnUpgradeButtonClick.Remove(this, &RobotDisplay::UpdateUI);
-    wired_ = false;
+    Unwire(robotButton.Get(), &RobotPanelButton::OnUpgradeButtonClick, this, &RobotDisplay::UpdateUI, wired_);
 }
 
 RobotDisplay::~RobotDisplay() { RobotDisplay::OnDestroy(); }
@@ -204,8 +182,7 @@ void RobotDisplay::UpdateUI(MarketRobot* robot) {
 
 void UpgradeButton::InitUI() {
     ChildText(this, buttonText);
-    if (engine::ui::Button* b = OwnButton(this, upgradeButton); b && listener_ < 0)
-        listener_ = b->onClick.AddListener([this] { OnButtonClick(); });
+    ListenClick(this, upgradeButton, listener_, [this] { OnButtonClick(); });
     if (!busListening_) {
         EventSystems::EventBus::AddEventListener(GlobalString::OnUpgradeSelectButtonClick, this,
                                                  &UpgradeButton::UpdateColdTimeText);
@@ -214,8 +191,7 @@ void UpgradeButton::InitUI() {
 }
 
 void UpgradeButton::OnDestroy() {
-    if (auto* b = upgradeButton.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
-    listener_ = -1;
+    StopClick(upgradeButton, listener_);
     if (busListening_)
         EventSystems::EventBus::RemoveEventListener(GlobalString::OnUpgradeSelectButtonClick, this,
                                                     &UpgradeButton::UpdateColdTimeText);
@@ -271,42 +247,23 @@ void UpgradeButton::ForceOpen(engine::ui::Button*) {
 
 void RobotPanelButton::InitUI() {
     ChildText(this, buttonText);
-    if (engine::ui::Button* b = OwnButton(this, upgradeButton); b && listener_ < 0)
-        listener_ = b->onClick.AddListener([this] { OnButtonClick(); });
+    ListenClick(this, upgradeButton, listener_, [this] { OnButtonClick(); });
 }
 
-void RobotPanelButton::OnDestroy() {
-    if (auto* b = upgradeButton.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
-}
+void RobotPanelButton::OnDestroy() { StopClick(upgradeButton, listener_); }
 
 void RobotPanelButton::UpdateButton(MarketRobot* robot) {
     currentRobot.Reset(robot);
     if (!robot) return;
-    const auto& rows = robot->robotDataList;
-    std::string label;
-    bool priced = true;
-    int price = 0;
-    if (robot->State() != MarketRobotState::Locked) {
-        int next = robot->RobotLevel() + 1;
-        if (next >= static_cast<int>(rows.size())) {
-            currentPrice = kLevelMaxPrice;
-            label = "已满级";
-            priced = false;
-        } else {
-            price = rows[next].needCost;
-            label = fmt::format("升级  {}积分", price);
-        }
-    } else if (rows.empty()) {
-        currentPrice = kLevelMaxPrice;
-        label = "已满级";
-        priced = false;
-    } else {
-        price = rows[0].needCost;
-        label = fmt::format("解锁  {}积分", price);
-    }
-    if (priced) currentPrice = price;
-    SetText(buttonText, label);
-    if (engine::ui::Button* b = upgradeButton.Get()) b->SetInteractable(priced && Score() >= price);
+    const std::optional<int> price = robot->NextCost();
+    currentPrice = price ? *price : kLevelMaxPrice;
+    if (!price)
+        SetText(buttonText, "已满级");
+    else if (robot->State() == MarketRobotState::Locked)
+        SetText(buttonText, fmt::format("解锁  {}积分", *price));
+    else
+        SetText(buttonText, fmt::format("升级  {}积分", *price));
+    if (engine::ui::Button* b = upgradeButton.Get()) b->SetInteractable(price && Score() >= *price);
 }
 
 bool RobotPanelButton::isLevelMax() const {
@@ -317,20 +274,14 @@ bool RobotPanelButton::isLevelMax() const {
 void RobotPanelButton::OnButtonClick() {
     MarketRobot* r = currentRobot.Get();
     if (!r) return;
-    if (r->State() != MarketRobotState::Locked)
-        r->Upgrade_Save();
-    else
-        r->Unlock_Save();
+    r->BuyNext_Save();
     OnUpgradeButtonClick(r);
 }
 
 void RobotPanelButton::ForceOpen() {
     MarketRobot* r = currentRobot.Get();
     if (!r) return;
-    if (r->State() != MarketRobotState::Locked)
-        r->ForceUpgrade_Save();
-    else
-        r->ForceUnlock_Save();
+    r->ForceBuyNext_Save();
     OnUpgradeButtonClick(r);
 }
 
@@ -341,15 +292,13 @@ void LockText::InitUI() {
     if (!marketSkill)
         if (auto* sel = GetEntity()->GetComponentInParent<UpgradeSelectButton>(true)) marketSkill.Reset(sel->marketSkill.Get());
     if (MarketSkillBase* s = marketSkill.Get(); s && !wired_) {
-        s->OnLevelChanged.Add(this, &LockText::UpdateLockText);
-        wired_ = true;
+        Wire(s, &MarketSkillBase::OnLevelChanged, this, &LockText::UpdateLockText, wired_);
         UpdateLockText(s->Level());
     }
 }
 
 void LockText::OnDestroy() {
-    if (MarketSkillBase* s = marketSkill.Get(); s && wired_) s->OnLevelChanged.Remove(this, &LockText::UpdateLockText);
-    wired_ = false;
+    Unwire(marketSkill.Get(), &MarketSkillBase::OnLevelChanged, this, &LockText::UpdateLockText, wired_);
 }
 
 LockText::~LockText() { LockText::OnDestroy(); }
@@ -455,12 +404,10 @@ bool UpgradeRedPoint::NeedShowRedPoint() const {
 // ---- Ad buttons -----------------------------------------------------------------------------
 
 void ADScoreButton::OnCreate() {
-    if (engine::ui::Button* b = OwnButton(this, button)) listener_ = b->onClick.AddListener([this] { Click(); });
+    ListenClick(this, button, listener_, [this] { Click(); });
 }
 
-void ADScoreButton::OnDestroy() {
-    if (auto* b = button.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
-}
+void ADScoreButton::OnDestroy() { StopClick(button, listener_); }
 
 void ADScoreButton::Click() {
     AdManager* ads = AdManager::Instance();
@@ -478,12 +425,10 @@ void ADScoreButton::Reward() {
 }
 
 void ForceClaimButton::OnCreate() {
-    if (engine::ui::Button* b = OwnButton(this, button)) listener_ = b->onClick.AddListener([this] { Click(); });
+    ListenClick(this, button, listener_, [this] { Click(); });
 }
 
-void ForceClaimButton::OnDestroy() {
-    if (auto* b = button.Get(); b && listener_ >= 0) b->onClick.RemoveListener(listener_);
-}
+void ForceClaimButton::OnDestroy() { StopClick(button, listener_); }
 
 void ForceClaimButton::OnUpdate() {
     engine::ui::Button* b = button.Get();
@@ -556,15 +501,11 @@ void StartMask::InitUI() {
     }
     if (!startCamera)
         if (engine::World* w = GetWorld()) startCamera.Reset(w->FindObjectOfType<StartCamera>(true));
-    if (StartCamera* c = startCamera.Get(); c && !wired_) {
-        c->OnComplete.Add(this, &StartMask::OnRotationComplete);
-        wired_ = true;
-    }
+    Wire(startCamera.Get(), &StartCamera::OnComplete, this, &StartMask::OnRotationComplete, wired_);
 }
 
 void StartMask::OnDestroy() {
-    if (StartCamera* c = startCamera.Get(); c && wired_) c->OnComplete.Remove(this, &StartMask::OnRotationComplete);
-    wired_ = false;
+    Unwire(startCamera.Get(), &StartCamera::OnComplete, this, &StartMask::OnRotationComplete, wired_);
 }
 
 // The mask waits hidden (never created) for the camera: its listener goes with it.
@@ -602,16 +543,9 @@ void StartText::OnCreate() {
     if (startOnAwake) StartRoutine(GreetLater());
 }
 
-void StartText::InitUI() {
-    if (StartMask* m = startMask.Get(); m && !wired_) {
-        m->OnMaskComplete.Add(this, &StartText::Greet);
-        wired_ = true;
-    }
-}
+void StartText::InitUI() { Wire(startMask.Get(), &StartMask::OnMaskComplete, this, &StartText::Greet, wired_); }
 
-void StartText::OnDestroy() {
-    if (StartMask* m = startMask.Get(); m && wired_) m->OnMaskComplete.Remove(this, &StartText::Greet);
-}
+void StartText::OnDestroy() { Unwire(startMask.Get(), &StartMask::OnMaskComplete, this, &StartText::Greet, wired_); }
 
 void StartText::Greet() {
     if (UI::TextPrompt* p = textPrompt.Get()) p->Show(kGreetingText, 2.0f);

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "shell/online/online_fields.h"
 
 namespace Slides {
 
@@ -41,65 +42,44 @@ void DetachBuff(engine::Ref<Attr>& buffed, Buff* buff) {
 
 // ---- MoneyPotion, SpeedPotion -------------------------------------------------------------
 
-void MoneyPotion::OnCreate() {
+template <class D, class Attr, class Buff, std::int64_t SlideSaveData::*Saved>
+void AttributeBuffPotion<D, Attr, Buff, Saved>::OnCreate() {
     MarkNow();
     PublishRemaining();
     created_ = true;
     RefreshPotionBuff();
 }
 
-void MoneyPotion::OnDestroy() {
+template <class D, class Attr, class Buff, std::int64_t SlideSaveData::*Saved>
+void AttributeBuffPotion<D, Attr, Buff, Saved>::OnDestroy() {
     DetachBuff(buffed_, &potionBuff);
 }
 
-void MoneyPotion::RefreshPotionBuff() {
-    potionBuff.addition = potionRemainTime > 0 ? kAddition : 0.0f;
+template <class D, class Attr, class Buff, std::int64_t SlideSaveData::*Saved>
+void AttributeBuffPotion<D, Attr, Buff, Saved>::RefreshPotionBuff() {
+    potionBuff.addition = potionRemainTime > 0 ? D::kAddition : 0.0f;
     // An attribute set after the creation step gets the buff now.
-    if (created_ && moneyMultiplier.Get() != tried_.Get()) {
-        tried_ = moneyMultiplier.Get();
+    Attr* boosted = static_cast<const D*>(this)->Boosted();
+    if (created_ && boosted != tried_.Get()) {
+        tried_ = boosted;
         DetachBuff(buffed_, &potionBuff);
-        AttachBuff(moneyMultiplier.Get(), &potionBuff, buffed_);
+        AttachBuff(boosted, &potionBuff, buffed_);
     }
 }
 
-SlideSaveData MoneyPotion::Save(SlideSaveData data) {
-    data.moneyPotionRemain = potionRemainTime;
+template <class D, class Attr, class Buff, std::int64_t SlideSaveData::*Saved>
+SlideSaveData AttributeBuffPotion<D, Attr, Buff, Saved>::Save(SlideSaveData data) {
+    data.*Saved = potionRemainTime;
     return data;
 }
 
-void MoneyPotion::Load(const SlideSaveData& data) {
-    LoadRemaining(data.moneyPotionRemain, data.onlineTime);
+template <class D, class Attr, class Buff, std::int64_t SlideSaveData::*Saved>
+void AttributeBuffPotion<D, Attr, Buff, Saved>::Load(const SlideSaveData& data) {
+    LoadRemaining(data.*Saved, data.onlineTime);
 }
 
-void SpeedPotion::OnCreate() {
-    MarkNow();
-    PublishRemaining();
-    created_ = true;
-    RefreshPotionBuff();
-}
-
-void SpeedPotion::OnDestroy() {
-    DetachBuff(buffed_, &potionBuff);
-}
-
-void SpeedPotion::RefreshPotionBuff() {
-    potionBuff.addition = potionRemainTime > 0 ? kAddition : 0.0f;
-    // An attribute set after the creation step gets the buff now.
-    if (created_ && addSpeed.Get() != tried_.Get()) {
-        tried_ = addSpeed.Get();
-        DetachBuff(buffed_, &potionBuff);
-        AttachBuff(addSpeed.Get(), &potionBuff, buffed_);
-    }
-}
-
-SlideSaveData SpeedPotion::Save(SlideSaveData data) {
-    data.speedPotionRemain = potionRemainTime;
-    return data;
-}
-
-void SpeedPotion::Load(const SlideSaveData& data) {
-    LoadRemaining(data.speedPotionRemain, data.onlineTime);
-}
+template class AttributeBuffPotion<MoneyPotion, MoneyMultiplier, MoneyPotionBuff, &SlideSaveData::moneyPotionRemain>;
+template class AttributeBuffPotion<SpeedPotion, AddSpeed, SpeedPotionBuff, &SlideSaveData::speedPotionRemain>;
 
 // ---- MorePotionSlot ----------------------------------------------------------------------
 
@@ -153,56 +133,16 @@ void PotionUI::UpdateUIText(std::int64_t remainingSeconds) {
 }  // namespace Slides
 
 ENGINE_TYPE(Slides::MoneyPotion, "Slides.MoneyPotion") {
-    using T = Slides::MoneyPotion;
-    type.Base<engine::Component>()
-        .Field("potionRemainTime", &T::potionRemainTime)
-        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
-        .Field("moneyMultiplier", &T::moneyMultiplier)
-        .Field("_lastOnlineTime", &T::_lastOnlineTime)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Method("GetPotion", &T::GetPotion)
-        .Method("PublishRemaining", &T::PublishRemaining)
-        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+    Online::PotionTimerFields(type, "moneyMultiplier", &Slides::MoneyPotion::moneyMultiplier);
 }
 
 ENGINE_TYPE(Slides::SpeedPotion, "Slides.SpeedPotion") {
-    using T = Slides::SpeedPotion;
-    type.Base<engine::Component>()
-        .Field("potionRemainTime", &T::potionRemainTime)
-        .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
-        .Field("addSpeed", &T::addSpeed)
-        .Field("_lastOnlineTime", &T::_lastOnlineTime)
-        .Field("onlineTimeManager", &T::onlineTimeManager)
-        .Method("GetPotion", &T::GetPotion)
-        .Method("PublishRemaining", &T::PublishRemaining)
-        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+    Online::PotionTimerFields(type, "addSpeed", &Slides::SpeedPotion::addSpeed);
 }
 
-ENGINE_TYPE(Slides::MorePotionSlot, "Slides.MorePotionSlot") {
-    using T = Slides::MorePotionSlot;
-    type.Base<engine::Component>()
-        .Field("button", &T::button)
-        .Field("speedPotion", &T::speedPotion)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Field("onGetPotion", &T::onGetPotion)
-        .Method("AD", &T::AD)
-        .Method("GetSpeedPotion", &T::GetSpeedPotion);
-}
+ENGINE_TYPE(Slides::MorePotionSlot, "Slides.MorePotionSlot") { Online::AttributePotionOfferFields(type); }
 
-ENGINE_TYPE(Slides::CliamMoneyPotion, "Slides.CliamMoneyPotion") {
-    using T = Slides::CliamMoneyPotion;
-    type.Base<engine::Component>()
-        .Field("moneyPotion", &T::moneyPotion)
-        .Field("claimTime", &T::claimTime)
-        .Field("panelAppear", &T::panelAppear)
-        .Field("panel", &T::panel)
-        .Field("button", &T::button)
-        .Field("potionIcon", &T::potionIcon)
-        .Field("displayAnimation", &T::displayAnimation)
-        .Method("AD", &T::AD)
-        .Method("GetMonePotion", &T::GetMonePotion);
-}
+ENGINE_TYPE(Slides::CliamMoneyPotion, "Slides.CliamMoneyPotion") { Online::ClaimPotionOfferFields(type); }
 
 ENGINE_TYPE(Slides::PotionOnOther, "Slides.PotionOnOther") {
     using T = Slides::PotionOnOther;

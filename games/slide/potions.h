@@ -62,44 +62,52 @@ class PotionBase : public Online::PotionTimer<OnlineTimeManager, &SaveIfSceneHas
     bool created_ = false;
 };
 
-class MoneyPotion : public PotionBase,
-                    public LoadSaveSystem::ISaveable<SlideSaveData>,
-                    public LoadSaveSystem::ILoadable<SlideSaveData> {
+// A potion whose buff (strength `addition` while time remains, 0 after) joins
+// the attribute Derived::Boosted() names; its time is saved in the record's `Saved`.
+template <class Derived, class Attr, class Buff, std::int64_t SlideSaveData::*Saved>
+class AttributeBuffPotion : public PotionBase,
+                            public LoadSaveSystem::ISaveable<SlideSaveData>,
+                            public LoadSaveSystem::ILoadable<SlideSaveData> {
+  public:
+    Buff potionBuff;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void RefreshPotionBuff() override;
+    SlideSaveData Save(SlideSaveData data) override;
+    void Load(const SlideSaveData& data) override;
+
+  protected:
+    AttributeBuffPotion() = default;
+
+  private:
+    engine::Ref<Attr> buffed_;
+    engine::Ref<Attr> tried_;  // the attribute last given the buff
+};
+
+class MoneyPotion;
+class SpeedPotion;
+extern template class AttributeBuffPotion<MoneyPotion, MoneyMultiplier, MoneyPotionBuff,
+                                          &SlideSaveData::moneyPotionRemain>;
+extern template class AttributeBuffPotion<SpeedPotion, AddSpeed, SpeedPotionBuff, &SlideSaveData::speedPotionRemain>;
+
+class MoneyPotion
+    : public AttributeBuffPotion<MoneyPotion, MoneyMultiplier, MoneyPotionBuff, &SlideSaveData::moneyPotionRemain> {
   public:
     static constexpr float kAddition = 0.5f;
 
     engine::Ref<MoneyMultiplier> moneyMultiplier;
-    MoneyPotionBuff potionBuff;
 
-    void OnCreate() override;
-    void OnDestroy() override;
-    void RefreshPotionBuff() override;
-    SlideSaveData Save(SlideSaveData data) override;
-    void Load(const SlideSaveData& data) override;
-
-  private:
-    engine::Ref<MoneyMultiplier> buffed_;
-    engine::Ref<MoneyMultiplier> tried_;  // the attribute last given the buff
+    MoneyMultiplier* Boosted() const { return moneyMultiplier.Get(); }
 };
 
-class SpeedPotion : public PotionBase,
-                    public LoadSaveSystem::ISaveable<SlideSaveData>,
-                    public LoadSaveSystem::ILoadable<SlideSaveData> {
+class SpeedPotion : public AttributeBuffPotion<SpeedPotion, AddSpeed, SpeedPotionBuff, &SlideSaveData::speedPotionRemain> {
   public:
     static constexpr float kAddition = 0.2f;
 
     engine::Ref<AddSpeed> addSpeed;
-    SpeedPotionBuff potionBuff;
 
-    void OnCreate() override;
-    void OnDestroy() override;
-    void RefreshPotionBuff() override;
-    SlideSaveData Save(SlideSaveData data) override;
-    void Load(const SlideSaveData& data) override;
-
-  private:
-    engine::Ref<AddSpeed> buffed_;
-    engine::Ref<AddSpeed> tried_;  // the attribute last given the buff
+    AddSpeed* Boosted() const { return addSpeed.Get(); }
 };
 
 // The ad offer for more speed-potion time (shown inside a claimed potion slot).

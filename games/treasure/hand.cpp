@@ -10,6 +10,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/treasure/catalogue.h"
+#include "games/treasure/treasure_math.h"
 #include "shell/generals/shake.h"
 
 namespace Treasures {
@@ -86,15 +87,6 @@ void HandItemSlot::UnequipAndDestroyTreasure() {
 
 // ---- CarryTreasureAction -----------------------------------------------------------
 
-namespace {
-glm::quat LookRotation(const glm::vec3& dir) {
-    glm::vec3 f = glm::normalize(dir);
-    glm::vec3 r = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
-    glm::vec3 u = glm::cross(f, r);
-    return glm::quat_cast(glm::mat3(r, u, f));
-}
-}  // namespace
-
 void CarryTreasureAction::OnEnable() {
     if (Characters::CStateMachine* m = stateMachine.Get())
         if (m->CurrentAction() == Characters::ActionName::CarryTreasure) OnEnter();
@@ -128,11 +120,7 @@ void CarryTreasureAction::OnLogic() {
     }
     if (Characters::GroundRayCast* g = ground.Get()) v = g->GetGroundVelocity(v);
     if (Characters::InputVelocity* iv = inputVelocity.Get()) iv->SetVelocity(v);
-    engine::Entity* body = playerTransform.Get();
-    if (!body || v.x * v.x + v.z * v.z <= 1e-4f) return;
-    const float f = std::min(1.0f, trunSharpness * engine::Time().deltaTime);
-    body->GetTransform().SetRotation(
-        glm::slerp(body->GetTransform().Rotation(), LookRotation(glm::vec3(v.x, 0.0f, v.z)), f));
+    TurnToward(playerTransform.Get(), v, trunSharpness);
 }
 
 void CarryTreasureAction::OnExit() {

@@ -22,6 +22,7 @@
 #include "games/treasure/hand.h"
 #include "games/treasure/inventory.h"
 #include "games/treasure/tools.h"
+#include "games/treasure/treasure_math.h"
 #include "games/treasure/treasure_random.h"
 #include "games/treasure/treasure_string.h"
 #include "shell/effects/play_particle.h"
@@ -31,33 +32,9 @@ namespace Treasures {
 
 namespace {
 
-// The shortest turn that takes the direction `from` onto `to` (both unit length).
-glm::quat FromTo(const glm::vec3& from, const glm::vec3& to) {
-    const float d = glm::dot(from, to);
-    if (d > 0.99999f) return glm::quat(1, 0, 0, 0);
-    if (d < -0.99999f) {
-        glm::vec3 axis = glm::cross(glm::vec3(1, 0, 0), from);
-        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(glm::vec3(0, 0, 1), from);
-        return glm::angleAxis(3.14159265f, glm::normalize(axis));
-    }
-    const glm::vec3 c = glm::cross(from, to);
-    return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
-}
-
 constexpr const char* kInventoryFull = "背包满了！去清洗宝物吧！";
 
-float ToolValue(ToolType type, AttributeName name) {
-    TreasureToolManager* m = TreasureToolManager::Instance();
-    TreasureTool* t = m ? m->GetTool(type) : nullptr;
-    return t ? t->GetAttributeValue(name) : 0.0f;
-}
-
-glm::quat LookRotation(const glm::vec3& dir) {
-    glm::vec3 f = glm::normalize(dir);
-    glm::vec3 r = glm::normalize(glm::cross(glm::vec3(0, 1, 0), f));
-    glm::vec3 u = glm::cross(f, r);
-    return glm::quat_cast(glm::mat3(r, u, f));
-}
+float ToolValue(ToolType type, AttributeName name) { return TreasureToolManager::ToolValue(type, name); }
 
 // The rotation whose forward is `forward` and whose up is as near `up` as it can be.
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
@@ -69,18 +46,9 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::quat_cast(glm::mat3(r, u, f));
 }
 
-// Turns `body` toward the horizontal part of `v`, as the walking actions do.
-void TurnToward(engine::Entity* body, const glm::vec3& v, float sharpness) {
-    if (!body || v.x * v.x + v.z * v.z <= 1e-4f) return;
-    const float f = std::min(1.0f, sharpness * engine::Time().deltaTime);
-    body->GetTransform().SetRotation(glm::slerp(body->GetTransform().Rotation(), LookRotation({v.x, 0.0f, v.z}), f));
-}
-
 void SetShown(engine::Entity* e, bool on) {
     if (e) e->SetActive(on);
 }
-
-engine::World* WorldOf(const engine::Component& c) { return c.GetWorld() ? c.GetWorld() : engine::World::Current(); }
 
 int GroundMaskOf(const engine::World* w) {
     const int layer = w ? w->LayerFromName("Ground") : -1;
@@ -91,27 +59,30 @@ int GroundMaskOf(const engine::World* w) {
 
 // ---- SearchTreasureRegion ----------------------------------------------------------
 
-void SearchTreasureRegion::OnTriggerEnter(engine::Collider& other) {
+// The player's input below `other` (none for anything else), no longer among
+// the inputs inside, which also forget the ones that are gone.
+Characters::CharacterInput* SearchTreasureRegion::PlayerInput(engine::Collider& other) {
     engine::Entity* e = other.GetEntity();
-    if (!e || !e->CompareTag("Player")) return;
+    if (!e || !e->CompareTag("Player")) return nullptr;
     auto* input = e->GetComponentInChildren<Characters::CharacterInput>(true);
-    if (!input) return;
+    if (!input) return nullptr;
     inside_.erase(std::remove_if(inside_.begin(), inside_.end(),
                                  [input](const auto& r) { return !r.Get() || r.Get() == input; }),
                   inside_.end());
+    return input;
+}
+
+void SearchTreasureRegion::OnTriggerEnter(engine::Collider& other) {
+    auto* input = PlayerInput(other);
+    if (!input) return;
     inside_.emplace_back(input);
     input->AddAction(Characters::ActionName::SearchTreasure);
     lockObjects.Lock();
 }
 
 void SearchTreasureRegion::OnTriggerExit(engine::Collider& other) {
-    engine::Entity* e = other.GetEntity();
-    if (!e || !e->CompareTag("Player")) return;
-    auto* input = e->GetComponentInChildren<Characters::CharacterInput>(true);
+    auto* input = PlayerInput(other);
     if (!input) return;
-    inside_.erase(std::remove_if(inside_.begin(), inside_.end(),
-                                 [input](const auto& r) { return !r.Get() || r.Get() == input; }),
-                  inside_.end());
     input->RemoveAction(Characters::ActionName::SearchTreasure);
     lockObjects.Unlock();
 }
@@ -620,16 +591,24 @@ void DigAction::RefreshTime() { startTime = engine::Time().time; }
 
 // ---- DigUI -------------------------------------------------------------------------
 
+void DigUI::Listen(bool on) {
+    using EventSystems::EventBus;
+    using EventSystems::StringId;
+    auto each = [this, on](const auto& event, auto method) {
+        if (on)
+            EventBus::AddEventListener(event, this, method);
+        else
+            EventBus::RemoveEventListener(event, this, method);
+    };
+    each(TreasureString::OnPlayerEnterCrackTrigger, &DigUI::Show);
+    each(TreasureString::OnPlayerExitCrackTrigger, &DigUI::Hide);
+    each(StringId::Instance().GetId(TreasureString::OnDigValueChanged), &DigUI::UpdateDigBar);
+    each(StringId::Instance().GetId(TreasureString::OnDigCompleted), &DigUI::OnDigCompleted);
+}
+
 void DigUI::InitUI() {
     if (!registered_) {
-        using EventSystems::EventBus;
-        using EventSystems::StringId;
-        EventBus::AddEventListener(TreasureString::OnPlayerEnterCrackTrigger, this, &DigUI::Show);
-        EventBus::AddEventListener(TreasureString::OnPlayerExitCrackTrigger, this, &DigUI::Hide);
-        EventBus::AddEventListener(StringId::Instance().GetId(TreasureString::OnDigValueChanged), this,
-                                   &DigUI::UpdateDigBar);
-        EventBus::AddEventListener(StringId::Instance().GetId(TreasureString::OnDigCompleted), this,
-                                   &DigUI::OnDigCompleted);
+        Listen(true);
         registered_ = true;
     }
     if (engine::ui::Button* b = button.Get()) {
@@ -643,14 +622,7 @@ void DigUI::InitUI() {
 
 void DigUI::OnDestroy() {
     if (!registered_) return;
-    using EventSystems::EventBus;
-    using EventSystems::StringId;
-    EventBus::RemoveEventListener(TreasureString::OnPlayerEnterCrackTrigger, this, &DigUI::Show);
-    EventBus::RemoveEventListener(TreasureString::OnPlayerExitCrackTrigger, this, &DigUI::Hide);
-    EventBus::RemoveEventListener(StringId::Instance().GetId(TreasureString::OnDigValueChanged), this,
-                                  &DigUI::UpdateDigBar);
-    EventBus::RemoveEventListener(StringId::Instance().GetId(TreasureString::OnDigCompleted), this,
-                                  &DigUI::OnDigCompleted);
+    Listen(false);
     registered_ = false;
 }
 

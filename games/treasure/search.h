@@ -57,6 +57,7 @@ class SearchTreasureRegion : public engine::Component {
     static bool IsInside(const Characters::CharacterInput* input);
 
   private:
+    Characters::CharacterInput* PlayerInput(engine::Collider& other);
     std::vector<engine::Ref<Characters::CharacterInput>> inside_;
 };
 
@@ -242,6 +243,8 @@ class DigUI : public engine::Component, public UI::IUIInit {
 
   private:
     void HidePanel();
+    // Adds (on) or removes the bus listeners of the crack and dig events.
+    void Listen(bool on);
     bool registered_ = false;
     int clickId_ = 0;
 };

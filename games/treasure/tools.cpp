@@ -128,6 +128,12 @@ TreasureTool* TreasureToolManager::GetTool(ToolType type) const {
     return it == toolDictionary.end() ? nullptr : it->second.Get();
 }
 
+float TreasureToolManager::ToolValue(ToolType type, AttributeName name) {
+    TreasureToolManager* m = Instance();
+    TreasureTool* t = m ? m->GetTool(type) : nullptr;
+    return t ? t->GetAttributeValue(name) : 0.0f;
+}
+
 TreasureSaveData TreasureToolManager::Save(TreasureSaveData data) {
     data.toolSaveDataList.clear();
     for (const auto& ref : toolList)

@@ -75,6 +75,8 @@ class TreasureToolManager : public core::SingletonMono<TreasureToolManager>,
 
     void OnCreate() override;
     TreasureTool* GetTool(ToolType type) const;
+    // The attribute `name` of the scene's tool of `type`; 0 without the manager or the tool.
+    static float ToolValue(ToolType type, AttributeName name);
 
     TreasureSaveData Save(TreasureSaveData data) override;
     void Load(const TreasureSaveData& data) override;

@@ -26,6 +26,7 @@
 #include "games/treasure/inventory.h"
 #include "games/treasure/reveal.h"
 #include "games/treasure/tools.h"
+#include "games/treasure/treasure_math.h"
 #include "shell/generals/box_point_object.h"
 #include "shell/generals/shake.h"
 
@@ -33,23 +34,8 @@ namespace Treasures {
 
 namespace {
 
-// The shortest turn that takes the direction `from` onto `to` (both unit length).
-glm::quat FromTo(const glm::vec3& from, const glm::vec3& to) {
-    const float d = glm::dot(from, to);
-    if (d > 0.99999f) return glm::quat(1, 0, 0, 0);
-    if (d < -0.99999f) {
-        glm::vec3 axis = glm::cross(glm::vec3(1, 0, 0), from);
-        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(glm::vec3(0, 0, 1), from);
-        return glm::angleAxis(3.14159265f, glm::normalize(axis));
-    }
-    const glm::vec3 c = glm::cross(from, to);
-    return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
-}
-
 constexpr const char* kNothingToWash = "挖到宝藏来这里清洗哦！";
 constexpr const char* kNoSpray = "喷壶没有清洗力，先去升级喷壶吧！";
-
-engine::World* WorldOf(const engine::Component& c) { return c.GetWorld() ? c.GetWorld() : engine::World::Current(); }
 
 void DestroyNowish(engine::Component& owner, engine::Entity* e) {
     if (!e) return;
@@ -84,9 +70,7 @@ void ShowSpray(SprayBottle* bottle, bool on) {
 }  // namespace
 
 float SprayStrength() {
-    TreasureToolManager* m = TreasureToolManager::Instance();
-    TreasureTool* t = m ? m->GetTool(ToolType::SprayBottle) : nullptr;
-    return t ? t->GetAttributeValue(AttributeName::SprayBottle_Strength) : 0.0f;
+    return TreasureToolManager::ToolValue(ToolType::SprayBottle, AttributeName::SprayBottle_Strength);
 }
 
 // ---- WashSystem --------------------------------------------------------------------

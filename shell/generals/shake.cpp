@@ -168,30 +168,31 @@ void ShakeObject::Apply() {
         t.SetRotation(r);
 }
 
-}  // namespace Generals
-
-ENGINE_TYPE(Generals::ShakeIcon, "Generals.ShakeIcon") {
-    using S = Generals::ShakeIcon;
-    type.Base<engine::Component>()
-        .Field("playOnEnable", &S::playOnEnable)
-        .Field("rotationStrength", &S::rotationStrength)
+namespace {
+// What both shakes register after their own fields: the turn, the ease, the
+// interval and the calls.
+template <class S>
+engine::TypeBuilder<S>& ShakeFields(engine::TypeBuilder<S>& type) {
+    return type.Field("rotationStrength", &S::rotationStrength)
         .Field("smoothSpeed", &S::smoothSpeed)
         .Field("changeInterval", &S::changeInterval)
         .Method("StartShake", &S::StartShake)
         .Method("ShakeFor", &S::ShakeFor)
         .Method("StopShake", &S::StopShake);
 }
+}  // namespace
+
+}  // namespace Generals
+
+ENGINE_TYPE(Generals::ShakeIcon, "Generals.ShakeIcon") {
+    using S = Generals::ShakeIcon;
+    Generals::ShakeFields(type.Base<engine::Component>().Field("playOnEnable", &S::playOnEnable));
+}
 
 ENGINE_TYPE(Generals::ShakeObject, "Generals.ShakeObject") {
     using S = Generals::ShakeObject;
-    type.Base<engine::Component>()
-        .Field("useLocal", &S::useLocal)
-        .Field("positionStrength", &S::positionStrength)
-        .Field("enablePositionShake", &S::enablePositionShake)
-        .Field("rotationStrength", &S::rotationStrength)
-        .Field("smoothSpeed", &S::smoothSpeed)
-        .Field("changeInterval", &S::changeInterval)
-        .Method("StartShake", &S::StartShake)
-        .Method("ShakeFor", &S::ShakeFor)
-        .Method("StopShake", &S::StopShake);
+    Generals::ShakeFields(type.Base<engine::Component>()
+                              .Field("useLocal", &S::useLocal)
+                              .Field("positionStrength", &S::positionStrength)
+                              .Field("enablePositionShake", &S::enablePositionShake));
 }

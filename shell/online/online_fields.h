@@ -89,18 +89,25 @@ engine::TypeBuilder<T>& PassTimeFields(engine::TypeBuilder<T>& type) {
         .Field("passTime", &T::passTime);
 }
 
-// AttributePotion (attribute_boosts.h): the potion's time and its attribute.
-template <class T>
-engine::TypeBuilder<T>& AttributePotionFields(engine::TypeBuilder<T>& type) {
+// PotionTimer (potion_timer.h): the potion's time, with the field `target` of
+// what the game's potion boosts in third place.
+template <class T, class M, class C>
+engine::TypeBuilder<T>& PotionTimerFields(engine::TypeBuilder<T>& type, const char* target, M C::*boosted) {
     return type.template Base<engine::Component>()
         .Field("potionRemainTime", &T::potionRemainTime)
         .Field("onPotionRemainingChanged", &T::onPotionRemainingChanged)
-        .Field("speedAttribute", &T::speedAttribute)
+        .Field(target, boosted)
         .Field("_lastOnlineTime", &T::_lastOnlineTime)
         .Field("onlineTimeManager", &T::onlineTimeManager)
         .Method("GetPotion", &T::GetPotion)
         .Method("PublishRemaining", &T::PublishRemaining)
-        .Method("RefreshPotionBuff", &T::RefreshPotionBuff)
+        .Method("RefreshPotionBuff", &T::RefreshPotionBuff);
+}
+
+// AttributePotion (attribute_boosts.h): the potion's time and its attribute.
+template <class T>
+engine::TypeBuilder<T>& AttributePotionFields(engine::TypeBuilder<T>& type) {
+    return PotionTimerFields(type, "speedAttribute", &T::speedAttribute)
         .Method("GetRemainingSeconds", &T::GetRemainingSeconds);
 }
 
@@ -126,17 +133,40 @@ engine::TypeBuilder<T>& DoublePanelFields(engine::TypeBuilder<T>& type) {
         .Method("ClosePanel", &T::ClosePanel);
 }
 
-// The more-potion offer of an attribute game's online panel.
-template <class T>
-engine::TypeBuilder<T>& AttributePotionOfferFields(engine::TypeBuilder<T>& type) {
+// A more-potion offer (PotionOfferBase, potion_offer.h) whose potion is the
+// field `potionName` and whose grant is the method `grantName`.
+template <class T, class P, class C, class G>
+engine::TypeBuilder<T>& PotionOfferFields(engine::TypeBuilder<T>& type, const char* potionName, P C::*potion,
+                                          const char* grantName, G grant) {
     return type.template Base<engine::Component>()
         .Field("button", &T::button)
-        .Field("speedPotion", &T::speedPotion)
+        .Field(potionName, potion)
         .Field("potionIcon", &T::potionIcon)
         .Field("displayAnimation", &T::displayAnimation)
         .Field("onGetPotion", &T::onGetPotion)
         .Method("AD", &T::AD)
-        .Method("GetSpeedPotion", &T::GetSpeedPotion);
+        .Method(grantName, grant);
+}
+
+// The more-potion offer of an attribute game's online panel.
+template <class T>
+engine::TypeBuilder<T>& AttributePotionOfferFields(engine::TypeBuilder<T>& type) {
+    return PotionOfferFields(type, "speedPotion", &T::speedPotion, "GetSpeedPotion", &T::GetSpeedPotion);
+}
+
+// ClaimPotionOffer (potion_offer.h): the money-potion offer of a panel.
+template <class T>
+engine::TypeBuilder<T>& ClaimPotionOfferFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("moneyPotion", &T::moneyPotion)
+        .Field("claimTime", &T::claimTime)
+        .Field("panelAppear", &T::panelAppear)
+        .Field("panel", &T::panel)
+        .Field("button", &T::button)
+        .Field("potionIcon", &T::potionIcon)
+        .Field("displayAnimation", &T::displayAnimation)
+        .Method("AD", &T::AD)
+        .Method("GetMonePotion", &T::GetMonePotion);
 }
 
 }  // namespace Online

@@ -4,6 +4,7 @@
 
 #include "games/jump/jump_value.h"
 #include "online_fixture.h"
+#include "registered_names.h"
 
 using namespace Jumps;
 using jonlinetest::JumpOnlineFixture;
@@ -115,4 +116,23 @@ TEST_F(JumpOnlinePotionsTest, RestartPublishesTheSavedTimeAtTheLoadWhateverTheOr
     Play(1);
     EXPECT_EQ(jumpPotion->potionRemainTime, 299) << "counted from the saved clock, not from 0";
     EXPECT_TRUE(jumpValue->isDouble1);
+}
+
+// The potions and offers register the names the scene files and saves use (the
+// shared registration in shell/online takes each game's own field names).
+TEST(JumpPotionFields, ScenesAndSavesKeepTheirNames) {
+    using testing_names::RegisteredNames;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(RegisteredNames("Jumps.JumpMoneyPotion"),
+              (V{"potionRemainTime", "onPotionRemainingChanged", "moneyMultiplier", "_lastOnlineTime",
+                 "onlineTimeManager", "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
+    EXPECT_EQ(RegisteredNames("Jumps.JumpValuePotion"),
+              (V{"potionRemainTime", "onPotionRemainingChanged", "jumpValue", "_lastOnlineTime", "onlineTimeManager",
+                 "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
+    EXPECT_EQ(RegisteredNames("Jumps.JumpMorePotionSlot"),
+              (V{"button", "jumpValuePotion", "potionIcon", "displayAnimation", "onGetPotion", "AD()",
+                 "GetJumpValuePotion()"}));
+    EXPECT_EQ(RegisteredNames("Jumps.JumpCliamMoneyPotion"),
+              (V{"moneyPotion", "claimTime", "panelAppear", "panel", "button", "potionIcon", "displayAnimation", "AD()",
+                 "GetMonePotion()"}));
 }

@@ -87,6 +87,55 @@ TEST_F(MarketPanel, RobotBuyButtonLinesAndTheRedPoint) {
     EXPECT_FALSE(red->GetEntity()->ActiveSelf());
 }
 
+// The aim button by the robot and the panel's buy button read one next price:
+// the unlock row while locked, the next level's row after, none at the top.
+TEST_F(MarketPanel, AimButtonAndPanelButtonAgreeOnTheNextPrice) {
+    Managers();
+    auto* score = managers->GetComponent<Markets::ScoreSystem>();
+    auto* aim = Ui<Markets::RobotButton>("Aim");
+    aim->InitUI();
+    auto* panel = Ui<Markets::RobotPanelButton>("Buy");
+    panel->InitUI();
+    auto* aimButton = aim->GetEntity()->GetComponent<engine::ui::Button>();
+    auto* panelButton = panel->GetEntity()->GetComponent<engine::ui::Button>();
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> rows;
+        bool unlocked;
+        int level;
+        int score;
+        const char* aimLabel;
+        const char* panelLabel;
+        int price;
+        bool buyable;
+    };
+    const Case cases[] = {
+        {"locked, no rows", {}, false, 0, 100, "解锁", "已满级", Markets::kLevelMaxPrice, false},
+        {"locked, short of score", {{30, 4.0f}, {50, 3.0f}}, false, 0, 29, "解锁", "解锁  30积分", 30, false},
+        {"locked, affordable", {{30, 4.0f}, {50, 3.0f}}, false, 0, 30, "解锁", "解锁  30积分", 30, true},
+        {"level 0 of 1", {{30, 4.0f}, {50, 3.0f}}, true, 0, 50, "升级", "升级  50积分", 50, true},
+        {"level 0, short", {{30, 4.0f}, {50, 3.0f}}, true, 0, 49, "升级", "升级  50积分", 50, false},
+        {"top level", {{30, 4.0f}, {50, 3.0f}}, true, 1, 1000, "已满级", "已满级", Markets::kLevelMaxPrice, false},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarketRobot* r = Robot(c.rows, id++);
+        if (c.unlocked) r->state = Markets::MarketRobotState::Idle;
+        r->robotLevel = c.level;
+        score->score = c.score;
+        aim->ShowRobotButton(r);
+        panel->UpdateButton(r);
+        EXPECT_EQ(aim->buttonText->text, c.aimLabel);
+        EXPECT_EQ(panel->buttonText->text, c.panelLabel);
+        EXPECT_EQ(panel->currentPrice, c.price);
+        EXPECT_EQ(aimButton->interactable, c.buyable);
+        EXPECT_EQ(panelButton->interactable, c.buyable);
+        EXPECT_EQ(r->IsCanUpgrade(), c.buyable);
+    }
+}
+
 TEST_F(MarketPanel, IntroFliesWaitsFadesAndGreets) {
     engine::Entity* hidden = Make("Hud");
     engine::Entity* target = Make("Target", [](engine::Entity& e) { e.GetTransform().SetPosition({0, 2, 10}); });

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "online_fixture.h"
+#include "registered_names.h"
 
 using namespace Slides;
 using slidetest::OnlineFixture;
@@ -194,4 +195,22 @@ TEST_F(OnlinePotionsTest, ClaimedPotionSlotGrantsTimeAndShowsTheVideoOfferAfterA
     Frame(0.0f);
     EXPECT_TRUE(offerObject->ActiveSelf());
     EXPECT_EQ(Label(0), "已领取");
+}
+
+// The potions and offers register the names the scene files and saves use (the
+// shared registration in shell/online takes each game's own field names).
+TEST(SlidePotionFields, ScenesAndSavesKeepTheirNames) {
+    using testing_names::RegisteredNames;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(RegisteredNames("Slides.MoneyPotion"),
+              (V{"potionRemainTime", "onPotionRemainingChanged", "moneyMultiplier", "_lastOnlineTime",
+                 "onlineTimeManager", "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
+    EXPECT_EQ(RegisteredNames("Slides.SpeedPotion"),
+              (V{"potionRemainTime", "onPotionRemainingChanged", "addSpeed", "_lastOnlineTime", "onlineTimeManager",
+                 "GetPotion()", "PublishRemaining()", "RefreshPotionBuff()"}));
+    EXPECT_EQ(RegisteredNames("Slides.MorePotionSlot"),
+              (V{"button", "speedPotion", "potionIcon", "displayAnimation", "onGetPotion", "AD()", "GetSpeedPotion()"}));
+    EXPECT_EQ(RegisteredNames("Slides.CliamMoneyPotion"),
+              (V{"moneyPotion", "claimTime", "panelAppear", "panel", "button", "potionIcon", "displayAnimation", "AD()",
+                 "GetMonePotion()"}));
 }

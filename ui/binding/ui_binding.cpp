@@ -184,33 +184,42 @@ std::string UIBinding::Describe(const BindingInfo* info) {
            TypeName(info->targetComponent.Get()) + "." + info->observableName + "]";
 }
 
-void UIBinding::OnCreate() {
+template <class Derived>
+void BinderBase<Derived>::OnCreate() {
     if (!isFirstBounded && bindAllOnAwake) {
         BindAll();
         isFirstBounded = true;
     }
 }
 
-void UIBinding::InitUI() {
+template <class Derived>
+void BinderBase<Derived>::InitUI() {
     if (!isFirstBounded && bindAllOnInit) {
         BindAll();
         isFirstBounded = true;
     }
 }
 
-void UIBinding::OnDestroy() {
+template <class Derived>
+void BinderBase<Derived>::OnDestroy() {
     ClearBindings();
 }
 
-void UIBinding::ClearBindings() {
-    RunUndo(unbindActions, "UIBinding");
+template <class Derived>
+void BinderBase<Derived>::ClearBindings() {
+    RunUndo(unbindActions, Derived::kName);
 }
 
-void UIBinding::BindAll() {
+template <class Derived>
+void BinderBase<Derived>::BindAll() {
     ClearBindings();
-    const auto records = bindingInfos;  // a binding's first push may change the list
-    for (const auto& info : records) TryBind(info);
+    Derived& self = static_cast<Derived&>(*this);
+    const auto records = self.Records();  // a binding's first push may change the list
+    for (const auto& info : records) self.TryBind(info);
 }
+
+template class BinderBase<UIBinding>;
+template class BinderBase<UIEventBinding>;
 
 void UIBinding::TryBind(const BindingInfo& info) {
     TryBindRecord("UIBinding", info, Describe(&info), info.uiPropertyName,
@@ -297,33 +306,6 @@ std::string UIEventBinding::Describe(const BindingEventInfo* info) {
            TypeName(info->targetComponent.Get()) + "." + info->observableName + ".Changed]";
 }
 
-void UIEventBinding::OnCreate() {
-    if (!isFirstBounded && bindAllOnAwake) {
-        BindAll();
-        isFirstBounded = true;
-    }
-}
-
-void UIEventBinding::InitUI() {
-    if (!isFirstBounded && bindAllOnInit) {
-        BindAll();
-        isFirstBounded = true;
-    }
-}
-
-void UIEventBinding::OnDestroy() {
-    ClearBindings();
-}
-
-void UIEventBinding::ClearBindings() {
-    RunUndo(unbindActions, "UIEventBinding");
-}
-
-void UIEventBinding::BindAll() {
-    ClearBindings();
-    const auto records = bindingEventInfos;
-    for (const auto& info : records) TryBind(info);
-}
 
 void UIEventBinding::TryBind(const BindingEventInfo& info) {
     TryBindRecord("UIEventBinding", info, Describe(&info), info.uiEventName,

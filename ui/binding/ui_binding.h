@@ -45,9 +45,12 @@ struct BindingEventInfo {
 enum class ObservableLookup { Found, NotFound, NotObservable };
 ObservableLookup FindObservable(engine::Component* target, const std::string& name, IObservable*& out);
 
-class UIBinding : public engine::Component, public UI::IUIInit {
+// What both binders share: the undo actions of their bindings, when they bind
+// and how they bind their records again. `Derived` gives Records(), the list
+// of records, TryBind(record) and kName, the name its warnings start with.
+template <class Derived>
+class BinderBase : public engine::Component, public UI::IUIInit {
   public:
-    std::vector<BindingInfo> bindingInfos;
     std::vector<std::function<void()>> unbindActions;
     bool bindAllOnAwake = true;
     bool bindAllOnInit = true;
@@ -58,44 +61,56 @@ class UIBinding : public engine::Component, public UI::IUIInit {
     void OnDestroy() override;
 
     void BindAll();
+    void ClearBindings();
+
+  protected:
+    BinderBase() = default;
+};
+
+class UIBinding;
+class UIEventBinding;
+extern template class BinderBase<UIBinding>;
+extern template class BinderBase<UIEventBinding>;
+
+class UIBinding : public BinderBase<UIBinding> {
+  public:
+    static constexpr const char* kName = "UIBinding";
+
+    std::vector<BindingInfo> bindingInfos;
+
     // Binds one record whose observable holds values of type T.
     template <class T>
     bool Bind(const BindingInfo& info) {
         return BindChecked(&info, typeid(T));
     }
-    void ClearBindings();
 
     // "UI[Text.text] <- Data[Wallet.money]", as every warning names a record.
     static std::string Describe(const BindingInfo* info);
 
   private:
+    friend class BinderBase<UIBinding>;
+    const std::vector<BindingInfo>& Records() const { return bindingInfos; }
     bool BindChecked(const BindingInfo* info, std::type_index valueType);
     void TryBind(const BindingInfo& info);
 };
 
-class UIEventBinding : public engine::Component, public UI::IUIInit {
+class UIEventBinding : public BinderBase<UIEventBinding> {
   public:
+    static constexpr const char* kName = "UIEventBinding";
+
     std::vector<BindingEventInfo> bindingEventInfos;
-    std::vector<std::function<void()>> unbindActions;
-    bool bindAllOnAwake = true;
-    bool bindAllOnInit = true;
-    bool isFirstBounded = false;
 
-    void OnCreate() override;
-    void InitUI() override;
-    void OnDestroy() override;
-
-    void BindAll();
     template <class T>
     bool Bind(const BindingEventInfo& info) {
         return BindChecked(&info, typeid(T));
     }
-    void ClearBindings();
 
     // "UI[Panel.Refresh()] <- Data[Wallet.money.Changed]".
     static std::string Describe(const BindingEventInfo* info);
 
   private:
+    friend class BinderBase<UIEventBinding>;
+    const std::vector<BindingEventInfo>& Records() const { return bindingEventInfos; }
     bool BindChecked(const BindingEventInfo* info, std::type_index valueType);
     void TryBind(const BindingEventInfo& info);
 };
