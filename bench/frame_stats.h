@@ -1,6 +1,7 @@
 #pragma once
 // What the one-minute play benchmarks share: a private data folder, the
-// frame-time counters and the loop that plays minutes of a scene with a bot.
+// frame-time counters, the loop that plays minutes of a scene with a bot, and
+// the bot's base (the player, the camera rig and the stick).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -20,7 +21,9 @@
 
 #include "core/save/save_system.h"
 #include "engine/input.h"
+#include "engine/entity.h"
 #include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
@@ -79,6 +82,37 @@ inline void ReportFrameTimes(benchmark::State& state, const std::vector<double>&
 inline double Runs(const benchmark::State& state) {
     return static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
+
+// The base of a bot: the player (tagged "Player") of the loaded world and
+// the scripted input it plays with.
+class PlayerBot {
+  protected:
+    explicit PlayerBot(engine::World& w) : player_(w.FindWithTag("Player")) {}
+
+    engine::ScriptedInput input_;
+    engine::Entity* player_ = nullptr;
+};
+
+// A bot that walks the character with the stick in the world's frame (the
+// stick is camera-relative: it keeps the camera rig facing +Z).
+class StickBot : public PlayerBot {
+  protected:
+    explicit StickBot(engine::World& w) : PlayerBot(w), rig_(w.FindObjectOfType<engine::FreeLookCamera>()) {}
+
+    bool HasPlayer() const { return player_ && rig_; }
+    glm::vec3 Feet() const { return player_->GetTransform().Position(); }
+    // The stick from `from` toward `target` on the ground, each axis clamped
+    // to [-1, 1]; let go within `stopWithin` of it.
+    void SteerFrom(glm::vec3 from, glm::vec3 target, float stopWithin = 0.0f) {
+        rig_->xAxisValue = 0.0f;
+        const glm::vec2 d(target.x - from.x, target.z - from.z);
+        const bool walk = glm::length(d) > stopWithin;
+        input_.SetAxis("Horizontal", walk ? std::clamp(d.x, -1.0f, 1.0f) : 0.0f);
+        input_.SetAxis("Vertical", walk ? std::clamp(d.y, -1.0f, 1.0f) : 0.0f);
+    }
+
+    engine::FreeLookCamera* rig_ = nullptr;
+};
 
 // One play benchmark: the scene, and what the game adds around the common loop.
 // `Bot` is built on the loaded world and offers `bool Ready()` and

@@ -12,6 +12,7 @@
 
 #include "bench/frame_stats.h"
 #include "bench/idle_copies.h"
+#include "bench/jump_bot.h"
 #include "engine/entity.h"
 #include "engine/input.h"
 #include "engine/physics/free_look_camera.h"
@@ -24,37 +25,19 @@ namespace {
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The player's side of the minute: steer toward a point running round a circle, tap jump.
-class Bot {
+// The circle bot, counting its jumps.
+class Bot : public benchplay::JumpCircleBot {
   public:
-    explicit Bot(engine::World& w) {
-        player_ = w.FindWithTag("Player");
-        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
+    explicit Bot(engine::World& w) : JumpCircleBot(w) {
         if (player_) jump_ = player_->GetComponentInChildren<Jumps::AnimalJump>();
         if (jump_) jump_->OnJump.Add(events::ListenerId::Keyed(this, &jumps), [this] { ++jumps; });
     }
-    bool Ready() const { return player_ && rig_ && jump_; }
+    bool Ready() const { return JumpCircleBot::Ready() && jump_; }
     Jumps::AnimalJump* Jump() const { return jump_; }
     Items::Inventory* Inventory() const { return player_->GetComponent<Items::Inventory>(); }
     int jumps = 0;
 
-    void Frame(int i) {
-        const float t = static_cast<float>(i) * kFrame;
-        const glm::vec3 p = player_->GetTransform().Position();
-        const glm::vec3 target(2.5f * std::sin(t * 0.8f), 0.0f, 5.0f + 2.5f * std::cos(t * 0.8f));
-        rig_->xAxisValue = 0.0f;  // steer in the world's frame
-        input_.SetAxis("Horizontal", std::clamp(target.x - p.x, -1.0f, 1.0f));
-        input_.SetAxis("Vertical", std::clamp(target.z - p.z, -1.0f, 1.0f));
-        if (i % 42 == 0)
-            input_.Press("Jump");
-        else
-            input_.Release("Jump");
-    }
-
   private:
-    engine::ScriptedInput input_;
-    engine::Entity* player_ = nullptr;
-    engine::FreeLookCamera* rig_ = nullptr;
     Jumps::AnimalJump* jump_ = nullptr;
 };
 

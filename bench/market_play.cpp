@@ -36,10 +36,9 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Bot {
+class Bot : public benchplay::PlayerBot {
   public:
-    explicit Bot(engine::World& w) {
-        player_ = w.FindWithTag("Player");
+    explicit Bot(engine::World& w) : PlayerBot(w) {
         head_ = w.Find("Head");
         camera_ = w.Find("MainCamera");
         hand_ = w.FindObjectOfType<Markets::HandSlot>();
@@ -107,8 +106,6 @@ class Bot {
                 return r.Get();
         return nullptr;
     }
-    engine::ScriptedInput input_;
-    engine::Entity* player_ = nullptr;
     engine::Entity* head_ = nullptr;
     engine::Entity* camera_ = nullptr;
     Markets::HandSlot* hand_ = nullptr;

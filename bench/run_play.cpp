@@ -38,17 +38,15 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Bot {
+class Bot : public benchplay::StickBot {
   public:
-    explicit Bot(engine::World& w) {
-        player_ = w.FindWithTag("Player");
-        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
+    explicit Bot(engine::World& w) : StickBot(w) {
         points_ = w.FindObjectOfType<Runs::SpeedValue>();
         if (engine::Entity* t = w.Find("Treadmill2")) mill_ = t->GetComponent<Runs::Treadmill>();
         lanes_ = w.FindObjectOfType<Runs::LevelManager>();
         if (player_) struggle_ = player_->GetComponent<Runs::PlayerStruggle>();
     }
-    bool Ready() const { return player_ && rig_ && points_ && mill_ && lanes_ && struggle_; }
+    bool Ready() const { return HasPlayer() && points_ && mill_ && lanes_ && struggle_; }
     int Points() const { return points_->allSpeedValue; }
     int LanesCrossed() const { return std::max(0, lanes_->MaxLevelIndex() - 1); }
 
@@ -71,8 +69,7 @@ class Bot {
 
     void Frame(int i) {
         const float t = static_cast<float>(i) * kFrame;
-        rig_->xAxisValue = 0.0f;  // steer in the world's frame
-        const glm::vec3 p = player_->GetTransform().Position();
+        const glm::vec3 p = Feet();
         glm::vec3 target(0.0f);
         if (t < 25.0f) {
             target = glm::vec3(3.0f * std::sin(t * 0.6f), 0.0f, 18.0f + 10.0f * std::cos(t * 0.6f));
@@ -90,14 +87,10 @@ class Bot {
             if (mill_->Running()) mill_->Exit();
             target = glm::vec3(0.0f, 0.0f, 10.0f);
         }
-        input_.SetAxis("Horizontal", std::clamp(target.x - p.x, -1.0f, 1.0f));
-        input_.SetAxis("Vertical", std::clamp(target.z - p.z, -1.0f, 1.0f));
+        SteerFrom(p, target);
     }
 
   private:
-    engine::ScriptedInput input_;
-    engine::Entity* player_ = nullptr;
-    engine::FreeLookCamera* rig_ = nullptr;
     Runs::SpeedValue* points_ = nullptr;
     Runs::Treadmill* mill_ = nullptr;
     Runs::LevelManager* lanes_ = nullptr;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/jump_bot.h"
 #include "core/save/save_manager.h"
 #include "engine/entity.h"
 #include "engine/input.h"
@@ -234,31 +235,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Runs round the coin cubes of the first stage and jumps about every 0.7 s (as
 // bench/jump_play.cpp does), so coins are collected and saved.
-class JumpBot {
-public:
-    explicit JumpBot(engine::World& w) {
-        player_ = w.FindWithTag("Player");
-        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
-    }
-    bool Ready() const { return player_ && rig_; }
-    void Frame(int i) {
-        const float t = static_cast<float>(i) * kFrame;
-        const glm::vec3 p = player_->GetTransform().Position();
-        const glm::vec3 target(2.5f * std::sin(t * 0.8f), 0.0f, 5.0f + 2.5f * std::cos(t * 0.8f));
-        rig_->xAxisValue = 0.0f;
-        input_.SetAxis("Horizontal", std::clamp(target.x - p.x, -1.0f, 1.0f));
-        input_.SetAxis("Vertical", std::clamp(target.z - p.z, -1.0f, 1.0f));
-        if (i % 42 == 0)
-            input_.Press("Jump");
-        else
-            input_.Release("Jump");
-    }
-
-private:
-    engine::ScriptedInput input_;
-    engine::Entity* player_ = nullptr;
-    engine::FreeLookCamera* rig_ = nullptr;
-};
+using JumpBot = benchplay::JumpCircleBot;
 
 void JumpMinuteWithDiskSaves(benchmark::State& state) {
     const bool inFrame = state.range(0) == 1;

@@ -24,16 +24,14 @@ constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The player's side of the minute: steer with the stick, end the climb when tired.
-class Bot {
+class Bot : public benchplay::StickBot {
   public:
-    explicit Bot(engine::World& w) {
-        player_ = w.FindWithTag("Player");
+    explicit Bot(engine::World& w) : StickBot(w) {
         machine_ = player_ ? player_->GetComponent<Characters::CStateMachine>() : nullptr;
         climb_ = w.FindObjectOfType<Slides::ClimbSlide>();
         end_ = w.FindObjectOfType<StartSlideButton>(true);  // the climbing HUD is hidden now
-        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
     }
-    bool Ready() const { return player_ && machine_ && climb_ && end_ && rig_; }
+    bool Ready() const { return HasPlayer() && machine_ && climb_ && end_; }
 
     // Counts the climbs begun.
     void AfterStep() {
@@ -43,7 +41,7 @@ class Bot {
     int climbs = 0;
 
     void Frame(int) {
-        const glm::vec3 p = player_->GetTransform().Position();
+        const glm::vec3 p = Feet();
         if (climb_->isClimbing) {
             input_.SetAxis("Horizontal", 0.0f);
             input_.SetAxis("Vertical", 0.0f);
@@ -58,12 +56,9 @@ class Bot {
     }
 
   private:
-    engine::ScriptedInput input_;
-    engine::Entity* player_ = nullptr;
     Characters::CStateMachine* machine_ = nullptr;
     Slides::ClimbSlide* climb_ = nullptr;
     StartSlideButton* end_ = nullptr;
-    engine::FreeLookCamera* rig_ = nullptr;
     bool was_ = false;
 };
 

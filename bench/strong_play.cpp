@@ -23,20 +23,15 @@ namespace {
 constexpr int kFrames = 3600;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class Bot {
+class Bot : public benchplay::StickBot {
   public:
-    explicit Bot(engine::World& w) {
-        player_ = w.FindWithTag("Player");
-        rig_ = w.FindObjectOfType<engine::FreeLookCamera>();
-        strength_ = w.FindObjectOfType<Strongs::StrongValue>();
-    }
-    bool Ready() const { return player_ && rig_ && strength_; }
+    explicit Bot(engine::World& w) : StickBot(w) { strength_ = w.FindObjectOfType<Strongs::StrongValue>(); }
+    bool Ready() const { return HasPlayer() && strength_; }
     std::int64_t Strength() const { return strength_->allStrongValue; }
 
     void Frame(int i) {
         const float t = static_cast<float>(i) * kFrame;
-        rig_->xAxisValue = 0.0f;  // steer in the world's frame
-        const glm::vec3 p = player_->GetTransform().Position();
+        const glm::vec3 p = Feet();
         // A tap on the lift button starts lifting.
         if (i == 10 || i == 58 * 60) input_.Press("Lift");
         if (i == 12 || i == 58 * 60 + 2) input_.Release("Lift");
@@ -47,16 +42,10 @@ class Bot {
         } else if (i == 45 * 60) {
             player_->GetTransform().SetPosition({0.0f, 0.05f, -12.0f});
         }
-        const glm::vec2 d(target.x - p.x, target.z - p.z);
-        const bool walk = glm::length(d) > 0.3f;
-        input_.SetAxis("Horizontal", walk ? std::clamp(d.x, -1.0f, 1.0f) : 0.0f);
-        input_.SetAxis("Vertical", walk ? std::clamp(d.y, -1.0f, 1.0f) : 0.0f);
+        SteerFrom(p, target, 0.3f);
     }
 
   private:
-    engine::ScriptedInput input_;
-    engine::Entity* player_ = nullptr;
-    engine::FreeLookCamera* rig_ = nullptr;
     Strongs::StrongValue* strength_ = nullptr;
 };
 

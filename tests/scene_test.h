@@ -3,18 +3,23 @@
 // cleared input and events) whose rewarded videos reward at once in developer
 // builds and whose world starts without a scene, and the usual ways to drive a
 // scene headless (frames until something holds, taps through the UI's hit
-// test, button presses, texts and visibility by name). A game's fixture derives
+// test, button presses, texts and visibility by name, the log's warnings, the
+// way from the menu into a game and back). A game's fixture derives
 // from it, finds its scene's parts and resets its own statics in TearDown before
-// calling this one.
+// calling this one. `PlayerSceneTest` adds the character: its parts, placing
+// it and walking with the stick.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "character/actions/action_model.h"
 #include "core/events/event_bus.h"
 #include "engine/entity.h"
 #include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics/free_look_camera.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -26,6 +31,9 @@
 namespace gametest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+
+// The menu's city look-up has no address to ask in tests: the bridge says so once.
+inline constexpr std::string_view kOfflineMenuLine = "AdManager: city look-up failed";
 
 class SceneTest : public WorldTest {
   protected:
@@ -48,16 +56,6 @@ class SceneTest : public WorldTest {
         return "<none>";
     }
     std::string Text(std::string_view name) const { return TextOf(world->Find(name, true)); }
-
-    // Frames until `done` holds (true) or the time is up (false).
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            world->Step(kFrame);
-            if (done()) return true;
-        }
-        return false;
-    }
 
     // A tap in the middle of the named UI element, through the UI's hit test,
     // then one frame.
@@ -87,8 +85,90 @@ class SceneTest : public WorldTest {
         b->Press();
         world->Step(kFrame);
     }
+    // A tap through the UI's hit test, then a second frame for what it opens.
+    void TapOpen(std::string_view name) {
+        ASSERT_NO_FATAL_FAILURE(Tap(name));
+        world->Step(kFrame);
+    }
+
+    // Every warning or error line the log caught fails the test, but those
+    // that start with `allowed` (when given).
+    static void ExpectNoWarnings(const engine::LogCapture& log, std::string_view allowed = {}) {
+        for (const auto& e : log.Entries())
+            if (e.level >= engine::LogLevel::Warning && (allowed.empty() || e.message.rfind(allowed, 0) != 0))
+                ADD_FAILURE() << e.message;
+    }
+
+    // From the first scene of the build list through the menu into the game
+    // behind the menu's `button`, with a second for each scene to settle.
+    void EnterFromMenu(std::string_view button, std::string_view scene) {
+        ASSERT_TRUE(world->LoadScene(0));
+        ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Menu"); }));
+        world->RunFor(1.0f);
+        ASSERT_NO_FATAL_FAILURE(TapOpen(button));
+        ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene(scene); }));
+        world->RunFor(1.0f);
+    }
+    // Back to the menu through the pause panel, and into the game behind the
+    // menu's `button` again, with a second for each scene to settle.
+    void BackThroughTheMenu(std::string_view button, std::string_view scene) {
+        ASSERT_NO_FATAL_FAILURE(TapOpen("PauseButton"));
+        world->RunFor(0.6f);
+        ASSERT_NO_FATAL_FAILURE(TapOpen("QuitToMenuButton"));
+        ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Menu"); }));
+        world->RunFor(1.0f);
+        ASSERT_NO_FATAL_FAILURE(TapOpen(button));
+        ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene(scene); }));
+        world->RunFor(1.0f);
+    }
+    // Loads the scene by name, as the scene manager does, and runs its first frame.
+    void LoadByName(std::string_view scene) {
+        ASSERT_TRUE(world->LoadScene(scene));
+        world->Step(kFrame);
+        ASSERT_TRUE(InScene(scene));
+    }
 
     engine::ScriptedInput input;
+};
+
+// A scene with the character in it: the player (tagged "Player"), its state
+// machine and the camera rig, placing the player and walking with the stick.
+// A game's fixture calls FindPlayer() when it finds its scene's parts.
+class PlayerSceneTest : public SceneTest {
+  protected:
+    // Finds the player, its state machine and the camera rig, and turns the rig
+    // to face +Z (the stick is camera-relative).
+    void FindPlayer() {
+        player = world->FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        machine = player->GetComponent<Characters::CStateMachine>();
+        rig = world->FindObjectOfType<engine::FreeLookCamera>();
+        ASSERT_TRUE(machine && rig);
+        rig->xAxisValue = 0.0f;
+    }
+
+    Characters::ActionName State() const { return machine->CurrentAction(); }
+    glm::vec3 Pos() const { return player->GetTransform().Position(); }
+
+    // Puts the player down at `feet` and lets it settle.
+    void PlaceAt(glm::vec3 feet) {
+        player->GetTransform().SetPosition(feet);
+        world->RunFor(0.4f);
+    }
+    // Walks with the stick until `done` or the time is up; whether `done` held.
+    template <class F>
+    bool Walk(float h, float v, float seconds, F done) {
+        input.SetAxis("Horizontal", h);
+        input.SetAxis("Vertical", v);
+        const bool ok = RunUntil(seconds, done);
+        input.SetAxis("Horizontal", 0.0f);
+        input.SetAxis("Vertical", 0.0f);
+        return ok;
+    }
+
+    engine::Entity* player = nullptr;
+    Characters::CStateMachine* machine = nullptr;
+    engine::FreeLookCamera* rig = nullptr;
 };
 
 }  // namespace gametest

@@ -2,7 +2,8 @@
 // The fixture base of tests that build objects in a world: a private data folder
 // per test (preferences, saves, no shared copy), cleared input and event channels,
 // a world with an empty scene of the given name, and `Make` for objects whose
-// components are created once their fields are set. Statics the engine keeps
+// components are created once their fields are set, with the usual ways to run
+// frames, a floor and a player rig from a template. Statics the engine keeps
 // between tests (input, time scale, the ad stand-in, events) are reset after each.
 // A game's fixture derives from it and resets its own statics in TearDown before
 // calling this one.
@@ -22,6 +23,7 @@
 #include "engine/clock.h"
 #include "engine/entity.h"
 #include "engine/input.h"
+#include "engine/physics/physics.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/world.h"
@@ -81,6 +83,34 @@ class WorldTest : public ::testing::Test {
         if (setup) setup(*e);
         e->SetActive(true);
         return e;
+    }
+
+    void Frame(float dt = 1.0f / 60) { world->Step(dt); }
+    void RunFor(float seconds) { world->RunFor(seconds); }
+    // Runs frame by frame until `done` holds (true) or the time is up (false).
+    template <class F>
+    bool RunUntil(float seconds, F done) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // A box of the "Ground" layer to stand on (by default a wide floor whose top is at y 0).
+    engine::Entity* Floor(glm::vec3 pos = {0, -0.5f, 0}, glm::vec3 size = {60, 1, 60}) {
+        engine::Entity* e = world->CreateEntity("Floor");
+        e->SetLayer(world->LayerFromName("Ground"));
+        e->GetTransform().SetPosition(pos);
+        auto* b = e->AddComponent<engine::BoxCollider>();
+        b->size = size;
+        b->Rebuild();
+        return e;
+    }
+    // A player rig (player and camera) made from the template; its player object.
+    engine::Entity* RigFrom(const std::string& templ) {
+        engine::Entity* rig = world->Instantiate(engine::TemplateRef{templ});
+        return rig ? rig->FindChild("Player") : nullptr;
     }
 
     std::filesystem::path root;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -17,39 +18,56 @@ using namespace savetest;
 
 namespace {
 
-using SaveCrashTest = SaveFixture;
-
-}  // namespace
-
-TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
-    for (int delayMicros : {0, 2000, 7000}) {
-        SCOPED_TRACE(delayMicros);
+class SaveCrashTest : public SaveFixture {
+  protected:
+    // Forks a child that makes the scene, runs its first frame (the load) and
+    // then `saving(writeEnd)`, which saves until the child is killed. In the
+    // parent: the child's pid and the read end of the pipe the child reports on.
+    void StartSavingChild(pid_t& pid, int& readEnd, const std::function<void(int writeEnd)>& saving) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
+        pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
             engine::SetStderrLevel(engine::LogLevel::Error);
             MakeScene();
             Frame();
+            saving(fds[1]);
+            std::_Exit(4);
+        }
+        close(fds[1]);
+        readEnd = fds[0];
+    }
+    static void Kill(pid_t pid) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveCrashTest, KillDuringSaveLeavesAReadableSave) {
+    for (int delayMicros : {0, 2000, 7000}) {
+        SCOPED_TRACE(delayMicros);
+        pid_t pid = -1;
+        int fd = -1;
+        ASSERT_NO_FATAL_FAILURE(StartSavingChild(pid, fd, [&](int out) {
             for (int i = 1;; ++i) {
                 H().money = i;
                 Manager().Save();
                 if (i == 1) {
                     LoadSaveSystem::SaveSystem::Flush();  // the first save is on disk
-                    if (write(fds[1], "x", 1) != 1) std::_Exit(3);
+                    if (write(out, "x", 1) != 1) std::_Exit(3);
                 }
             }
-        }
-        close(fds[1]);
+        }));
         char c = 0;
-        ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child never saved";
-        close(fds[0]);
+        ASSERT_EQ(read(fd, &c, 1), 1) << "the child never saved";
+        close(fd);
         if (delayMicros) usleep(delayMicros);
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        Kill(pid);
 
         for (const fs::path& p : {FilePath(), SharedPath()}) {
             std::string error;
@@ -82,39 +100,30 @@ TEST_F(SaveCrashTest, RandomKillsNeverLeaveABrokenOrOlderRecord) {
     int killedWhileWriting = 0;
     for (int run = 0; run < kKills; ++run) {
         SCOPED_TRACE(run);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            engine::SetStderrLevel(engine::LogLevel::Error);
-            MakeScene();
-            Frame();
+        pid_t pid = -1;
+        int fd = -1;
+        ASSERT_NO_FATAL_FAILURE(StartSavingChild(pid, fd, [&](int out) {
             const long loaded = H().loads.empty() ? -1 : H().loads[0].money;
-            if (write(fds[1], &loaded, sizeof loaded) != sizeof loaded) std::_Exit(3);
+            if (write(out, &loaded, sizeof loaded) != sizeof loaded) std::_Exit(3);
             // Each run counts on from a base of its own, so records of runs never tie.
             for (long i = (run + 1) * 100000L;; ++i) {
                 H().money = static_cast<int>(i);
                 Manager().Save();
                 if (i % 4 == 0) {
                     LoadSaveSystem::SaveSystem::Flush();
-                    if (write(fds[1], &i, sizeof i) != sizeof i) std::_Exit(3);
+                    if (write(out, &i, sizeof i) != sizeof i) std::_Exit(3);
                 }
             }
-        }
-        close(fds[1]);
+        }));
         long loaded = 0;
-        ASSERT_EQ(read(fds[0], &loaded, sizeof loaded), static_cast<ssize_t>(sizeof loaded)) << "the child never loaded";
+        ASSERT_EQ(read(fd, &loaded, sizeof loaded), static_cast<ssize_t>(sizeof loaded)) << "the child never loaded";
         EXPECT_GE(loaded, completed) << "the load read a record older than the last completed save";
         usleep(static_cast<useconds_t>(delayMicros(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        Kill(pid);
         long reported = 0;
-        while (read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
+        while (read(fd, &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported))
             completed = std::max(completed, reported);
-        close(fds[0]);
+        close(fd);
 
         auto money = [&](const std::string& text, const char* what) -> long {
             std::string error;

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/files.h"
+#include "env_var.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
@@ -16,26 +17,7 @@ using engine::Settings;
 
 namespace {
 
-class EnvVar {
-  public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using enginetest::EnvVar;
 
 // A content folder of its own with the given settings file (nullopt: none).
 class SettingsTest : public testing::Test {

@@ -6,34 +6,10 @@
 
 #include "engine/settings.h"
 #include "engine/storage/data_folder.h"
+#include "env_var.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class EnvVar {
-  public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-}  // namespace
+using enginetest::EnvVar;
 
 TEST(DataFolder, ResolutionOrder) {
     struct Case {

@@ -18,25 +18,21 @@
 #include <fmt/format.h>
 
 #include "bridge/ad_manager.h"
-#include "character/actions/action_model.h"
 #include "character/actions/basic_actions.h"
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
 #include "engine/clock.h"
-#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/settings.h"
-#include "engine/physics/free_look_camera.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "games/run/monkey.h"
 #include "games/run/run_save.h"
 #include "shell/progress/level_rule.h"
+#include "rebirth_cases.h"
 #include "scene_test.h"
 
 namespace fs = std::filesystem;
@@ -48,26 +44,20 @@ using gametest::kFrame;
 // A run record of an earlier game, which the monkey scene must leave as it is.
 constexpr const char* kRunRecord = R"({"allSpeedValue": 777, "respawnTimes": 3, "cups": 12, "currentTailType": 2})";
 
-class MonkeyScene : public gametest::SceneTest {
+class MonkeyScene : public gametest::PlayerSceneTest {
   protected:
     void FindParts() {
-        player = world->FindWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        machine = player->GetComponent<Characters::CStateMachine>();
+        ASSERT_NO_FATAL_FAILURE(FindPlayer());  // faces +Z along the path
         loco = player->GetComponentInChildren<Characters::LocoAction>();
         points = world->FindObjectOfType<Monkeys::MonkeySpeedValue>();
         respawn = world->FindObjectOfType<Monkeys::MonkeyRespawn>();
         attribute = world->FindObjectOfType<Monkeys::MonkeySpeedAttribute>();
         tails = world->FindObjectOfType<Monkeys::MonkeyTailManager>();
-        rig = world->FindObjectOfType<engine::FreeLookCamera>();
-        ASSERT_TRUE(machine && loco && points && respawn && attribute && tails && rig);
-        rig->xAxisValue = 0.0f;  // the stick is camera-relative: face +Z along the path
+        ASSERT_TRUE(loco && points && respawn && attribute && tails);
     }
     // Loads the scene by name (as `--scene Monkey` does) and lets the save load.
     void LoadMonkey() {
-        ASSERT_TRUE(world->LoadScene("Monkey"));
-        world->Step(kFrame);
-        ASSERT_TRUE(InScene("Monkey"));
+        ASSERT_NO_FATAL_FAILURE(LoadByName("Monkey"));
         FindParts();
         world->RunFor(0.2f);
     }
@@ -88,11 +78,8 @@ class MonkeyScene : public gametest::SceneTest {
         return names;
     }
 
-    // A tap through the UI's hit test, then a second frame for what it opens.
-    void Tap(const char* name) {
-        SceneTest::Tap(name);
-        world->Step(kFrame);
-    }
+    void Tap(const char* name) { TapOpen(name); }
+    // Walks up the path for `seconds`.
     void Walk(float seconds) {
         input.SetAxis("Vertical", 1.0f);
         world->RunFor(seconds);
@@ -122,19 +109,12 @@ class MonkeyScene : public gametest::SceneTest {
         return keys;
     }
     static int Threshold(int level) { return static_cast<int>(Progress::kGrowth116.MaxLevelValue(level, 100)); }
-    static void ExpectNoWarnings(const engine::LogCapture& log) {
-        for (const auto& e : log.Entries())
-            if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
-    }
 
-    engine::Entity* player = nullptr;
-    Characters::CStateMachine* machine = nullptr;
     Characters::LocoAction* loco = nullptr;
     Monkeys::MonkeySpeedValue* points = nullptr;
     Monkeys::MonkeyRespawn* respawn = nullptr;
     Monkeys::MonkeySpeedAttribute* attribute = nullptr;
     Monkeys::MonkeyTailManager* tails = nullptr;
-    engine::FreeLookCamera* rig = nullptr;
 };
 
 TEST_F(MonkeyScene, IsInTheBuildListAfterHamburgerAndNotOnTheMenu) {
@@ -211,22 +191,7 @@ TEST_F(MonkeyScene, RebirthButtonsFromSeededSaves) {
     const int level14 = Threshold(14);
     const int level15 = Threshold(15);
     ASSERT_EQ(level15, 5165);
-    struct Case {
-        int seeded;
-        const char* button;
-        const char* prompt;
-        int pointsAfter;
-        int timesAfter;
-        float value;
-        const char* progress;
-    };
-    const Case cases[] = {
-        {level14, "RespawnButton", Runs::kRespawnTooLow, level14, 1, 1.0f, "等级：14/15"},
-        {level14, "AdRespawnButton", Runs::kRespawnTooLow, level14, 1, 1.0f, "等级：14/15"},
-        {level15, "RespawnButton", Runs::kRespawnDone, 0, 2, 1.5f, "等级：1/25"},
-        {level15, "AdRespawnButton", Runs::kRespawnDone, level15, 2, 1.5f, "等级：15/25"},
-    };
-    for (const Case& c : cases) {
+    for (const gametest::RebirthCase& c : gametest::RebirthCasesAroundTheNeed(level14, level15)) {
         SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.seeded));
         world.reset();
         world = std::make_unique<engine::World>();
@@ -242,11 +207,8 @@ TEST_F(MonkeyScene, RebirthButtonsFromSeededSaves) {
         EXPECT_EQ(Text("After"), "x1.5速度");
         EXPECT_EQ(Text("Message"), "下一次重生：1");
         Tap(c.button);
-        EXPECT_EQ(Prompt(), c.prompt);
-        EXPECT_EQ(points->allSpeedValue, c.pointsAfter);
-        EXPECT_EQ(respawn->respawnTimes, c.timesAfter);
-        EXPECT_FLOAT_EQ(attribute->Value(), c.value);
-        EXPECT_EQ(Text("Progress"), c.progress);
+        gametest::ExpectAfterPress(c, Prompt(), points->allSpeedValue, respawn->respawnTimes, attribute->Value(),
+                                   Text("Progress"));
         EXPECT_FALSE(Shown("RedPoint")) << "the next need is out of reach";
         const auto stored = StoredMonkey();
         ASSERT_TRUE(stored.has_value());

@@ -24,22 +24,17 @@
 #include <fmt/format.h>
 
 #include "bridge/ad_manager.h"
-#include "character/actions/action_model.h"
 #include "character/actions/basic_actions.h"
 #include "character/motion/motion.h"
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
 #include "core/tools/number_type.h"
 #include "engine/clock.h"
-#include "engine/input.h"
 #include "engine/log.h"
-#include "engine/physics/free_look_camera.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/world_text.h"
 #include "engine/world.h"
 #include "games/jump/capsules.h"
@@ -57,6 +52,7 @@
 #include "games/run/speed_points.h"
 #include "games/run/treadmill.h"
 #include "shell/progress/level_rule.h"
+#include "rebirth_cases.h"
 #include "scene_test.h"
 
 namespace fs = std::filesystem;
@@ -73,12 +69,7 @@ class StandInLane : public engine::Component, public Runs::ILaneRestartPoint {
     engine::Entity* LaneRestartPoint() const override { return restart.Get(); }
 };
 
-// The menu's city look-up has no address to ask in tests: the bridge says so once.
-bool OfflineMenuLine(const std::string& message) {
-    return message.rfind("AdManager: city look-up failed", 0) == 0;
-}
-
-class RunScene : public gametest::SceneTest {
+class RunScene : public gametest::PlayerSceneTest {
   protected:
     void TearDown() override {
         world.reset();
@@ -88,28 +79,20 @@ class RunScene : public gametest::SceneTest {
 
     // Finds the scene's parts once it is loaded.
     void FindParts() {
-        player = world->FindWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        machine = player->GetComponent<Characters::CStateMachine>();
+        ASSERT_NO_FATAL_FAILURE(FindPlayer());
         loco = player->GetComponentInChildren<Characters::LocoAction>();
         addSpeed = player->GetComponent<Runs::AddSpeed>();
         points = world->FindObjectOfType<Runs::SpeedValue>();
         respawn = world->FindObjectOfType<Runs::RespawnSystem>();
         attribute = world->FindObjectOfType<Runs::SpeedAttribute>();
-        rig = world->FindObjectOfType<engine::FreeLookCamera>();
-        ASSERT_TRUE(machine && loco && addSpeed && points && respawn && attribute && rig);
-        rig->xAxisValue = 0.0f;  // the stick is camera-relative: face +Z
+        ASSERT_TRUE(loco && addSpeed && points && respawn && attribute);
     }
     // Loads the scene by name, as the scene manager does.
     void LoadRun() {
-        ASSERT_TRUE(world->LoadScene("Run"));
-        world->Step(kFrame);
-        ASSERT_TRUE(InScene("Run"));
+        ASSERT_NO_FATAL_FAILURE(LoadByName("Run"));
         FindParts();
     }
 
-    ActionName State() const { return machine->CurrentAction(); }
-    glm::vec3 Pos() const { return player->GetTransform().Position(); }
     std::string Prompt() const { return Text("Prompt"); }
     // The object at `path` below the object named `root` (inactive ones too).
     engine::Entity* Below(const char* root, const char* path) const {
@@ -128,46 +111,23 @@ class RunScene : public gametest::SceneTest {
         SceneTest::Tap(e);
         world->Step(kFrame);
     }
-    // Puts the player down at `feet` and lets it settle.
-    void PlaceAt(glm::vec3 feet) {
-        player->GetTransform().SetPosition(feet);
-        world->RunFor(0.4f);
-    }
-    // Walks with the stick until `done` or the time is up.
-    template <class F>
-    bool Walk(float h, float v, float seconds, F done) {
-        input.SetAxis("Horizontal", h);
-        input.SetAxis("Vertical", v);
-        const bool ok = RunUntil(seconds, done);
-        input.SetAxis("Horizontal", 0.0f);
-        input.SetAxis("Vertical", 0.0f);
-        return ok;
-    }
     // The HUD texts that must come back after a reload.
     std::vector<std::string> HudTexts() const {
         return {Text("SpeedNumber"), Text("LevelText"), Text("BarText"), Text("Progress"),
                 Text("Pre"),         Text("After"),     Text("Message")};
     }
 
-    engine::Entity* player = nullptr;
-    Characters::CStateMachine* machine = nullptr;
     Characters::LocoAction* loco = nullptr;
     Runs::AddSpeed* addSpeed = nullptr;
     Runs::SpeedValue* points = nullptr;
     Runs::RespawnSystem* respawn = nullptr;
     Runs::SpeedAttribute* attribute = nullptr;
-    engine::FreeLookCamera* rig = nullptr;
 };
 
 TEST_F(RunScene, WalkTreadmillsLadderRebirthAndBackFromTheMenu) {
     engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
     engine::LogCapture log;
-    ASSERT_TRUE(world->LoadScene(0));
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Menu"); }));
-    world->RunFor(1.0f);
-    Tap("LevelRun");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Run"); }));
-    world->RunFor(1.0f);
+    ASSERT_NO_FATAL_FAILURE(EnterFromMenu("LevelRun", "Run"));
     FindParts();
     EXPECT_TRUE(Shown("PauseButton")) << "the shared pause panel";
 
@@ -281,14 +241,7 @@ TEST_F(RunScene, WalkTreadmillsLadderRebirthAndBackFromTheMenu) {
     // 7. Back to the menu through the pause panel, and into the scene again.
     const int kept = points->allSpeedValue;
     const std::vector<std::string> texts = HudTexts();
-    Tap("PauseButton");
-    world->RunFor(0.6f);
-    Tap("QuitToMenuButton");
-    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Menu"); }));
-    world->RunFor(1.0f);
-    Tap("LevelRun");
-    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Run"); }));
-    world->RunFor(1.0f);
+    ASSERT_NO_FATAL_FAILURE(BackThroughTheMenu("LevelRun", "Run"));
     FindParts();
     EXPECT_EQ(points->allSpeedValue, kept);
     EXPECT_EQ(respawn->respawnTimes, 2);
@@ -296,29 +249,13 @@ TEST_F(RunScene, WalkTreadmillsLadderRebirthAndBackFromTheMenu) {
     EXPECT_EQ(HudTexts(), texts);
     EXPECT_NEAR(loco->runSpeed, Runs::SpeedDataMap::Instance()->GetSpeedFromValue(kept), 1e-4f);
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning && !OfflineMenuLine(e.message)) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log, gametest::kOfflineMenuLine);
 }
 
 TEST_F(RunScene, BothRebirthButtonsFromSeededSaves) {
     const int level14 = static_cast<int>(Progress::kGrowth115.MaxLevelValue(14, 100));
     const int level15 = static_cast<int>(Progress::kGrowth115.MaxLevelValue(15, 100));
-    struct Case {
-        int seeded;
-        const char* button;
-        const char* prompt;
-        int pointsAfter;
-        int timesAfter;
-        float value;
-        const char* progress;
-    };
-    const Case cases[] = {
-        {level14, "RespawnButton", Runs::kRespawnTooLow, level14, 1, 1.0f, "等级：14/15"},
-        {level14, "AdRespawnButton", Runs::kRespawnTooLow, level14, 1, 1.0f, "等级：14/15"},
-        {level15, "RespawnButton", Runs::kRespawnDone, 0, 2, 1.5f, "等级：1/25"},
-        {level15, "AdRespawnButton", Runs::kRespawnDone, level15, 2, 1.5f, "等级：15/25"},
-    };
-    for (const Case& c : cases) {
+    for (const gametest::RebirthCase& c : gametest::RebirthCasesAroundTheNeed(level14, level15)) {
         SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.seeded));
         world = std::make_unique<engine::World>();
         LoadSaveSystem::SaveSystem::WriteStored(Runs::kRunSaveName,
@@ -331,17 +268,13 @@ TEST_F(RunScene, BothRebirthButtonsFromSeededSaves) {
         Tap("RebirthOpen");
         world->RunFor(0.4f);
         Tap(c.button);
-        EXPECT_EQ(Prompt(), c.prompt);
-        EXPECT_EQ(points->allSpeedValue, c.pointsAfter);
-        EXPECT_EQ(respawn->respawnTimes, c.timesAfter);
-        EXPECT_FLOAT_EQ(attribute->Value(), c.value);
-        EXPECT_EQ(Text("Progress"), c.progress);
+        gametest::ExpectAfterPress(c, Prompt(), points->allSpeedValue, respawn->respawnTimes, attribute->Value(),
+                                   Text("Progress"));
         EXPECT_EQ(respawn->CanRespawn(), Shown("RedPoint"));
         const auto stored = LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ((*stored)["respawnTimes"], c.timesAfter) << "stored at once (or left as it was)";
-        for (const auto& e : log.Entries())
-            if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+        ExpectNoWarnings(log);
         world.reset();
     }
 }
@@ -502,10 +435,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     const float value = attribute->Value();
     const std::int64_t online = onlineClock->onlineTime;
     const std::int64_t potionLeft = potion->GetRemainingSeconds();
-    world->LoadScene("Run");
-    world->Step(kFrame);
-    ASSERT_TRUE(InScene("Run"));
-    FindParts();
+    ASSERT_NO_FATAL_FAILURE(LoadRun());
     world->RunFor(1.5f);
     backpack = Runs::RunPetBackpack::Existing();
     onlineClock = world->FindObjectOfType<Runs::RunOnLineTime>();
@@ -534,20 +464,14 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_EQ(Text("Bonus"), "x0.85");
     EXPECT_EQ(Text("Count"), "3/3");
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log);
 }
 
 
 TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     engine::Preferences::Default().SetInt("YinSi", 1);
     engine::LogCapture log;
-    ASSERT_TRUE(world->LoadScene(0));
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Menu"); }));
-    world->RunFor(1.0f);
-    Tap("LevelRun");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Run"); }));
-    world->RunFor(1.0f);
+    ASSERT_NO_FATAL_FAILURE(EnterFromMenu("LevelRun", "Run"));
     FindParts();
     Tap("StartButton");
     auto* cups = Runs::CupManager::Instance();
@@ -664,14 +588,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     const int kept = cups->cupCount;
     const float value = attribute->Value();
     world->RunFor(0.6f);
-    Tap("PauseButton");
-    world->RunFor(0.6f);
-    Tap("QuitToMenuButton");
-    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Menu"); }));
-    world->RunFor(1.0f);
-    Tap("LevelRun");
-    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Run"); }));
-    world->RunFor(1.0f);
+    ASSERT_NO_FATAL_FAILURE(BackThroughTheMenu("LevelRun", "Run"));
     FindParts();
     cups = Runs::CupManager::Instance();
     EXPECT_EQ(cups->cupCount, kept);
@@ -693,8 +610,7 @@ TEST_F(RunScene, TrophiesBuyShopStagesAndTailsAndAllOfItComesBack) {
     EXPECT_EQ((*stored)["currentShopIndex"], 2);
     EXPECT_EQ((*stored)["currentTailType"], 2);
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning && !OfflineMenuLine(e.message)) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log, gametest::kOfflineMenuLine);
 }
 
 TEST_F(RunScene, ShopTailAndRewardDataPlayInOrder) {
@@ -776,8 +692,7 @@ TEST_F(RunScene, ShopTailAndRewardDataPlayInOrder) {
             EXPECT_GT(portals[i]->price, portals[i - 1]->price);
         }
     }
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log);
 }
 
 // The trophies inside the lanes, the portal board and a pet claim spot in a
@@ -879,10 +794,7 @@ TEST_F(RunScene, LaneTrophiesPortalsAndAPetClaimSpotComeBackAfterAReload) {
     const int kept = cups->cupCount;
 
     // 5. Leave and load again: collected pick-ups and the spot stay hidden, the portal stays bought.
-    world->LoadScene("Run");
-    world->Step(kFrame);
-    ASSERT_TRUE(InScene("Run"));
-    FindParts();
+    ASSERT_NO_FATAL_FAILURE(LoadRun());
     world->RunFor(1.0f);
     cups = Runs::CupManager::Instance();
     lanes = Runs::LevelManager::Instance();
@@ -903,8 +815,7 @@ TEST_F(RunScene, LaneTrophiesPortalsAndAPetClaimSpotComeBackAfterAReload) {
               Runs::PortalSet::PortalType::Lock)
         << "lane 4 was the furthest reached";
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log);
 }
 
 // ---- sinking lanes ------------------------------------------------------------------------
@@ -993,8 +904,7 @@ TEST_F(RunSceneLanes, LaneOneCrossedWithStruggleTapsThenReloadKeepsTheIndices) {
     EXPECT_EQ(lanes->CurrentLevelIndex(), 2);
     EXPECT_EQ(lanes->MaxLevelIndex(), 2);
     EXPECT_NE(lanes->RestartPointOf(2), nullptr);
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log);
 }
 
 TEST_F(RunSceneLanes, StandingStillSinksThenTheResetPutsThePlayerAtTheRestartPoint) {

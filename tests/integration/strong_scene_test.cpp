@@ -16,14 +16,11 @@
 #include <fmt/format.h>
 
 #include "bridge/ad_manager.h"
-#include "character/actions/action_model.h"
 #include "core/events/event_bus.h"
 #include "core/save/save_system.h"
 #include "core/tools/audio_manager.h"
 #include "engine/clock.h"
-#include "engine/input.h"
 #include "engine/log.h"
-#include "engine/physics/free_look_camera.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 #include "engine/types.h"
@@ -54,33 +51,21 @@ namespace {
 
 using gametest::kFrame;
 
-bool OfflineMenuLine(const std::string& message) {
-    return message.rfind("AdManager: city look-up failed", 0) == 0;
-}
-
-class StrongScene : public gametest::SceneTest {
+class StrongScene : public gametest::PlayerSceneTest {
   protected:
     void FindParts() {
-        player = world->FindWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        machine = player->GetComponent<Characters::CStateMachine>();
+        ASSERT_NO_FATAL_FAILURE(FindPlayer());
         strength = world->FindObjectOfType<Strongs::StrongValue>();
         respawn = world->FindObjectOfType<Strongs::StrongRespawn>();
         attribute = world->FindObjectOfType<Strongs::StrongAttribute>();
         levels = world->FindObjectOfType<Strongs::StrongLevelManager>();
-        rig = world->FindObjectOfType<engine::FreeLookCamera>();
-        ASSERT_TRUE(machine && strength && respawn && attribute && levels && rig);
-        rig->xAxisValue = 0.0f;  // the stick is camera-relative: face +Z
+        ASSERT_TRUE(strength && respawn && attribute && levels);
     }
     void LoadStrong() {
-        ASSERT_TRUE(world->LoadScene("Strong"));
-        world->Step(kFrame);
-        ASSERT_TRUE(InScene("Strong"));
+        ASSERT_NO_FATAL_FAILURE(LoadByName("Strong"));
         FindParts();
     }
 
-    ActionName State() const { return machine->CurrentAction(); }
-    glm::vec3 Pos() const { return player->GetTransform().Position(); }
     // By object name, or "Parent/Child" for a child of a named object.
     using SceneTest::TextOf;
     std::string TextOf(const std::string& name) const { return TextOf(At(name)); }
@@ -106,42 +91,21 @@ class StrongScene : public gametest::SceneTest {
         input.Release("Lift");
         world->Step(kFrame);
     }
-    void PlaceAt(glm::vec3 feet) {
-        player->GetTransform().SetPosition(feet);
-        world->RunFor(0.4f);
-    }
-    template <class F>
-    bool Walk(float h, float v, float seconds, F done) {
-        input.SetAxis("Horizontal", h);
-        input.SetAxis("Vertical", v);
-        const bool ok = RunUntil(seconds, done);
-        input.SetAxis("Horizontal", 0.0f);
-        input.SetAxis("Vertical", 0.0f);
-        return ok;
-    }
     static std::optional<engine::Json> Stored() {
         LoadSaveSystem::SaveSystem::Flush();
         return LoadSaveSystem::SaveSystem::ReadStored(Strongs::kStrongSaveName);
     }
 
-    engine::Entity* player = nullptr;
-    Characters::CStateMachine* machine = nullptr;
     Strongs::StrongValue* strength = nullptr;
     Strongs::StrongRespawn* respawn = nullptr;
     Strongs::StrongAttribute* attribute = nullptr;
     Strongs::StrongLevelManager* levels = nullptr;
-    engine::FreeLookCamera* rig = nullptr;
 };
 
 TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
     engine::Preferences::Default().SetInt("YinSi", 1);  // consent was given on an earlier start
     engine::LogCapture log;
-    ASSERT_TRUE(world->LoadScene(0));
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Menu"); }));
-    world->RunFor(1.0f);
-    Tap("LevelStrong");
-    ASSERT_TRUE(RunUntil(3.0f, [&] { return InScene("Strong"); }));
-    world->RunFor(1.0f);
+    ASSERT_NO_FATAL_FAILURE(EnterFromMenu("LevelStrong", "Strong"));
     FindParts();
     EXPECT_TRUE(Shown("PauseButton")) << "the shared pause panel";
     EXPECT_TRUE(Shown("LiftButton"));
@@ -286,14 +250,7 @@ TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
     PressLift();
     const std::int64_t kept = strength->allStrongValue;
     EXPECT_GE(kept, 4);
-    Tap("PauseButton");
-    world->RunFor(0.6f);
-    Tap("QuitToMenuButton");
-    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Menu"); }));
-    world->RunFor(1.0f);
-    Tap("LevelStrong");
-    ASSERT_TRUE(RunUntil(4.0f, [&] { return InScene("Strong"); }));
-    world->RunFor(1.0f);
+    ASSERT_NO_FATAL_FAILURE(BackThroughTheMenu("LevelStrong", "Strong"));
     FindParts();
     EXPECT_EQ(strength->allStrongValue, kept);
     EXPECT_EQ(respawn->respawnTimes, 2);
@@ -301,8 +258,7 @@ TEST_F(StrongScene, LiftPushLoseRebirthAndBackFromTheMenu) {
     EXPECT_FLOAT_EQ(attribute->Value(), 2.0f);
     EXPECT_EQ(TextOf("StrongNumber"), Tools::NumberType::FormatLong(kept));
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning && !OfflineMenuLine(e.message)) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log, gametest::kOfflineMenuLine);
 }
 
 TEST_F(StrongScene, BodyModelFollowsTheLevelBand) {
@@ -491,10 +447,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     // 4. Leave and come back: everything restored.
     const std::int64_t online = onlineClock->onlineTime;
     const std::int64_t potionLeft = potion->GetRemainingSeconds();
-    world->LoadScene("Strong");
-    world->Step(kFrame);
-    ASSERT_TRUE(InScene("Strong"));
-    FindParts();
+    ASSERT_NO_FATAL_FAILURE(LoadStrong());
     world->RunFor(1.0f);
     ASSERT_TRUE(find(backpack) && find(onlineClock) && find(potion) && find(adBuff) && find(onlinePanel));
     EXPECT_EQ(backpack->petList, Jumps::PetList{JumpPetEnum::Boke});
@@ -523,8 +476,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     EXPECT_EQ(strength->allStrongValue - before, 5);
     PressLift();
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log);
 }
 
 }  // namespace
@@ -651,8 +603,7 @@ TEST_F(StrongScene, CupsPayTheShopSellsATailAndAPortalAndAReloadKeepsThemAll) {
     auto* portal1 = At("Portal1")->GetComponent<Strongs::StrongPortalSet>();
     EXPECT_EQ(portal1->State(), Strongs::StrongPortalSet::PortalType::UnLock);
 
-    for (const auto& e : log.Entries())
-        if (e.level >= engine::LogLevel::Warning) ADD_FAILURE() << e.message;
+    ExpectNoWarnings(log);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "games/jump/animals.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_value.h"
-#include "world_test.h"
+#include "jump_world.h"
 
 namespace jcoretest {
 
@@ -36,9 +36,8 @@ struct Animal {
     int evolutionCost = 0;
 };
 
-class JumpCoreFixture : public gametest::WorldTest {
+class JumpCoreFixture : public jumptest::JumpWorld {
   protected:
-    JumpCoreFixture() : WorldTest("Jump") {}
 
     engine::ScriptedInput input;
 
@@ -71,45 +70,8 @@ class JumpCoreFixture : public gametest::WorldTest {
         return d;
     }
 
-    engine::Entity* Floor(glm::vec3 pos = {0, -0.5f, 0}, glm::vec3 size = {60, 1, 60}) {
-        engine::Entity* e = world->CreateEntity("Floor");
-        e->SetLayer(world->LayerFromName("Ground"));
-        e->GetTransform().SetPosition(pos);
-        auto* b = e->AddComponent<engine::BoxCollider>();
-        b->size = size;
-        b->Rebuild();
-        return e;
-    }
-
     // The Jump rig (player and camera) from its template; its player object.
-    engine::Entity* Rig() {
-        engine::Entity* rig = world->Instantiate(engine::TemplateRef{"templates/jump_core_player.json"});
-        return rig ? rig->FindChild("Player") : nullptr;
-    }
-
-    // A save manager over the given objects, in list order (it loads at the first frame).
-    Jumps::JumpSaveManager* Manager(std::vector<engine::Entity*> saveList) {
-        Jumps::JumpSaveManager* m = nullptr;
-        Make("SaveManager", [&](engine::Entity& e) {
-            m = e.AddComponent<Jumps::JumpSaveManager>();
-            for (engine::Entity* s : saveList) m->saveList.emplace_back(s);
-        });
-        return m;
-    }
-
-    static std::optional<engine::Json> Stored() { return LoadSaveSystem::SaveSystem::ReadStored(Jumps::kJumpSaveName); }
-
-    void Frame(float dt = 1.0f / 60) { world->Step(dt); }
-    void RunFor(float seconds) { world->RunFor(seconds); }
-    // Runs frame by frame until `done` holds or the time is up; whether it held.
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            Frame();
-            if (done()) return true;
-        }
-        return false;
-    }
+    engine::Entity* Rig() { return RigFrom("templates/jump_core_player.json"); }
 };
 
 }  // namespace jcoretest

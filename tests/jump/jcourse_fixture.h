@@ -19,7 +19,7 @@
 
 namespace jcoursetest {
 
-inline constexpr std::int64_t kCoinId = 1;
+using jumptest::kCoinId;
 
 class JumpCourseFixture : public jcoretest::JumpCoreFixture {
   protected:
@@ -28,10 +28,7 @@ class JumpCourseFixture : public jcoretest::JumpCoreFixture {
 
     // The scene's item registry with the coin and the given items.
     Items::ItemFactory* Items(std::vector<std::shared_ptr<Items::ItemSO>> more = {}) {
-        coin = std::make_shared<Items::ItemSO>();
-        coin->id = kCoinId;
-        coin->displayName = "金币";
-        coin->maxStack = 1000000000;
+        coin = MakeCoin();
         Make("Items", [&](engine::Entity& e) {
             items = e.AddComponent<Items::ItemFactory>();
             items->itemSOList.push_back(coin);
@@ -61,27 +58,6 @@ class JumpCourseFixture : public jcoretest::JumpCoreFixture {
             b->isTrigger = true;
             if (setup) setup(e);
         });
-    }
-
-    Jumps::JumpMoneyMultiplier* Multiplier(float base = 1.0f) {
-        Jumps::JumpMoneyMultiplier* m = nullptr;
-        Make("Multiplier", [&](engine::Entity& e) {
-            m = e.AddComponent<Jumps::JumpMoneyMultiplier>();
-            m->orginalValue = base;
-        });
-        return m;
-    }
-
-    static std::int64_t Coins(const Items::Inventory& inv) { return inv.GetTotalQuantity(kCoinId); }
-
-    // The stored total of an item (0 when nothing was written).
-    static std::int64_t StoredQuantity(std::int64_t id) {
-        auto j = Stored();
-        if (!j) return 0;
-        std::int64_t total = 0;
-        for (const auto& s : (*j)["inventoryItems"])
-            if (s["id"] == id) total += s["quantity"].get<std::int64_t>();
-        return total;
     }
 };
 

@@ -28,77 +28,37 @@
 #include "shell/items/item_factory.h"
 #include "shell/items/item_so.h"
 #include "ui/widgets/text_prompt.h"
-#include "world_test.h"
+#include "jump_world.h"
+#include "online_test.h"
 
 namespace jonlinetest {
 
 namespace fs = std::filesystem;
 
-inline constexpr std::int64_t kCoinId = 1;
+using jumptest::kCoinId;
 
-class JumpWorldFixture : public gametest::WorldTest {
+class JumpWorldFixture : public jumptest::JumpWorld {
   protected:
-    JumpWorldFixture() : WorldTest("Jump") {}
+    std::shared_ptr<Items::ItemSO> coin;
 
-    std::shared_ptr<Items::ItemSO> coin;    // A save manager over the given objects, in list order (it loads at the first frame).
-    Jumps::JumpSaveManager* Manager(std::vector<engine::Entity*> saveList) {
-        Jumps::JumpSaveManager* m = nullptr;
-        Make("SaveManager", [&](engine::Entity& e) {
-            m = e.AddComponent<Jumps::JumpSaveManager>();
-            for (engine::Entity* s : saveList) m->saveList.emplace_back(s);
-        });
-        return m;
-    }
     // The scene's item registry with the coin.
     void Items() {
-        coin = std::make_shared<Items::ItemSO>();
-        coin->id = kCoinId;
-        coin->displayName = "金币";
-        coin->maxStack = 1000000000;
+        coin = MakeCoin();
         Make("Items",
              [&](engine::Entity& e) { e.AddComponent<Items::ItemFactory>()->itemSOList.push_back(coin); });
     }
     engine::Entity* Player() {
         return Make("Player", [&](engine::Entity& e) { e.AddComponent<Items::Inventory>(); });
     }
-    Jumps::JumpMoneyMultiplier* Multiplier() {
-        Jumps::JumpMoneyMultiplier* m = nullptr;
-        Make("Multiplier", [&](engine::Entity& e) {
-            m = e.AddComponent<Jumps::JumpMoneyMultiplier>();
-            m->orginalValue = 1.0f;
-        });
-        return m;
-    }
-
-    static std::optional<engine::Json> Stored() {
-        return LoadSaveSystem::SaveSystem::ReadStored(Jumps::kJumpSaveName);
-    }
-    static std::int64_t Coins(const Items::Inventory& inv) { return inv.GetTotalQuantity(kCoinId); }
-    // The stored total of an item (0 when nothing was written).
-    static std::int64_t StoredQuantity(std::int64_t id) {
-        auto j = Stored();
-        if (!j) return 0;
-        std::int64_t total = 0;
-        for (const auto& s : (*j)["inventoryItems"])
-            if (s["id"] == id) total += s["quantity"].get<std::int64_t>();
-        return total;
-    }
-    void Frame(float dt = 1.0f / 60) { world->Step(dt); }
-    void RunFor(float seconds) { world->RunFor(seconds); }
 };
 
-struct SlotSpec {
-    std::int64_t required = 0;
-    int coin = 0;
-    bool potion = false;
-};
+using onlinetest::SlotSpec;
 
-class JumpOnlineFixture : public JumpWorldFixture {
+class JumpOnlineFixture
+    : public onlinetest::OnlineFixture<JumpWorldFixture, Jumps::JumpOnLineManager, Jumps::JumpOnlineSlot> {
   protected:
-    Jumps::JumpOnLineManager* clock = nullptr;
     Jumps::JumpOnlinePanel* panel = nullptr;
     Items::Inventory* inventory = nullptr;
-    std::vector<Jumps::JumpOnlineSlot*> slots;
     engine::Entity* clockObject = nullptr;
     engine::Entity* panelObject = nullptr;
     engine::Entity* player = nullptr;
@@ -128,14 +88,7 @@ class JumpOnlineFixture : public JumpWorldFixture {
             panel->slotTemplate = engine::TemplateRef{"templates/jump_online_slot.json"};
         }
         for (std::size_t i = 0; i < specs.size(); ++i) {
-            engine::Entity* s = world->CreateEntity("Slot" + std::to_string(i), parent);
-            auto* slot = s->AddComponent<Jumps::JumpOnlineSlot>();
-            slot->button = world->CreateEntity("Button", s)->AddComponent<engine::ui::Button>();
-            slot->buttonText = world->CreateEntity("Label", s)->AddComponent<engine::ui::Text>();
-            slot->rewardText = world->CreateEntity("Reward", s)->AddComponent<engine::ui::Text>();
-            slot->requiredOnlineTime = specs[i].required;
-            slot->coin = specs[i].coin;
-            slot->potion = specs[i].potion;
+            Jumps::JumpOnlineSlot* slot = AddSlot(parent, i, specs[i]);
             slot->inventory = inventory;
             slot->itemData = coin;
         }
@@ -150,18 +103,6 @@ class JumpOnlineFixture : public JumpWorldFixture {
             prompt->text = e.AddComponent<engine::ui::Text>();
         });
         return prompt;
-    }
-
-    std::string Label(std::size_t i) const { return slots[i]->buttonText->text; }
-
-    // Counts `seconds` of online time in quarter-second frames (a frame is at most 1/3 s).
-    void Play(int seconds) {
-        for (int i = 0; i < 4 * seconds; ++i) Frame(0.25f);
-    }
-    // The online clock jumps by `seconds` at once, then one frame runs.
-    void Jump(int seconds) {
-        clock->onlineTime += seconds;
-        Frame(0.0f);
     }
 };
 

@@ -64,24 +64,9 @@ TEST_F(JumpOnlinePotionsTest, JumpPotionDoublesTheGainAtOnceUntilItsTimeRunsOut)
 
 TEST_F(JumpOnlinePotionsTest, MoneyPotionEndingInOneClockJumpStopsTheDoubling) {
     MakePotions();
-    engine::Entity* root = Make("PanelRoot");
-    engine::Entity* offerPanel = world->CreateEntity("Offer", root);
+    engine::Entity* root = nullptr;
     DisplayAnimation* display = nullptr;
-    Make("Display", [&](engine::Entity& e) {
-        display = e.AddComponent<DisplayAnimation>();
-        display->text = e.AddComponent<engine::ui::Text>();
-    });
-    JumpCliamMoneyPotion* offer = nullptr;
-    Make("Claim", [&](engine::Entity& e) {
-        auto* appear = e.AddComponent<Panels::PanelAppear>();
-        appear->panelRoot = root;
-        offer = e.AddComponent<JumpCliamMoneyPotion>();
-        offer->moneyPotion = moneyPotion;
-        offer->panelAppear = appear;
-        offer->panel = offerPanel;
-        offer->displayAnimation = display;
-        offer->potionIcon = std::make_shared<engine::ui::Sprite>();
-    });
+    auto* offer = MoneyPotionOffer<JumpCliamMoneyPotion>(moneyPotion, root, display);
     Frame(0.0f);
     EXPECT_FLOAT_EQ(multiplier->AttributeValue(), 1.0f);
     offer->GetMonePotion();

@@ -12,18 +12,7 @@ using namespace Jumps;
 using jonlinetest::JumpOnlineFixture;
 using jonlinetest::SlotSpec;
 
-namespace {
-
-// An appearance that records its calls.
-class JumpOnlineLook : public engine::Component, public ::UI::IAppearance {
-  public:
-    int disappeared = 0;
-    float GetAppearDuration() const override { return 0.0f; }
-    void Appear() override {}
-    void Disappear() override { ++disappeared; }
-};
-
-}  // namespace
+using onlinetest::CountingLook;
 
 class JumpOnlineRewardsTest : public JumpOnlineFixture {};
 
@@ -158,10 +147,7 @@ TEST_F(JumpOnlineRewardsTest, SlotsBuiltFromTheRewardListAndTemplate) {
 TEST_F(JumpOnlineRewardsTest, PassTimeRecordsOnceAfterTheLoad) {
     MakeBasics();
     JumpPassTime* pass = nullptr;
-    engine::Entity* label = Make("PassTime", [&](engine::Entity& e) {
-        pass = e.AddComponent<JumpPassTime>();
-        pass->text = e.AddComponent<engine::ui::Text>();
-    });
+    engine::Entity* label = PassTimeLabel(pass);
     EXPECT_TRUE(pass->WaitingForLoad());
     JumpSaveData stored;
     stored.onlineTime = 1234;
@@ -189,15 +175,11 @@ TEST_F(JumpOnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedShowsItAndSaves) {
     JumpPetBackpack* backpack = nullptr;
     engine::Entity* backpackObject =
         Make("Backpack", [&](engine::Entity& e) { backpack = e.AddComponent<JumpPetBackpack>(); });
-    JumpDisplayPet* reveal = nullptr;
-    Make("Reveal", [&](engine::Entity& e) {
-        reveal = e.AddComponent<JumpDisplayPet>();
-        reveal->petName = e.AddComponent<engine::ui::Text>();
-    });
+    JumpDisplayPet* reveal = PetReveal<JumpDisplayPet>();
     MakeBasics();
     MakePanel({{0}});
     slots[0]->petReward = JumpPetEnum::Cat;
-    auto* look = panelObject->AddComponent<JumpOnlineLook>();
+    auto* look = panelObject->AddComponent<CountingLook>();
     Manager({clockObject, backpackObject, panelObject});
     Frame(0.0f);
     backpack->petList = {JumpPetEnum::Cat};

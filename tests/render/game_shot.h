@@ -57,6 +57,26 @@ inline bool LoadPicture(const fs::path& file, Picture& pic) {
     return true;
 }
 
+// The dark navy of the pet panel's window.
+inline bool Navy(glm::ivec3 p) { return p.r < 60 && p.g < 70 && p.b > 40 && p.b < 110 && p.b > p.r + 15; }
+
+// The pet panel over the HUD of a game that shares it, with a stored game of
+// two pets equipped: the navy window in the middle, the first slot's green
+// border of an equipped pet and its dark frame, the orange video pet button
+// bottom left. `log` goes with a failure of the window.
+inline void ExpectPetPanel(const Picture& pets, const std::string& log = "") {
+    const glm::ivec3 window = pets.At(900, 200);
+    EXPECT_TRUE(Navy(window)) << window.r << "," << window.g << "," << window.b << (log.empty() ? "" : "\n") << log;
+    const glm::ivec3 border = pets.At(62, 455);
+    EXPECT_GT(border.g, 200) << border.r << "," << border.g << "," << border.b;
+    EXPECT_LT(border.r, 60);
+    const glm::ivec3 frame = pets.At(80, 380);
+    EXPECT_LT(frame.r, 80) << "the slot's frame";
+    const glm::ivec3 video = pets.At(200, 85);
+    EXPECT_GT(video.r, 200) << video.r << "," << video.g << "," << video.b;
+    EXPECT_LT(video.b, 80);
+}
+
 // A private folder per test (the game's data folder is <dir>/data, its desktop
 // copy of saves <dir>/documents) and the game run with no display. The test environment names the "dummy" video
 // driver, which the game must replace by its offscreen one.
@@ -111,6 +131,12 @@ class GameShotTest : public ::testing::Test {
         fs::copy_file(shot, fs::path(gametest::BinaryDir()) / (copyPrefix + name + ".png"),
                       fs::copy_options::overwrite_existing, ec);
         return pic;
+    }
+
+    // Stores a game for the next run: `json` as the save file `file` (e.g. "RunSceneSave.json").
+    void StoreSave(const std::string& file, const std::string& json) {
+        fs::create_directories(dir / "data" / "SaveData");
+        std::ofstream(dir / "data" / "SaveData" / file) << json;
     }
 
     std::string Log() const {

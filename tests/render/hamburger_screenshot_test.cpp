@@ -49,8 +49,7 @@ class HamburgerScreenshotTest : public game_shot::GameShotTest {
     void StoreGame(const std::string& json) {
         std::error_code ec;
         fs::remove_all(dir / "data", ec);  // the earlier run's stored game goes
-        fs::create_directories(dir / "data" / "SaveData");
-        std::ofstream(dir / "data" / "SaveData" / "Hamburger.json") << json;
+        StoreSave("Hamburger.json", json);
     }
     // A stored game: both bread makers cooking (the second one bought), three foods on the plate.
     void StoreCookingGame() {

@@ -22,9 +22,8 @@ class MonkeyScreenshotTest : public game_shot::GameShotTest {
 };
 
 TEST_F(MonkeyScreenshotTest, ClearingWithTheTailAndTheHud) {
-    game_shot::fs::create_directories(dir / "data" / "SaveData");
-    std::ofstream(dir / "data" / "SaveData" / "MonkeySave.json")
-        << R"({"allSpeedValue": 5165, "respawnTimes": 1, "currentTailType": 6, "unlockedTailTypes": [6]})";
+    StoreSave("MonkeySave.json",
+              R"({"allSpeedValue": 5165, "respawnTimes": 1, "currentTailType": 6, "unlockedTailTypes": [6]})");
     Picture shot = ShootScene("Monkey", "clearing",
                               R"({"frame": 5, "axis": "Vertical", "value": 0})", 60, "monkey_");
     ASSERT_EQ(shot.width, 1280);

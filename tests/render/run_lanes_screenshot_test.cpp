@@ -24,9 +24,7 @@ class RunLanesScreenshotTest : public game_shot::GameShotTest {
   protected:
     RunLanesScreenshotTest() : GameShotTest("run-lane-shot-") {}
     void Seed(int points) {
-        fs::create_directories(dir / "data" / "SaveData");
-        std::ofstream(dir / "data" / "SaveData" / "RunSceneSave.json")
-            << R"({"allSpeedValue": )" << points << R"(, "respawnTimes": 1})";
+        StoreSave("RunSceneSave.json", R"({"allSpeedValue": )" + std::to_string(points) + R"(, "respawnTimes": 1})");
     }
 };
 

@@ -22,14 +22,8 @@ class RunScreenshotTest : public game_shot::GameShotTest {
   protected:
     RunScreenshotTest() : GameShotTest("run-shot-") {}
     // A stored game with two pets, both equipped.
-    void StorePets() {
-        fs::create_directories(dir / "data" / "SaveData");
-        std::ofstream(dir / "data" / "SaveData" / "RunSceneSave.json")
-            << R"({"petList": [1, 12], "equippedPets": [12, 1]})";
-    }
+    void StorePets() { StoreSave("RunSceneSave.json", R"({"petList": [1, 12], "equippedPets": [12, 1]})"); }
 };
-
-bool Navy(glm::ivec3 p) { return p.r < 60 && p.g < 70 && p.b > 40 && p.b < 110 && p.b > p.r + 15; }
 
 TEST_F(RunScreenshotTest, CourseWithTheHud) {
     Picture course = ShootScene("Run", "course", R"({"frame": 30, "tap": "StartButton"})", 90, "run_");
@@ -55,20 +49,10 @@ TEST_F(RunScreenshotTest, PetPanelOverTheHud) {
                               100, "run_");
     ASSERT_EQ(pets.width, 1280);
     ASSERT_EQ(pets.height, 720);
-    // The window (dark navy) fills the middle; the mask darkens the course around it.
-    EXPECT_TRUE(Navy(pets.At(900, 200))) << pets.At(900, 200).r << "," << pets.At(900, 200).g << ","
-                                         << pets.At(900, 200).b;
+    // The window (dark navy) fills the middle, the first slot shows an equipped
+    // pet, the video pet button sits bottom left; the mask darkens the course around it.
+    game_shot::ExpectPetPanel(pets);
     EXPECT_LT(pets.Share(Grass), 0.02) << "the course is behind the mask";
-    // The first slot, top left of the grid: an equipped pet's green border and its picture.
-    glm::ivec3 border = pets.At(62, 455);
-    EXPECT_GT(border.g, 200) << border.r << "," << border.g << "," << border.b;
-    EXPECT_LT(border.r, 60);
-    glm::ivec3 frame = pets.At(80, 380);
-    EXPECT_LT(frame.r, 80) << "the slot's frame";
-    // The video pet button (orange), bottom left of the window.
-    glm::ivec3 video = pets.At(200, 85);
-    EXPECT_GT(video.r, 200) << video.r << "," << video.g << "," << video.b;
-    EXPECT_LT(video.b, 80);
 }
 
 // The tail board opened from the HUD: the cream window with six entries, each

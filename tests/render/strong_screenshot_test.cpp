@@ -46,8 +46,7 @@ TEST_F(StrongScreenshotTest, GymWithTheHud) {
 }
 
 TEST_F(StrongScreenshotTest, LaneMidPush) {
-    game_shot::fs::create_directories(dir / "data" / "SaveData");
-    std::ofstream(dir / "data" / "SaveData" / "StrongSave.json") << R"({"allStrongValue": 700, "respawnTimes": 1})";
+    StoreSave("StrongSave.json", R"({"allStrongValue": 700, "respawnTimes": 1})");
     // Walk from the start into lane 1 (x -14), then push for about a second and a half.
     Picture push = ShootScene("Strong", "push",
                               R"({"frame": 5, "axis": "Horizontal", "value": -0.57},
@@ -66,28 +65,16 @@ TEST_F(StrongScreenshotTest, LaneMidPush) {
     EXPECT_GT(banner.r, banner.g + 60);
 }
 
-bool Navy(glm::ivec3 p) { return p.r < 60 && p.g < 70 && p.b > 40 && p.b < 110 && p.b > p.r + 15; }
-
 // The pet panel over the HUD: the navy window, an equipped slot's green border
 // with the slot frame, the orange video pet button; the gym is behind the mask.
 TEST_F(StrongScreenshotTest, PetPanelOverTheHud) {
-    game_shot::fs::create_directories(dir / "data" / "SaveData");
-    std::ofstream(dir / "data" / "SaveData" / "StrongSave.json") << R"({"petList": [1, 12], "equippedPets": [12, 1]})";
+    StoreSave("StrongSave.json", R"({"petList": [1, 12], "equippedPets": [12, 1]})");
     Picture pets = ShootScene("Strong", "pets", R"({"frame": 30, "tap": "PetButton"})", 90, "strong_");
     ASSERT_EQ(pets.width, 1280);
     ASSERT_EQ(pets.height, 720);
-    EXPECT_TRUE(Navy(pets.At(900, 200))) << pets.At(900, 200).r << "," << pets.At(900, 200).g << ","
-                                         << pets.At(900, 200).b << "\n" << Log();
+    game_shot::ExpectPetPanel(pets, Log());
     // The window covers most of the gym and the mask darkens the rest (a bare gym shows far more floor).
     EXPECT_LT(pets.Share(Floor), 0.05) << "the gym is behind the window and the mask";
-    glm::ivec3 border = pets.At(62, 455);
-    EXPECT_GT(border.g, 200) << border.r << "," << border.g << "," << border.b;
-    EXPECT_LT(border.r, 60);
-    glm::ivec3 frame = pets.At(80, 380);
-    EXPECT_LT(frame.r, 80) << "the slot's frame";
-    glm::ivec3 video = pets.At(200, 85);
-    EXPECT_GT(video.r, 200) << video.r << "," << video.g << "," << video.b;
-    EXPECT_LT(video.b, 80);
 }
 
 // Stand colours as lit: the yellow of a buyable stand, the green of the one in
@@ -98,9 +85,8 @@ bool Red(glm::ivec3 p) { return p.r > 120 && p.g < 40 && p.b < 40; }
 bool Label(glm::ivec3 p) { return p.g > 230 && p.b > 230 && p.r < 200 && p.r > 110; }
 
 TEST_F(StrongScreenshotTest, DumbbellStandsWithTheirLabels) {
-    game_shot::fs::create_directories(dir / "data" / "SaveData");
     // Stage 2 in use: stands 0 and 1 red, 2 green, 3 to 7 yellow.
-    std::ofstream(dir / "data" / "SaveData" / "StrongSave.json") << R"({"currentShopIndex": 2, "cups": 1234})";
+    StoreSave("StrongSave.json", R"({"currentShopIndex": 2, "cups": 1234})");
     // A few steps toward the stands, then still.
     Picture shot = ShootScene("Strong", "stands",
                               R"({"frame": 5, "axis": "Vertical", "value": 0.8},

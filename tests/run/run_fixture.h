@@ -56,34 +56,10 @@ class RunFixture : public gametest::WorldTest {
         });
     }
 
-    engine::Entity* Floor(glm::vec3 pos = {0, -0.5f, 0}, glm::vec3 size = {60, 1, 60}) {
-        engine::Entity* e = world->CreateEntity("Floor");
-        e->SetLayer(world->LayerFromName("Ground"));
-        e->GetTransform().SetPosition(pos);
-        auto* b = e->AddComponent<engine::BoxCollider>();
-        b->size = size;
-        b->Rebuild();
-        return e;
-    }
-
     // The character rig from its template; its player object.
-    engine::Entity* Rig() {
-        engine::Entity* rig = world->Instantiate(engine::TemplateRef{"templates/character.json"});
-        return rig ? rig->FindChild("Player") : nullptr;
-    }
+    engine::Entity* Rig() { return RigFrom("templates/character.json"); }
 
     static std::optional<engine::Json> Stored() { return LoadSaveSystem::SaveSystem::ReadStored(Runs::kRunSaveName); }
-
-    void Frame(float dt = 1.0f / 60) { world->Step(dt); }
-    void RunFor(float seconds) { world->RunFor(seconds); }
-    template <class F>
-    bool RunUntil(float seconds, F done) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            Frame();
-            if (done()) return true;
-        }
-        return false;
-    }
 };
 
 }  // namespace runtest

@@ -114,24 +114,9 @@ TEST_F(OnlinePotionsTest, ClockJumpsTakeTheirSecondsAtOnce) {
 
 TEST_F(OnlinePotionsTest, MoneyVideoClosesItsPanelAndShowsTheReward) {
     MakePotions();
-    engine::Entity* root = Make("PanelRoot");
-    engine::Entity* offerPanel = world->CreateEntity("Offer", root);
+    engine::Entity* root = nullptr;
     DisplayAnimation* display = nullptr;
-    Make("Display", [&](engine::Entity& e) {
-        display = e.AddComponent<DisplayAnimation>();
-        display->text = e.AddComponent<engine::ui::Text>();
-    });
-    CliamMoneyPotion* offer = nullptr;
-    Make("Claim", [&](engine::Entity& e) {
-        auto* appear = e.AddComponent<Panels::PanelAppear>();
-        appear->panelRoot = root;
-        offer = e.AddComponent<CliamMoneyPotion>();
-        offer->moneyPotion = moneyPotion;
-        offer->panelAppear = appear;
-        offer->panel = offerPanel;
-        offer->displayAnimation = display;
-        offer->potionIcon = std::make_shared<engine::ui::Sprite>();
-    });
+    auto* offer = MoneyPotionOffer<CliamMoneyPotion>(moneyPotion, root, display);
     Frame(0.0f);
     offer->GetMonePotion();
     EXPECT_EQ(moneyPotion->GetRemainingSeconds(), 600);

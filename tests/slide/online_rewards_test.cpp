@@ -14,18 +14,7 @@ using namespace Slides;
 using slidetest::OnlineFixture;
 using slidetest::SlotSpec;
 
-namespace {
-
-// An appearance that records its calls.
-class OnlineLook : public engine::Component, public ::UI::IAppearance {
-  public:
-    int disappeared = 0;
-    float GetAppearDuration() const override { return 0.0f; }
-    void Appear() override {}
-    void Disappear() override { ++disappeared; }
-};
-
-}  // namespace
+using onlinetest::CountingLook;
 
 class OnlineRewardsTest : public OnlineFixture {};
 
@@ -205,10 +194,7 @@ TEST_F(OnlineRewardsTest, RedPointFollowsClaimableSlots) {
 TEST_F(OnlineRewardsTest, PassTimeIsRecordedOnceAfterTheLoad) {
     MakeClock();
     PassTime* pass = nullptr;
-    engine::Entity* label = Make("PassTime", [&](engine::Entity& e) {
-        pass = e.AddComponent<PassTime>();
-        pass->text = e.AddComponent<engine::ui::Text>();
-    });
+    engine::Entity* label = PassTimeLabel(pass);
     label->SetActive(false);
     Manager({clockObject, label});
     Frame(0.0f);
@@ -227,10 +213,7 @@ TEST_F(OnlineRewardsTest, PassTimeIsRecordedOnceAfterTheLoad) {
     // Shown before the next visit's save has loaded: it waits for the loaded values.
     NewWorld();
     MakeClock();
-    label = Make("PassTime", [&](engine::Entity& e) {
-        pass = e.AddComponent<PassTime>();
-        pass->text = e.AddComponent<engine::ui::Text>();
-    });
+    label = PassTimeLabel(pass);
     EXPECT_TRUE(pass->WaitingForLoad());
     Manager({clockObject, label});
     Frame(0.0f);  // the load, then the first frame
@@ -248,16 +231,12 @@ TEST_F(OnlineRewardsTest, PetSlotAddsThePetEvenWhenOwnedAndShowsItOnTheReveal) {
     PetBackpackManager* collection = nullptr;
     engine::Entity* collectionObject =
         Make("Collection", [&](engine::Entity& e) { collection = e.AddComponent<PetBackpackManager>(); });
-    DisplayPet* reveal = nullptr;
-    Make("Reveal", [&](engine::Entity& e) {
-        reveal = e.AddComponent<DisplayPet>();
-        reveal->petName = e.AddComponent<engine::ui::Text>();
-    });
+    DisplayPet* reveal = PetReveal<DisplayPet>();
     MakeClock();
     MakePanel({{0}, {0, 5}});
     slots[0]->petReward = PetEnum::Parrot;
     slots[1]->petReward = static_cast<PetEnum>(99);  // damaged design data
-    auto* look = panelObject->AddComponent<OnlineLook>();
+    auto* look = panelObject->AddComponent<CountingLook>();
     Manager({clockObject, collectionObject, panelObject});
     Frame(0.0f);
     collection->petList = {PetEnum::Parrot};

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
 #include "games/strong/strong_cups.h"
+#include "cup_test.h"
 #include "strong_fixture.h"
 
 namespace {
@@ -40,26 +41,7 @@ class StrongCups : public StrongFixture {
 TEST_F(StrongCups, AddAndRemoveRaiseTheCountSaturateAndSaveAtOnce) {
     CupWorld();
     Load();
-    std::vector<int> seen;
-    cups->onCupCountChanged.Add(events::ListenerId::Keyed(this, &seen), [&](int c) { seen.push_back(c); });
-    struct Step {
-        bool add;
-        int amount;
-        int after;
-    };
-    const Step steps[] = {{true, 5, 5},        {false, 2, 3},        {false, 10, 0},
-                          {true, INT_MAX, INT_MAX}, {true, 7, INT_MAX}, {false, INT_MAX, 0}};
-    for (const Step& s : steps) {
-        if (s.add)
-            cups->AddCup(s.amount);
-        else
-            cups->RemoveCup(s.amount);
-        EXPECT_EQ(cups->cupCount, s.after) << (s.add ? "+" : "-") << s.amount;
-        EXPECT_EQ(Saved()["cups"], s.after) << "saved at once";
-    }
-    EXPECT_EQ(seen, (std::vector<int>{5, 3, 0, INT_MAX, INT_MAX, 0})) << "every change raised, also at 0";
-    cups->Get1000Cup();
-    EXPECT_EQ(cups->cupCount, 1000);
+    cuptest::ExpectCountStepsSaturateRaiseAndSave(*cups, [&] { return Saved(); });
 }
 
 TEST_F(StrongCups, ALoadRaisesTheStoredCountWithoutSavingAndANegativeOneReadsAsZero) {
