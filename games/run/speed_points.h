@@ -73,6 +73,8 @@ class SpeedAttributeBase : public Attributes::AttributeValue<TName, TMult> {
         }
         return speedBuff.get();
     }
+    // The modifier a shop stage writes its gain into ("SpeedBuff").
+    Modifier* EnsureBaseBuff() { return EnsureSpeedBuff(); }
 };
 
 // ---- SpeedValueBase -----------------------------------------------------------------
