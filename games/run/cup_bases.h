@@ -25,10 +25,10 @@
 #include <limits>
 #include <string>
 
+#include "bridge/ad_manager.h"
 #include "core/events/multicast.h"
 #include "core/save/save_interfaces.h"
 #include "core/singletons/singleton_mono.h"
-#include "bridge/ad_manager.h"
 #include "core/tools/number_type.h"
 #include "engine/component.h"
 #include "engine/entity.h"
@@ -148,7 +148,8 @@ class OneTimePickUpBase : public engine::Component {
         collectionData.RefreshAction = [self] {
             if (Derived* c = self.Get()) c->Refresh();
         };
-        if (Registry* m = Registry::Instance(); m && m->RegisterCollection(&collectionData)) registered_.Reset(m);
+        if (Registry* m = Registry::Instance(); m && m->RegisterCollection(&collectionData))
+            registered_.Reset(m);
     }
     void OnDestroy() override {
         if (Registry* m = registered_.Get()) m->Release(&collectionData);

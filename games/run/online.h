@@ -58,8 +58,8 @@ class RunOnLineTime : public Online::OnlineClock<RunOnLineTime, RunSaveData, &Sa
     static constexpr const char* kLogName = "RunOnLineTime";
 };
 
-class RunSpeedPotion
-    : public GroupedPotion<RunSpeedPotion, RunSaveData, RunOnLineTime, SpeedAttribute, &SaveRunIfSceneHasManager> {
+class RunSpeedPotion : public GroupedPotion<RunSpeedPotion, RunSaveData, RunOnLineTime, SpeedAttribute,
+                                            &SaveRunIfSceneHasManager> {
   public:
     static constexpr AttributeName kValueType = AttributeName::Speed;
     static constexpr float kBuffPercent = 0.5f;
@@ -86,7 +86,7 @@ class RunOnlineSlot : public TrophyPetSlot<RunOnlineSlot, RunOnLineTime, RunPetB
 };
 
 class RunOnlinePanel : public PotionOfferPanel<RunOnlinePanel, RunSaveData, RunOnlineSlot,
-                                                Jumps::JumpOnlineRewardList, RunMorePotionSlot> {
+                                               Jumps::JumpOnlineRewardList, RunMorePotionSlot> {
   public:
     static constexpr const char* kLogName = "RunOnlinePanel";
     static constexpr const char* kSlotName = "RunOnlineSlot";

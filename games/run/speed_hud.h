@@ -39,10 +39,10 @@
 #include "engine/entity.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/types.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/types.h"
 #include "engine/world.h"
 #include "games/run/speed_points.h"
 #include "ui/binding/click.h"
@@ -407,7 +407,9 @@ engine::TypeBuilder<T>& RespawnRedPointFields(engine::TypeBuilder<T>& type) {
 
 template <class T>
 engine::TypeBuilder<T>& RespawnButtonFields(engine::TypeBuilder<T>& type) {
-    return type.template Base<engine::Component>().Field("respawnSystem", &T::respawnSystem).Field("button", &T::button);
+    return type.template Base<engine::Component>()
+        .Field("respawnSystem", &T::respawnSystem)
+        .Field("button", &T::button);
 }
 
 template <class T>
@@ -429,7 +431,9 @@ engine::TypeBuilder<T>& RespawnValueMessageFields(engine::TypeBuilder<T>& type) 
 
 template <class T>
 engine::TypeBuilder<T>& GetSpeedValueSetFields(engine::TypeBuilder<T>& type) {
-    return type.template Base<engine::Component>().Field("speedValue", &T::speedValue).Field("nextIndex", &T::nextIndex);
+    return type.template Base<engine::Component>()
+        .Field("speedValue", &T::speedValue)
+        .Field("nextIndex", &T::nextIndex);
 }
 
 // ---- the run game's widgets ---------------------------------------------------------

@@ -350,7 +350,9 @@ engine::TypeBuilder<T>& TailManagerFields(engine::TypeBuilder<T>& type) {
 
 template <class T>
 engine::TypeBuilder<T>& TailModelFields(engine::TypeBuilder<T>& type) {
-    return type.template Base<engine::Component>().Field("tailType", &T::tailType).Field("tailValue", &T::tailValue);
+    return type.template Base<engine::Component>()
+        .Field("tailType", &T::tailType)
+        .Field("tailValue", &T::tailValue);
 }
 
 template <class T>

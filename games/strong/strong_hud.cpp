@@ -217,7 +217,9 @@ ENGINE_TYPE(Strongs::SDisplayValue, "Strongs.SDisplayValue") {
 }
 
 ENGINE_TYPE(Strongs::StrongRespawnButton, "Strongs.StrongRespawnButton") {
-    Runs::RespawnButtonFields(type).Field("particle", &StrongRespawnButton::particle).Method("OnClick", &StrongRespawnButton::OnClick);
+    Runs::RespawnButtonFields(type)
+        .Field("particle", &StrongRespawnButton::particle)
+        .Method("OnClick", &StrongRespawnButton::OnClick);
 }
 
 ENGINE_TYPE(Strongs::SADRespawnButton, "Strongs.SADRespawnButton") {

@@ -42,8 +42,8 @@ class StrongOnlineTime
     static constexpr const char* kLogName = "StrongOnlineTime";
 };
 
-class StrongPotion : public Runs::GroupedPotion<StrongPotion, StrongSaveData, StrongOnlineTime, StrongAttribute,
-                                                 &SaveStrongIfSceneHasManager> {
+class StrongPotion : public Runs::GroupedPotion<StrongPotion, StrongSaveData, StrongOnlineTime,
+                                                StrongAttribute, &SaveStrongIfSceneHasManager> {
   public:
     static constexpr AttributeName kValueType = AttributeName::Strong;
     static constexpr float kBuffPercent = 1.0f;
