@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "bridge/ad_manager.h"
 #include "character/regions/regions.h"
@@ -12,40 +11,13 @@
 #include "engine/world.h"
 #include "games/run/lane_points.h"
 #include "games/run/speed_hud.h"
+#include "shell/progress/level_rule.h"
 #include "ui/binding/click.h"
 #include "ui/widgets/text_prompt.h"
 
 namespace Runs {
 
-namespace {
-
-int ClampCount(std::int64_t v) {
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
-}  // namespace
-
 // ---- OneTimeCollectionCup --------------------------------------------------------------
-
-void OneTimeCollectionCup::OnCreate() {
-    engine::Ref<OneTimeCollectionCup> self(this);
-    collectionData.RefreshAction = [self] {
-        if (OneTimeCollectionCup* c = self.Get()) c->Refresh();
-    };
-    if (OneTimeManager* m = OneTimeManager::Instance(); m && m->RegisterCollection(&collectionData))
-        registered_.Reset(m);
-}
-
-void OneTimeCollectionCup::OnDestroy() {
-    if (OneTimeManager* m = registered_.Get()) m->Release(&collectionData);
-    registered_.Reset();
-}
-
-void OneTimeCollectionCup::Refresh() {
-    if (engine::Entity* e = GetEntity()) e->SetActive(!collectionData.isCollected);
-}
 
 void OneTimeCollectionCup::Collect() {
     if (collectionData.isCollected) return;
@@ -103,19 +75,9 @@ void CupRewardPanel::SetUp(OneTimeCollectionCup* cup) {
     ShowUI();
 }
 
-void CupRewardPanel::ShowUI() {
-    if (Panels::PanelAppear* p = panelAppear.Get())
-        p->OpenPanel(GetEntity());
-    else if (GetEntity())
-        GetEntity()->SetActive(true);
-}
+void CupRewardPanel::ShowUI() { ShowPanel(panelAppear, GetEntity()); }
 
-void CupRewardPanel::CloseUI() {
-    if (Panels::PanelAppear* p = panelAppear.Get())
-        p->ClosePanel(GetEntity());
-    else if (GetEntity())
-        GetEntity()->SetActive(false);
-}
+void CupRewardPanel::CloseUI() { HidePanel(panelAppear, GetEntity()); }
 
 void CupRewardPanel::NormalClaim() {
     if (OneTimeCollectionCup* cup = oneTimeCollectionCup.Get()) cup->Collect_Save();
@@ -134,7 +96,7 @@ void CupRewardPanel::WatchVideo() {
 void CupRewardPanel::TripleClaim() {
     if (OneTimeCollectionCup* cup = oneTimeCollectionCup.Get()) {
         const int before = cup->cupAmount;
-        cup->cupAmount = ClampCount(static_cast<std::int64_t>(before) * CupRules::kTripleFactor);
+        cup->cupAmount = Progress::ClampToInt(static_cast<std::int64_t>(before) * CupRules::kTripleFactor);
         cup->Collect_Save();
         cup->cupAmount = before;
     }
@@ -160,14 +122,7 @@ void ClaimCupManager::SetCup(ClaimCup* claimCup) {
     if (engine::ui::Text* t = text.Get()) t->SetText("x" + std::to_string(claimCup ? claimCup->cupAmount : 0));
 }
 
-void ClaimCupManager::OpenPanel() {
-    engine::Entity* p = panel.Get();
-    if (!p) return;
-    if (Panels::PanelAppear* a = panelAppear.Get())
-        a->OpenPanel(p);
-    else
-        p->SetActive(true);
-}
+void ClaimCupManager::OpenPanel() { ShowPanel(panelAppear, panel.Get()); }
 
 void ClaimCupManager::ClaimCup_Save() {
     AdManager* ads = AdManager::Instance();
@@ -182,12 +137,7 @@ void ClaimCupManager::OnVideoWatched() {
     ClaimCup* spot = currentClaimCup.Get();
     if (!spot) return;
     spot->Collect_Save();
-    if (engine::Entity* p = panel.Get()) {
-        if (Panels::PanelAppear* a = panelAppear.Get())
-            a->ClosePanel(p);
-        else
-            p->SetActive(false);
-    }
+    HidePanel(panelAppear, panel.Get());
     if (UI::JumpTextPrompt* prompt = textPrompt.Get())
         prompt->Show(kCupsClaimed + std::to_string(spot->cupAmount), 2.0f);
 }
@@ -197,19 +147,8 @@ void ClaimCupManager::OnVideoWatched() {
 int CupRules::AdCupAmount(int maxLevelIndex, const std::vector<int>& rewards) {
     if (maxLevelIndex <= 0 || rewards.empty()) return 1;
     const std::size_t at = std::min(static_cast<std::size_t>(maxLevelIndex), rewards.size() - 1);
-    return ClampCount(static_cast<std::int64_t>(rewards[at]) * 2);
+    return Progress::ClampToInt(static_cast<std::int64_t>(rewards[at]) * 2);
 }
-
-void AdCupPanel::InitUI() {
-    UI::UnbindClick(button, clickId_);
-    clickId_ = UI::BindClick(button.Get(), this, &AdCupPanel::WatchVideo);
-}
-
-void AdCupPanel::OnEnable() {
-    if (engine::ui::Text* t = text.Get()) t->SetText("x" + std::to_string(GetCupRewardAmount()));
-}
-
-void AdCupPanel::OnDestroy() { UI::UnbindClick(button, clickId_); }
 
 int AdCupPanel::GetCupRewardAmount() const {
     const ILaneProgress* lanes = FindLaneProgress(*this);
@@ -219,51 +158,22 @@ int AdCupPanel::GetCupRewardAmount() const {
     return CupRules::AdCupAmount(furthest, cupRewardList);
 }
 
-void AdCupPanel::WatchVideo() {
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    engine::Ref<AdCupPanel> self(this);
-    ads->ShowVideo([self] {
-        if (AdCupPanel* p = self.Get()) p->GetCupReward();
-    });
-}
-
-void AdCupPanel::GetCupReward() {
-    const int amount = GetCupRewardAmount();
-    if (CupManager* cups = CupManager::Instance()) cups->AddCup(amount);
-    ShowRunPrompt(*this, kCupsClaimed + std::to_string(amount), 2.0f);
-}
-
 }  // namespace Runs
 
 ENGINE_TYPE(Runs::CupManager, "Runs.CupManager") {
-    using T = Runs::CupManager;
-    type.Base<engine::Component>()
-        .Field("cupCount", &T::cupCount)
-        .Method("AddCup", &T::AddCup)
-        .Method("RemoveCup", &T::RemoveCup)
-        .Method("Get1000Cup", &T::Get1000Cup);
+    Runs::CupManagerFields(type);
 }
 
 ENGINE_TYPE(Runs::CupNumber, "Runs.CupNumber") {
-    type.Base<engine::Component>()
-        .Field("cupManager", &Runs::CupNumber::cupManager)
-        .Field("numberText", &Runs::CupNumber::numberText);
+    Runs::CupNumberFields(type);
 }
 
 ENGINE_TYPE(Runs::OneTimeManager, "Runs.OneTimeManager") {
-    type.Base<engine::Component>().Method("Refresh", &Runs::OneTimeManager::Refresh);
+    Runs::OneTimeRegistryFields(type);
 }
 
 ENGINE_TYPE(Runs::OneTimeCollectionCup, "Runs.OneTimeCollectionCup") {
-    using T = Runs::OneTimeCollectionCup;
-    type.Base<engine::Component>()
-        .Field("collectionData", &T::collectionData)
-        .Field("cupAmount", &T::cupAmount)
-        .Field("needTeleportPlayer", &T::needTeleportPlayer)
-        .Method("Collect", &T::Collect)
-        .Method("Collect_Save", &T::Collect_Save)
-        .Method("Refresh", &T::Refresh);
+    Runs::OneTimeCupFields(type);
 }
 
 ENGINE_TYPE(Runs::TripleClaimCupManager, "Runs.TripleClaimCupManager") {

@@ -42,6 +42,7 @@
 #include "games/run/one_time.h"
 #include "games/run/run_save.h"
 #include "games/run/run_types.h"
+#include "games/run/speed_hud.h"
 #include "ui/init/ui_init.h"
 #include "ui/widgets/panel_appear.h"
 
@@ -50,9 +51,6 @@ class JumpTextPrompt;
 }
 
 namespace Runs {
-
-inline constexpr const char* kCupsTooFew = "奖杯不足";
-inline constexpr const char* kCupsClaimed = "成功领取奖杯x";
 
 // ---- CupManager ----------------------------------------------------------------------
 
@@ -67,23 +65,13 @@ class CupNumber : public CupNumberBase<CupManager> {};
 
 class OneTimeManager : public OneTimeRegistry<OneTimeManager, RunSaveData> {};
 
-class OneTimeCollectionCup : public engine::Component {
+class OneTimeCollectionCup : public OneTimeCupBase<OneTimeCollectionCup, OneTimeManager> {
   public:
-    OneTimeCollectionData collectionData;
-    int cupAmount = 1;
-    bool needTeleportPlayer = true;
-
-    void OnCreate() override;
-    void OnDestroy() override;
-    void Refresh();
     // Scene call (the pick-up's touch region): offers the pick-up once.
     void Collect();
     // Pays cupAmount once, hides the pick-up for good, sends the player back to
     // the lane's restart point and saves.
     void Collect_Save();
-
-  private:
-    engine::Ref<OneTimeManager> registered_;
 };
 
 class TripleClaimCupManager : public core::SingletonMono<TripleClaimCupManager> {
@@ -147,23 +135,14 @@ class ClaimCupManager : public core::SingletonMono<ClaimCupManager> {
 
 // ---- ad trophy panel --------------------------------------------------------------
 
-class AdCupPanel : public engine::Component, public UI::IUIInit {
+class AdCupPanel : public AdCupPanelBase<AdCupPanel, CupManager, &ShowRunPrompt> {
   public:
-    engine::Ref<engine::ui::Button> button;
     std::vector<int> cupRewardList;  // base reward per lane index
-    engine::Ref<engine::ui::Text> text;
 
-    void InitUI() override;
-    void OnEnable() override;
-    void OnDestroy() override;
     // 1 before any lane is reached, else twice the entry of the furthest lane
     // (the last entry for every lane beyond the list).
     int GetCupRewardAmount() const;
-    void WatchVideo();
-    void GetCupReward();
-
-  private:
-    int clickId_ = 0;
+    void WatchVideo() { AskForVideo(); }
 };
 
 // ---- numbers ---------------------------------------------------------------------

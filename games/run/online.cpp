@@ -1,26 +1,7 @@
 #include "games/run/online.h"
 
-#include "engine/entity.h"
 #include "engine/types.h"
 #include "shell/online/online_fields.h"
-
-namespace Runs {
-
-void RunMorePotionSlot::GetSpeedPotion() {
-    GrantPotionTime(speedPotion, kPotionSeconds);
-    ShowPotionReward(kPotionText);
-    onGetPotion.Invoke();
-}
-
-void RunOnlinePanel::OnSlotBuilt(RunOnlineSlot*, engine::Entity* built) {
-    Online::HandDownToOffers<RunMorePotionSlot>(built, displayAnimation, potionIcon);
-}
-
-void RunOnlinePanel::OnClaimLoaded(RunOnlineSlot* slot) {
-    Online::ShowOfferOfClaimedPotion<RunMorePotionSlot>(slot);
-}
-
-}  // namespace Runs
 
 ENGINE_TYPE(Runs::RunOnLineTime, "Runs.RunOnLineTime") {
     Online::ClockFields(type);

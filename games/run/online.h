@@ -29,6 +29,7 @@
 #include "games/jump/pet_online_slot.h"
 #include "games/jump/pets.h"
 #include "games/run/cups.h"
+#include "games/run/online_bases.h"
 #include "games/run/pets.h"
 #include "games/run/run_save.h"
 #include "games/run/speed_hud.h"
@@ -57,33 +58,24 @@ class RunOnLineTime : public Online::OnlineClock<RunOnLineTime, RunSaveData, &Sa
     static constexpr const char* kLogName = "RunOnLineTime";
 };
 
-class RunSpeedPotion : public Online::AttributePotion<RunSpeedPotion, RunSaveData, RunOnLineTime, SpeedAttribute,
-                                                      &SaveRunIfSceneHasManager> {
+class RunSpeedPotion : public GroupedPotion<RunSpeedPotion, RunSaveData, RunOnLineTime, SpeedAttribute,
+                                            &SaveRunIfSceneHasManager> {
   public:
     static constexpr AttributeName kValueType = AttributeName::Speed;
-    static constexpr MultiplierType kPotionGroup = MultiplierType::Base;
     static constexpr float kBuffPercent = 0.5f;
 };
 
-class RunAdBuff : public Online::AttributeAdDouble<RunAdBuff, RunSaveData, SpeedAttribute> {
+class RunAdBuff : public GroupedAdDouble<RunAdBuff, RunSaveData, SpeedAttribute> {
   public:
     static constexpr AttributeName kValueType = AttributeName::Speed;
-    static constexpr MultiplierType kDoubleGroup = MultiplierType::AdBuff;
 };
 
 class DoubleSpeedPanel : public Online::DoublePanelBase<RunAdBuff> {};
 
 // The video offer of ten more minutes of speed potion.
-class RunMorePotionSlot : public Online::PotionOfferBase<RunMorePotionSlot, RunSpeedPotion> {
+class RunMorePotionSlot : public MorePotionSlotBase<RunMorePotionSlot, RunSpeedPotion> {
   public:
-    static constexpr int kPotionSeconds = 600;
     static constexpr const char* kPotionText = "获得加速药水\n+50%";
-
-    engine::Ref<RunSpeedPotion> speedPotion;  // the scene's potion when not set
-    engine::ui::UiEvent<> onGetPotion;
-
-    void GetSpeedPotion();
-    void OnVideoWatched() { GetSpeedPotion(); }
 };
 
 class RunOnlineSlot : public TrophyPetSlot<RunOnlineSlot, RunOnLineTime, RunPetBackpack, CupManager, RunSpeedPotion,
@@ -93,14 +85,11 @@ class RunOnlineSlot : public TrophyPetSlot<RunOnlineSlot, RunOnLineTime, RunPetB
     static constexpr const char* kPotionText = "获得加速药水\n+50%";
 };
 
-class RunOnlinePanel
-    : public Online::RewardPanelBase<RunOnlinePanel, RunSaveData, RunOnlineSlot, Jumps::JumpOnlineRewardList> {
+class RunOnlinePanel : public PotionOfferPanel<RunOnlinePanel, RunSaveData, RunOnlineSlot,
+                                               Jumps::JumpOnlineRewardList, RunMorePotionSlot> {
   public:
     static constexpr const char* kLogName = "RunOnlinePanel";
     static constexpr const char* kSlotName = "RunOnlineSlot";
-
-    void OnSlotBuilt(RunOnlineSlot* slot, engine::Entity* built);
-    void OnClaimLoaded(RunOnlineSlot* slot);
 };
 
 class RunOnlineRedPointTrigger : public Online::RedPointTriggerBase<RunOnlinePanel> {};

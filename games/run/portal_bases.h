@@ -39,6 +39,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
+#include "games/run/cup_bases.h"
 #include "games/run/lane_points.h"
 #include "ui/binding/click.h"
 #include "ui/init/ui_init.h"
@@ -46,7 +47,7 @@
 
 namespace Runs {
 
-inline constexpr const char* kPortalTooFew = "奖杯不足";
+inline constexpr const char* kPortalTooFew = kCupsTooFew;
 
 template <class Derived, class Data>
 class PortalManagerBase : public core::SingletonMono<Derived>,

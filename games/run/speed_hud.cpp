@@ -122,58 +122,35 @@ engine::Routine RunGamePrompt::HintLater(float delay) {
 // ---- registration ----------------------------------------------------------------------
 
 ENGINE_TYPE(Runs::AllSpeedUI, "Runs.AllSpeedUI") {
-    using T = Runs::AllSpeedUI;
-    type.Base<engine::Component>().Field("speedValue", &T::speedValue).Field("speedNumberText", &T::speedNumberText);
+    Runs::AllSpeedUIFields(type);
 }
 
 ENGINE_TYPE(Runs::SpeedValueBar, "Runs.SpeedValueBar") {
-    using T = Runs::SpeedValueBar;
-    type.Base<engine::Component>()
-        .Field("barFill", &T::barFill)
-        .Field("barText", &T::barText)
-        .Field("speedValue", &T::speedValue)
-        .Field("levelText", &T::levelText);
+    Runs::SpeedValueBarFields(type);
 }
 
 ENGINE_TYPE(Runs::RespawnBar, "Runs.RespawnBar") {
-    using T = Runs::RespawnBar;
-    type.Base<engine::Component>()
-        .Field("barfill", &T::barfill)
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("speedValue", &T::speedValue)
-        .Field("levelProgressText", &T::levelProgressText)
-        .Method("OnLevelChanged", &T::OnLevelChanged);
+    Runs::RespawnBarFields(type);
 }
 
 ENGINE_TYPE(Runs::RespawnRedPoint, "Runs.RespawnRedPoint") {
-    type.Base<engine::Component>().Field("respawnBar", &Runs::RespawnRedPoint::respawnBar);
+    Runs::RespawnRedPointFields(type);
 }
 
 ENGINE_TYPE(Runs::RespawnButton, "Runs.RespawnButton") {
-    using T = Runs::RespawnButton;
-    type.Base<engine::Component>().Field("respawnSystem", &T::respawnSystem).Field("button", &T::button);
+    Runs::RespawnButtonFields(type);
 }
 
 ENGINE_TYPE(Runs::AdRespawnButton, "Runs.AdRespawnButton") {
-    using T = Runs::AdRespawnButton;
-    type.Base<engine::Component>()
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("respawnBar", &T::respawnBar)
-        .Field("button", &T::button);
+    Runs::AdRespawnButtonFields(type);
 }
 
 ENGINE_TYPE(Runs::RespawnValueMessage, "Runs.RespawnValueMessage") {
-    using T = Runs::RespawnValueMessage;
-    type.Base<engine::Component>()
-        .Field("pre", &T::pre)
-        .Field("after", &T::after)
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("respawnTimesText", &T::respawnTimesText);
+    Runs::RespawnValueMessageFields(type);
 }
 
 ENGINE_TYPE(Runs::GetSpeedValueSet, "Runs.GetSpeedValueSet") {
-    using T = Runs::GetSpeedValueSet;
-    type.Base<engine::Component>().Field("speedValue", &T::speedValue).Field("nextIndex", &T::nextIndex);
+    Runs::GetSpeedValueSetFields(type);
 }
 
 ENGINE_TYPE(Runs::SpeedValueGetAnime, "Runs.SpeedValueGetAnime") {

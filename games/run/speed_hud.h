@@ -9,7 +9,9 @@
 // RespawnButtonBase<Respawn>, AdRespawnButtonBase<Respawn, Bar>,
 // RespawnValueMessageBase<Respawn>, GetSpeedValueSetBase<Value>), and the run
 // game's classes are thin named instances. SpeedValueGetAnime (one pop-up) is a
-// plain class with virtual steps that other games' pop-ups override.
+// plain class with virtual steps that other games' pop-ups override. The
+// *Fields(type) functions at the end register the widgets' scene-wired fields
+// for each game's ENGINE_TYPE.
 //
 // Choices made here:
 // - The level bar's fill is 0 when a level has no width (max <= min, e.g. a
@@ -37,6 +39,7 @@
 #include "engine/entity.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/types.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -368,6 +371,70 @@ class GetSpeedValueSetBase : public engine::Component {
   private:
     bool subscribed_ = false;
 };
+
+// ---- registered fields (the scene-wired names), for each game's ENGINE_TYPE ----------
+
+template <class T>
+engine::TypeBuilder<T>& AllSpeedUIFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("speedValue", &T::speedValue)
+        .Field("speedNumberText", &T::speedNumberText);
+}
+
+template <class T>
+engine::TypeBuilder<T>& SpeedValueBarFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("barFill", &T::barFill)
+        .Field("barText", &T::barText)
+        .Field("speedValue", &T::speedValue)
+        .Field("levelText", &T::levelText);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RespawnBarFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("barfill", &T::barfill)
+        .Field("respawnSystem", &T::respawnSystem)
+        .Field("speedValue", &T::speedValue)
+        .Field("levelProgressText", &T::levelProgressText)
+        .Method("OnLevelChanged", &T::OnLevelChanged);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RespawnRedPointFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>().Field("respawnBar", &T::respawnBar);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RespawnButtonFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("respawnSystem", &T::respawnSystem)
+        .Field("button", &T::button);
+}
+
+template <class T>
+engine::TypeBuilder<T>& AdRespawnButtonFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("respawnSystem", &T::respawnSystem)
+        .Field("respawnBar", &T::respawnBar)
+        .Field("button", &T::button);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RespawnValueMessageFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("pre", &T::pre)
+        .Field("after", &T::after)
+        .Field("respawnSystem", &T::respawnSystem)
+        .Field("respawnTimesText", &T::respawnTimesText);
+}
+
+template <class T>
+engine::TypeBuilder<T>& GetSpeedValueSetFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("speedValue", &T::speedValue)
+        .Field("nextIndex", &T::nextIndex);
+}
 
 // ---- the run game's widgets ---------------------------------------------------------
 

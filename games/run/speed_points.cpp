@@ -59,40 +59,19 @@ void RunSpeedController::OnSpeedValueChanged(int) {
 }  // namespace Runs
 
 ENGINE_TYPE(Runs::SpeedAttribute, "Runs.SpeedAttribute") {
-    using T = Runs::SpeedAttribute;
-    type.Base<engine::Component>().Field("allowNegative", &T::allowNegative).Field("baseSpeed", &T::baseSpeed);
+    Runs::SpeedAttributeFields(type);
 }
 
 ENGINE_TYPE(Runs::SpeedValue, "Runs.SpeedValue") {
-    using T = Runs::SpeedValue;
-    type.Base<engine::Component>()
-        .Field("allSpeedValue", &T::allSpeedValue)
-        .Field("maxValueBase", &T::maxValueBase)
-        .Field("lastLevel", &T::lastLevel)
-        .Method("AddSpeedValue", &T::AddSpeedValue)
-        .Method("Reset", &T::Reset);
+    Runs::SpeedValueFields(type);
 }
 
 ENGINE_TYPE(Runs::AddSpeed, "Runs.AddSpeed") {
-    using T = Runs::AddSpeed;
-    type.Base<engine::Component>()
-        .Field("speedValue", &T::speedValue)
-        .Field("cStateMachine", &T::cStateMachine)
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("interval", &T::interval)
-        .Field("animator", &T::animator)
-        .Method("StartAdd", &T::StartAdd)
-        .Method("StopAdd", &T::StopAdd);
+    Runs::AddSpeedFields(type);
 }
 
 ENGINE_TYPE(Runs::RespawnSystem, "Runs.RespawnSystem") {
-    using T = Runs::RespawnSystem;
-    type.Base<engine::Component>()
-        .Field("respawnTimes", &T::respawnTimes)
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("speedValue", &T::speedValue)
-        .Method("TryRespawn", &T::TryRespawn)
-        .Method("TryRespawnWithoutReset", &T::TryRespawnWithoutReset);
+    Runs::RespawnFields(type);
 }
 
 ENGINE_TYPE(Runs::SpeedDataMap, "Runs.SpeedDataMap") {

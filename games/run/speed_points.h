@@ -11,6 +11,8 @@
 //   RespawnBase<Derived, Data, Attribute, Value>
 //                                       rebirths (need and buff from Derived), saved in
 //                                       Data::respawnTimes
+//   SpeedAttributeFields, SpeedValueFields, AddSpeedFields, RespawnFields
+//                                       their registered fields, for ENGINE_TYPE
 // The run game's own classes below are SpeedAttribute, SpeedValue, AddSpeed,
 // RespawnSystem, RunSpeedController and SpeedDataMap.
 //
@@ -42,6 +44,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/types.h"
 #include "engine/world.h"
 #include "games/run/run_save.h"
 #include "games/run/run_types.h"
@@ -73,6 +76,8 @@ class SpeedAttributeBase : public Attributes::AttributeValue<TName, TMult> {
         }
         return speedBuff.get();
     }
+    // The modifier a shop stage writes its gain into ("SpeedBuff").
+    Modifier* EnsureBaseBuff() { return EnsureSpeedBuff(); }
 };
 
 // ---- SpeedValueBase -----------------------------------------------------------------
@@ -305,6 +310,47 @@ class RespawnBase : public engine::Component,
     }
     bool added_ = false;
 };
+
+// ---- registered fields (the scene-wired names), for each game's ENGINE_TYPE ----------
+
+template <class T>
+engine::TypeBuilder<T>& SpeedAttributeFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("allowNegative", &T::allowNegative)
+        .Field("baseSpeed", &T::baseSpeed);
+}
+
+template <class T>
+engine::TypeBuilder<T>& SpeedValueFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("allSpeedValue", &T::allSpeedValue)
+        .Field("maxValueBase", &T::maxValueBase)
+        .Field("lastLevel", &T::lastLevel)
+        .Method("AddSpeedValue", &T::AddSpeedValue)
+        .Method("Reset", &T::Reset);
+}
+
+template <class T>
+engine::TypeBuilder<T>& AddSpeedFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("speedValue", &T::speedValue)
+        .Field("cStateMachine", &T::cStateMachine)
+        .Field("speedAttribute", &T::speedAttribute)
+        .Field("interval", &T::interval)
+        .Field("animator", &T::animator)
+        .Method("StartAdd", &T::StartAdd)
+        .Method("StopAdd", &T::StopAdd);
+}
+
+template <class T>
+engine::TypeBuilder<T>& RespawnFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("respawnTimes", &T::respawnTimes)
+        .Field("speedAttribute", &T::speedAttribute)
+        .Field("speedValue", &T::speedValue)
+        .Method("TryRespawn", &T::TryRespawn)
+        .Method("TryRespawnWithoutReset", &T::TryRespawnWithoutReset);
+}
 
 // ---- the run game's classes ---------------------------------------------------------
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/tools/audio_manager.h"
 #include "engine/log.h"
 #include "engine/render/material.h"
 #include "engine/transform.h"
@@ -12,15 +11,6 @@
 #include "games/run/speed_hud.h"
 
 namespace Runs {
-
-namespace {
-
-void PlaySound(const std::string& name) {
-    if (name.empty()) return;
-    if (auto* audio = Tools::AudioManager::Instance()) audio->PlayAudio(name);
-}
-
-}  // namespace
 
 std::string ShopGainText(int speedIncrease) { return fmt::format("+{}/步", speedIncrease); }
 std::string ShopPriceText(int price) { return fmt::format("需要{}个奖杯", price); }
@@ -40,24 +30,7 @@ void ShopButton::Press_Save() {
         }
         return;  // Disable: this stage is owned or in use already
     }
-    CupManager* cups = CupManager::Instance();
-    if (cups && cups->cupCount >= price) {
-        cups->RemoveCup(price);
-        onPress.Invoke(this);
-        ShowRunPrompt(*this, kShopBought, 2.0f);
-        PlaySound(successSoundName);
-        WriteRunSave("ShopButton");
-        return;
-    }
-    ShowRunPrompt(*this, kCupsTooFew, 2.0f);
-    PlaySound(failSoundName);
-}
-
-void ShopButton::SetEnable(ShopState state) {
-    onEnableChange.Invoke(state);
-    if (state == ShopState::Using)
-        if (SpeedAttribute* a = speedAttribute.Get()) a->EnsureSpeedBuff()->addBaseValue = static_cast<float>(speedIncrease);
-    currentState = state;
+    Buy();
 }
 
 // ---- SpeedShopManager ------------------------------------------------------------------
@@ -71,51 +44,11 @@ void SpeedShopManager::OnCreate() {
         engine::LogWarning("SpeedShopManager: no buttonParent is set; the shop has no stages");
         return;
     }
-    for (ShopButton* b : parent->GetComponentsInChildren<ShopButton>(false)) {
-        shopButtons[b->shopIndex] = engine::Ref<ShopButton>(b);
-        b->onPress.Add(this, &SpeedShopManager::OnShopButtonPressed);
-    }
-}
-
-void SpeedShopManager::OnDestroy() {
-    for (auto& [n, ref] : shopButtons)
-        if (ShopButton* b = ref.Get()) b->onPress.Remove(this, &SpeedShopManager::OnShopButtonPressed);
-}
-
-ShopButton* SpeedShopManager::Pad(int index) const {
-    auto it = shopButtons.find(index);
-    return it == shopButtons.end() ? nullptr : it->second.Get();
+    for (ShopButton* b : parent->GetComponentsInChildren<ShopButton>(false)) RegisterStage(b);
 }
 
 void SpeedShopManager::OnShopButtonPressed(ShopButton* stage) {
-    if (!stage) return;
-    const int k = stage->shopIndex;
-    if (!Pad(k) || k < currentShopIndex) return;
-    using State = ShopButton::ShopState;
-    for (auto& [n, ref] : shopButtons) {
-        ShopButton* b = ref.Get();
-        if (!b) continue;
-        if (n < k) {
-            b->onEnableChange.Invoke(State::Disable);
-            b->currentState = State::Disable;
-        } else if (n == k) {
-            b->SetEnable(State::Using);
-        } else {
-            b->onEnableChange.Invoke(State::Unlocked);
-            b->currentState = State::Unlocked;
-        }
-    }
-    currentShopIndex = k;
-}
-
-RunSaveData SpeedShopManager::Save(RunSaveData data) {
-    data.currentShopIndex = currentShopIndex;
-    return data;
-}
-
-void SpeedShopManager::Load(const RunSaveData& data) {
-    currentShopIndex = data.currentShopIndex;
-    if (ShopButton* b = Pad(currentShopIndex)) OnShopButtonPressed(b);
+    if (stage && Pad(stage->shopIndex)) UseStage(stage);
 }
 
 // ---- ChangeShopButtonColor -------------------------------------------------------------
@@ -171,23 +104,11 @@ void SpeedShopUIManager::SetUp(ShopButton* stage, SpeedShopPromptUI* label) {
 }  // namespace Runs
 
 ENGINE_TYPE(Runs::ShopButton, "Runs.ShopButton") {
-    using T = Runs::ShopButton;
-    type.Base<engine::Component>()
-        .Field("shopIndex", &T::shopIndex)
-        .Field("price", &T::price)
-        .Field("speedIncrease", &T::speedIncrease)
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("currentState", &T::currentState)
-        .Field("successSoundName", &T::successSoundName)
-        .Field("failSoundName", &T::failSoundName)
-        .Method("Press_Save", &T::Press_Save);
+    Runs::ShopStageFields(type);
 }
 
 ENGINE_TYPE(Runs::SpeedShopManager, "Runs.SpeedShopManager") {
-    using T = Runs::SpeedShopManager;
-    type.Base<engine::Component>()
-        .Field("currentShopIndex", &T::currentShopIndex)
-        .Field("buttonParent", &T::buttonParent);
+    Runs::ShopManagerFields(type);
 }
 
 ENGINE_TYPE(Runs::ChangeShopButtonColor, "Runs.ChangeShopButtonColor") {

@@ -23,51 +23,33 @@
 #include "engine/object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/world_text.h"
+#include "games/run/cups.h"
 #include "games/run/run_save.h"
+#include "games/run/shop_bases.h"
+#include "games/run/speed_hud.h"
 #include "games/run/speed_points.h"
 
 namespace Runs {
 
 inline constexpr const char* kShopNeedPrevious = "请先解锁上一个阶段";
-inline constexpr const char* kShopBought = "解锁成功，速度更快了";
 
-class ShopButton : public engine::Component {
+class ShopButton
+    : public ShopStageBase<ShopButton, SpeedAttribute, CupManager, &ShowRunPrompt, &WriteRunSave> {
   public:
-    enum class ShopState : int { Disable = 0, Using = 1, Unlocked = 2 };
-
-    int shopIndex = 0;
-    int price = 0;
-    int speedIncrease = 1;
-    events::Multicast<void(ShopButton*)> onPress;
-    events::Multicast<void(ShopState)> onEnableChange;
-    engine::Ref<SpeedAttribute> speedAttribute;
-    ShopState currentState = ShopState::Unlocked;
-    std::string successSoundName = "Buy";
-    std::string failSoundName = "OpenPanel";
+    static constexpr const char* kLogName = "ShopButton";
 
     // Scene call (the pad's touch region): buys this stage.
     void Press_Save();
-    void SetEnable(ShopState state);
 };
 
-class SpeedShopManager : public core::SingletonMono<SpeedShopManager>,
-                         public LoadSaveSystem::ISaveable<RunSaveData>,
-                         public LoadSaveSystem::ILoadable<RunSaveData> {
+class SpeedShopManager : public ShopManagerBase<SpeedShopManager, RunSaveData, ShopButton> {
   public:
-    int currentShopIndex = 0;
-    engine::Ref<engine::Entity> buttonParent;
-    std::map<int, engine::Ref<ShopButton>> shopButtons;
-
     void OnCreate() override;
-    void OnDestroy() override;
     // Applies stage `stage` (never one below the stage in use).
     void OnShopButtonPressed(ShopButton* stage);
     // Whether a pad is registered under `index` (destroyed or not), and which.
     bool Registered(int index) const { return shopButtons.count(index) != 0; }
-    ShopButton* Pad(int index) const;
-
-    RunSaveData Save(RunSaveData data) override;
-    void Load(const RunSaveData& data) override;
+    ShopButton* Pad(int index) const { return StageAt(index); }
 };
 
 class ChangeShopButtonColor : public engine::Component {

@@ -19,6 +19,7 @@
 //   PurchaseTailButtonBase<Manager, Set, Wallet>
 //                                         buys with Wallet (cupCount, RemoveCup);
 //                                         virtual AfterPurchase(), virtual TooFewText()
+//   Tail*Fields(type)                     their registered fields, for ENGINE_TYPE
 // The run game's classes are at the end: TailManager, RunTail, TailBuff,
 // RunTails, TailSet, EquipTailButton, PurchaseTailButton.
 //
@@ -39,6 +40,7 @@
 #include "engine/component.h"
 #include "engine/entity.h"
 #include "engine/object.h"
+#include "engine/types.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
@@ -334,6 +336,59 @@ class PurchaseTailButtonBase : public engine::Component {
   private:
     int clickId_ = 0;
 };
+
+// ---- registered fields (the scene-wired names), for each game's ENGINE_TYPE ----------------
+
+template <class T>
+engine::TypeBuilder<T>& TailManagerFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("unLockTails", &T::unLockTails)
+        .Field("currentTailType", &T::currentTailType)
+        .Method("EquipTail", &T::EquipTail)
+        .Method("UnlockTail_Save", &T::UnlockTail_Save);
+}
+
+template <class T>
+engine::TypeBuilder<T>& TailModelFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("tailType", &T::tailType)
+        .Field("tailValue", &T::tailValue);
+}
+
+template <class T>
+engine::TypeBuilder<T>& TailHolderFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>().Field("speedAttribute", &T::speedAttribute);
+}
+
+template <class T>
+engine::TypeBuilder<T>& TailSetFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("tailType", &T::tailType)
+        .Field("price", &T::price)
+        .Field("purchaseButton", &T::purchaseButton)
+        .Field("equipButton", &T::equipButton)
+        .Field("priceText", &T::priceText)
+        .Method("Refresh", &T::Refresh);
+}
+
+template <class T>
+engine::TypeBuilder<T>& EquipTailButtonFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("text", &T::text)
+        .Field("button", &T::button)
+        .Field("tailSet", &T::tailSet)
+        .Method("EquipTail_Save", &T::EquipTail_Save);
+}
+
+template <class T>
+engine::TypeBuilder<T>& PurchaseTailButtonFields(engine::TypeBuilder<T>& type) {
+    return type.template Base<engine::Component>()
+        .Field("button", &T::button)
+        .Field("tailSet", &T::tailSet)
+        .Field("nameText", &T::nameText)
+        .Field("jumpTextPrompt", &T::jumpTextPrompt)
+        .Method("OnPurchaseButtonClick", &T::OnPurchaseButtonClick);
+}
 
 // ---- the run game's tails ----------------------------------------------------------------
 

@@ -1,8 +1,6 @@
 #include "games/strong/strong_cups.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include <string>
 
@@ -17,18 +15,11 @@
 #include "engine/world.h"
 #include "games/strong/strong_levels.h"
 #include "games/strong/strong_value.h"
+#include "shell/progress/level_rule.h"
 #include "ui/binding/click.h"
 #include "ui/widgets/reward_display.h"
 
 namespace Strongs {
-
-namespace {
-
-int ClampCount(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-}  // namespace
 
 // ---- StrongOneTime -----------------------------------------------------------------
 
@@ -62,48 +53,14 @@ void CollectStrongCup(engine::Component& cup, OneTimeCollectionData& record, int
         if (auto* fly = w->FindObjectOfType<Slides::CoinAnimation>(true)) fly->PlayAnimation();
 }
 
-namespace {
-
-template <class Cup>
-void RegisterCup(Cup* cup, engine::Ref<StrongOneTime>& registered) {
-    engine::Ref<Cup> self(cup);
-    cup->collectionData.RefreshAction = [self] {
-        if (Cup* c = self.Get()) c->Refresh();
-    };
-    if (StrongOneTime* m = StrongOneTime::Instance(); m && m->RegisterCollection(&cup->collectionData))
-        registered.Reset(m);
-}
-
-template <class Cup>
-void ReleaseCup(Cup* cup, engine::Ref<StrongOneTime>& registered) {
-    if (StrongOneTime* m = registered.Get()) m->Release(&cup->collectionData);
-    registered.Reset();
-}
-
-}  // namespace
-
-void StrongOneTimeCup::OnCreate() { RegisterCup(this, registered_); }
-void StrongOneTimeCup::OnDestroy() { ReleaseCup(this, registered_); }
-
-void StrongOneTimeCup::Refresh() {
-    if (engine::Entity* e = GetEntity()) e->SetActive(!collectionData.isCollected);
-}
-
 void StrongOneTimeCup::Collect_Save() {
     if (collectionData.isCollected) return;  // once: a second contact pays nothing
     CollectStrongCup(*this, collectionData, cupAmount, needTeleportPlayer);
 }
 
-void StrongTrippleCup::OnCreate() { RegisterCup(this, registered_); }
-void StrongTrippleCup::OnDestroy() { ReleaseCup(this, registered_); }
-
-void StrongTrippleCup::Refresh() {
-    if (engine::Entity* e = GetEntity()) e->SetActive(!collectionData.isCollected);
-}
-
 int StrongTrippleCup::Amount() const {
     const StrongOneTimeCup* one = strongOneTimeCup.Get();
-    return one ? ClampCount(static_cast<std::int64_t>(multiplier) * one->cupAmount) : 0;
+    return one ? Progress::ClampToInt(static_cast<std::int64_t>(multiplier) * one->cupAmount) : 0;
 }
 
 void StrongTrippleCup::OpenPanel() {
@@ -127,7 +84,7 @@ void CupText::OnStart() {
         t->SetText(fmt::format("+{}奖杯", one->cupAmount));
     } else if (auto* triple = e->GetComponentInParent<StrongTrippleCup>(true)) {
         const StrongOneTimeCup* linked = triple->strongOneTimeCup.Get();
-        const int amount = linked ? ClampCount(3LL * linked->cupAmount) : 0;
+        const int amount = linked ? Progress::ClampToInt(3LL * linked->cupAmount) : 0;
         t->SetText(fmt::format("+{}奖杯", amount));
     }
 }
@@ -151,10 +108,7 @@ void TrippleCupPanel::OnDestroy() {
 
 void TrippleCupPanel::Show(StrongTrippleCup* cup) {
     strongTrippleCup.Reset(cup);
-    if (Panels::PanelAppear* p = panelAppear.Get())
-        p->OpenPanel(GetEntity());
-    else if (GetEntity())
-        GetEntity()->SetActive(true);
+    Runs::ShowPanel(panelAppear, GetEntity());
     if (engine::ui::Text* t = descriptionText.Get()) t->SetText("观看视频领取\n三倍奖杯");
     if (engine::ui::Text* t = numberText.Get()) t->SetText("x" + std::to_string(cup ? cup->Amount() : 0));
 }
@@ -176,25 +130,9 @@ void TrippleCupPanel::OnVideoRewarded() {
     Close();
 }
 
-void TrippleCupPanel::Close() {
-    if (Panels::PanelAppear* p = panelAppear.Get())
-        p->ClosePanel(GetEntity());
-    else if (GetEntity())
-        GetEntity()->SetActive(false);
-}
+void TrippleCupPanel::Close() { Runs::HidePanel(panelAppear, GetEntity()); }
 
 // ---- StrongAdCupPanel ---------------------------------------------------------------
-
-void StrongAdCupPanel::InitUI() {
-    UI::UnbindClick(button, clickId_);
-    clickId_ = UI::BindClick(button.Get(), this, &StrongAdCupPanel::OnButtonClick);
-}
-
-void StrongAdCupPanel::OnEnable() {
-    if (engine::ui::Text* t = text.Get()) t->SetText("x" + std::to_string(GetCupRewardAmount()));
-}
-
-void StrongAdCupPanel::OnDestroy() { UI::UnbindClick(button, clickId_); }
 
 int StrongAdCupPanel::GetCupRewardAmount() const {
     const StrongLevelManager* levels = StrongLevelManager::Instance();
@@ -208,55 +146,26 @@ int StrongAdCupPanel::GetCupRewardAmount() const {
     }
     if (!level || !level->GetEntity()) return 0;
     for (const StrongOneTimeCup* cup : level->GetEntity()->GetComponentsInChildren<StrongOneTimeCup>(false))
-        if (cup->IsActiveAndEnabled()) return ClampCount(2LL * cup->cupAmount);
+        if (cup->IsActiveAndEnabled()) return Progress::ClampToInt(2LL * cup->cupAmount);
     return 0;
-}
-
-void StrongAdCupPanel::OnButtonClick() {
-    AdManager* ads = AdManager::Instance();
-    if (!ads) return;
-    engine::Ref<StrongAdCupPanel> self(this);
-    ads->ShowVideo([self] {
-        if (StrongAdCupPanel* p = self.Get()) p->GetCupReward();
-    });
-}
-
-void StrongAdCupPanel::GetCupReward() {
-    const int amount = GetCupRewardAmount();
-    if (StrongCupManager* cups = StrongCupManager::Instance()) cups->AddCup(amount);
-    ShowStrongPrompt(*this, kCupsClaimed + std::to_string(amount), 2.0f);
 }
 
 }  // namespace Strongs
 
 ENGINE_TYPE(Strongs::StrongCupManager, "Strongs.StrongCupManager") {
-    using T = Strongs::StrongCupManager;
-    type.Base<engine::Component>()
-        .Field("cupCount", &T::cupCount)
-        .Method("AddCup", &T::AddCup)
-        .Method("RemoveCup", &T::RemoveCup)
-        .Method("Get1000Cup", &T::Get1000Cup);
+    Runs::CupManagerFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongCupNumber, "Strongs.StrongCupNumber") {
-    type.Base<engine::Component>()
-        .Field("cupManager", &Strongs::StrongCupNumber::cupManager)
-        .Field("numberText", &Strongs::StrongCupNumber::numberText);
+    Runs::CupNumberFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongOneTime, "Strongs.StrongOneTime") {
-    type.Base<engine::Component>().Method("Refresh", &Strongs::StrongOneTime::Refresh);
+    Runs::OneTimeRegistryFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongOneTimeCup, "Strongs.StrongOneTimeCup") {
-    using T = Strongs::StrongOneTimeCup;
-    type.Base<engine::Component>()
-        .Field("collectionData", &T::collectionData)
-        .Field("cupAmount", &T::cupAmount)
-        .Field("needTeleportPlayer", &T::needTeleportPlayer)
-        .Method("Collect", &T::Collect)
-        .Method("Collect_Save", &T::Collect_Save)
-        .Method("Refresh", &T::Refresh);
+    Runs::OneTimeCupFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongTrippleCup, "Strongs.StrongTrippleCup") {

@@ -42,6 +42,7 @@
 #include "games/run/one_time.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_types.h"
+#include "games/strong/strong_value.h"
 #include "ui/init/ui_init.h"
 #include "ui/widgets/panel_appear.h"
 
@@ -54,8 +55,8 @@ class ISetID {
 
 namespace Strongs {
 
-inline constexpr const char* kCupsTooFew = "奖杯不足";
-inline constexpr const char* kCupsClaimed = "成功领取奖杯x";
+using Runs::kCupsClaimed;
+using Runs::kCupsTooFew;
 
 // ---- StrongCupManager -------------------------------------------------------------
 
@@ -80,46 +81,28 @@ class StrongOneTime : public Runs::OneTimeRegistry<StrongOneTime, StrongSaveData
     engine::Routine ReleaseIdle(engine::Ref<Characters::CharacterInput> input);
 };
 
-class StrongOneTimeCup : public engine::Component, public ISetID {
+class StrongOneTimeCup : public Runs::OneTimeCupBase<StrongOneTimeCup, StrongOneTime>, public ISetID {
   public:
-    OneTimeCollectionData collectionData;
-    int cupAmount = 1;
-    bool needTeleportPlayer = true;
-
-    void OnCreate() override;
-    void OnDestroy() override;
     void SetID(int id) override { collectionData.id = id; }
-    // Shown exactly while not collected.
-    void Refresh();
     void Collect() {}
     // Once: marks the cup collected, hides it, pays cupAmount, shows the
     // claim, sends the player to the start and saves.
     void Collect_Save();
-
-  private:
-    engine::Ref<StrongOneTime> registered_;
 };
 
-class StrongTrippleCup : public engine::Component, public ISetID {
+class StrongTrippleCup : public Runs::OneTimePickUpBase<StrongTrippleCup, StrongOneTime>, public ISetID {
   public:
-    OneTimeCollectionData collectionData;
     engine::Ref<StrongOneTimeCup> strongOneTimeCup;
     bool needTeleportPlayer = true;
     int multiplier = 3;
 
-    void OnCreate() override;
-    void OnDestroy() override;
     void SetID(int id) override { collectionData.id = id; }
-    void Refresh();
     // multiplier x the linked cup's amount (saturated); 0 without a link.
     int Amount() const;
     // Scene call (the cup's touch region): raises "OnTrippleCupOpen" with the cup.
     void OpenPanel();
     // Once: as StrongOneTimeCup::Collect_Save with Amount().
     void Collect_Save();
-
-  private:
-    engine::Ref<StrongOneTime> registered_;
 };
 
 // The common steps of a claim: record, hide, pay, prompt, teleport, save, fly.
@@ -157,21 +140,11 @@ class TrippleCupPanel : public engine::Component, public UI::IUIInit {
 
 // ---- StrongAdCupPanel -------------------------------------------------------------
 
-class StrongAdCupPanel : public engine::Component, public UI::IUIInit {
+class StrongAdCupPanel : public Runs::AdCupPanelBase<StrongAdCupPanel, StrongCupManager, &ShowStrongPrompt> {
   public:
-    engine::Ref<engine::ui::Button> button;
-    engine::Ref<engine::ui::Text> text;
-
-    void InitUI() override;
-    void OnEnable() override;
-    void OnDestroy() override;
     // Twice the cup of the furthest level (or the next one), 0 without one.
     int GetCupRewardAmount() const;
-    void OnButtonClick();
-    void GetCupReward();
-
-  private:
-    int clickId_ = 0;
+    void OnButtonClick() { AskForVideo(); }
 };
 
 }  // namespace Strongs

@@ -191,17 +191,11 @@ void GetStrongValueSet::OnChange(std::int64_t change) {
 using namespace Strongs;
 
 ENGINE_TYPE(Strongs::AllStrongUI, "Strongs.AllStrongUI") {
-    type.Base<engine::Component>()
-        .Field("speedValue", &AllStrongUI::speedValue)
-        .Field("speedNumberText", &AllStrongUI::speedNumberText);
+    Runs::AllSpeedUIFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongValueBar, "Strongs.StrongValueBar") {
-    type.Base<engine::Component>()
-        .Field("barFill", &StrongValueBar::barFill)
-        .Field("barText", &StrongValueBar::barText)
-        .Field("speedValue", &StrongValueBar::speedValue)
-        .Field("levelText", &StrongValueBar::levelText);
+    Runs::SpeedValueBarFields(type);
 }
 
 ENGINE_TYPE(Strongs::MuscelMutiplierDisplay, "Strongs.MuscelMutiplierDisplay") {
@@ -211,44 +205,25 @@ ENGINE_TYPE(Strongs::MuscelMutiplierDisplay, "Strongs.MuscelMutiplierDisplay") {
 }
 
 ENGINE_TYPE(Strongs::StrongValuePanelBar, "Strongs.StrongValuePanelBar") {
-    using T = StrongValuePanelBar;
-    type.Base<engine::Component>()
-        .Field("barfill", &T::barfill)
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("speedValue", &T::speedValue)
-        .Field("levelProgressText", &T::levelProgressText)
-        .Method("OnLevelChanged", &T::OnLevelChanged);
+    Runs::RespawnBarFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongValueRedPoint, "Strongs.StrongValueRedPoint") {
-    type.Base<engine::Component>().Field("respawnBar", &StrongValueRedPoint::respawnBar);
+    Runs::RespawnRedPointFields(type);
 }
 
 ENGINE_TYPE(Strongs::SDisplayValue, "Strongs.SDisplayValue") {
-    using T = SDisplayValue;
-    type.Base<engine::Component>()
-        .Field("pre", &T::pre)
-        .Field("after", &T::after)
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("respawnTimesText", &T::respawnTimesText);
+    Runs::RespawnValueMessageFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongRespawnButton, "Strongs.StrongRespawnButton") {
-    using T = StrongRespawnButton;
-    type.Base<engine::Component>()
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("button", &T::button)
-        .Field("particle", &T::particle)
-        .Method("OnClick", &T::OnClick);
+    Runs::RespawnButtonFields(type)
+        .Field("particle", &StrongRespawnButton::particle)
+        .Method("OnClick", &StrongRespawnButton::OnClick);
 }
 
 ENGINE_TYPE(Strongs::SADRespawnButton, "Strongs.SADRespawnButton") {
-    using T = SADRespawnButton;
-    type.Base<engine::Component>()
-        .Field("respawnSystem", &T::respawnSystem)
-        .Field("respawnBar", &T::respawnBar)
-        .Field("button", &T::button)
-        .Method("OnClick", &T::OnClick);
+    Runs::AdRespawnButtonFields(type).Method("OnClick", &SADRespawnButton::OnClick);
 }
 
 ENGINE_TYPE(Strongs::StrongValueGetAnime, "Strongs.StrongValueGetAnime") {

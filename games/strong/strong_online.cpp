@@ -1,26 +1,7 @@
 #include "games/strong/strong_online.h"
 
-#include "engine/entity.h"
 #include "engine/types.h"
 #include "shell/online/online_fields.h"
-
-namespace Strongs {
-
-void StrongMorePotionSlot::GetSpeedPotion() {
-    GrantPotionTime(speedPotion, kPotionSeconds);
-    ShowPotionReward(kPotionText);
-    onGetPotion.Invoke();
-}
-
-void StrongOnlinePanel::OnSlotBuilt(StrongOnlineSlot*, engine::Entity* built) {
-    Online::HandDownToOffers<StrongMorePotionSlot>(built, displayAnimation, potionIcon);
-}
-
-void StrongOnlinePanel::OnClaimLoaded(StrongOnlineSlot* slot) {
-    Online::ShowOfferOfClaimedPotion<StrongMorePotionSlot>(slot);
-}
-
-}  // namespace Strongs
 
 ENGINE_TYPE(Strongs::StrongOnlineTime, "Strongs.StrongOnlineTime") {
     Online::ClockFields(type);

@@ -23,6 +23,7 @@
 #include "games/jump/jump_types.h"
 #include "games/jump/online.h"
 #include "games/jump/pet_online_slot.h"
+#include "games/run/online_bases.h"
 #include "games/strong/strong_cups.h"
 #include "games/strong/strong_pets.h"
 #include "games/strong/strong_save.h"
@@ -41,18 +42,16 @@ class StrongOnlineTime
     static constexpr const char* kLogName = "StrongOnlineTime";
 };
 
-class StrongPotion : public Online::AttributePotion<StrongPotion, StrongSaveData, StrongOnlineTime, StrongAttribute,
-                                                    &SaveStrongIfSceneHasManager> {
+class StrongPotion : public Runs::GroupedPotion<StrongPotion, StrongSaveData, StrongOnlineTime,
+                                                StrongAttribute, &SaveStrongIfSceneHasManager> {
   public:
     static constexpr AttributeName kValueType = AttributeName::Strong;
-    static constexpr MultiplierType kPotionGroup = MultiplierType::Base;
     static constexpr float kBuffPercent = 1.0f;
 };
 
-class StrongAdBuff : public Online::AttributeAdDouble<StrongAdBuff, StrongSaveData, StrongAttribute> {
+class StrongAdBuff : public Runs::GroupedAdDouble<StrongAdBuff, StrongSaveData, StrongAttribute> {
   public:
     static constexpr AttributeName kValueType = AttributeName::Strong;
-    static constexpr MultiplierType kDoubleGroup = MultiplierType::AdBuff;
 
     // The video reward is stored at once.
     void SaveAfterVideo() { SaveStrongIfSceneHasManager("StrongAdBuff"); }
@@ -63,16 +62,9 @@ class DoubleStrongPanel : public Online::DoublePanelBase<StrongAdBuff> {};
 inline constexpr const char* kStrongPotionText = "获得锻炼药水\n+100%";
 
 // The video offer of ten more minutes of strength potion.
-class StrongMorePotionSlot : public Online::PotionOfferBase<StrongMorePotionSlot, StrongPotion> {
+class StrongMorePotionSlot : public Runs::MorePotionSlotBase<StrongMorePotionSlot, StrongPotion> {
   public:
-    static constexpr int kPotionSeconds = 600;
     static constexpr const char* kPotionText = kStrongPotionText;
-
-    engine::Ref<StrongPotion> speedPotion;  // the scene's potion when not set
-    engine::ui::UiEvent<> onGetPotion;
-
-    void GetSpeedPotion();
-    void OnVideoWatched() { GetSpeedPotion(); }
 };
 
 class StrongOnlineSlot : public Jumps::TrophyPetSlotOf<StrongOnlineSlot, StrongOnlineTime, StrongPetBackpack,
@@ -84,14 +76,11 @@ class StrongOnlineSlot : public Jumps::TrophyPetSlotOf<StrongOnlineSlot, StrongO
     void ShowPrompt(const char* message, float seconds) { ShowStrongPrompt(*this, message, seconds); }
 };
 
-class StrongOnlinePanel : public Online::RewardPanelBase<StrongOnlinePanel, StrongSaveData, StrongOnlineSlot,
-                                                         Jumps::JumpOnlineRewardList> {
+class StrongOnlinePanel : public Runs::PotionOfferPanel<StrongOnlinePanel, StrongSaveData, StrongOnlineSlot,
+                                                        Jumps::JumpOnlineRewardList, StrongMorePotionSlot> {
   public:
     static constexpr const char* kLogName = "StrongOnlinePanel";
     static constexpr const char* kSlotName = "StrongOnlineSlot";
-
-    void OnSlotBuilt(StrongOnlineSlot* slot, engine::Entity* built);
-    void OnClaimLoaded(StrongOnlineSlot* slot);
 };
 
 class StrongOnlineRedPoint : public Online::RedPointTriggerBase<StrongOnlinePanel> {};

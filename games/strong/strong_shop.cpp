@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "core/events/event_bus.h"
-#include "core/tools/audio_manager.h"
 #include "core/tools/number_type.h"
 #include "engine/log.h"
 #include "engine/render/material.h"
@@ -24,10 +23,6 @@ namespace Strongs {
 using EventSystems::EventBus;
 
 namespace {
-
-void PlaySound(const std::string& name) {
-    if (Tools::AudioManager* a = Tools::AudioManager::Instance()) a->PlayAudio(name);
-}
 
 // Whether `e` and every object between it and `root` are active.
 bool ActiveBelow(const engine::Entity* root, const engine::Entity* e) {
@@ -50,25 +45,7 @@ void StrongShopButton::Press_Save() {
     if (shopIndex <= 0) return;
     StrongShopManager* shop = StrongShopManager::Instance();
     if (!shop || !shop->Sells(this)) return;  // nothing would be bought: nothing is charged
-    StrongCupManager* cups = StrongCupManager::Instance();
-    if (!cups || cups->cupCount < price) {
-        ShowStrongPrompt(*this, kCupsTooFew, 2.0f);
-        PlaySound(failSoundName);
-        return;
-    }
-    cups->RemoveCup(price);
-    onPress.Invoke(this);
-    ShowStrongPrompt(*this, kShopBought, 2.0f);
-    PlaySound(successSoundName);
-    WriteStrongSave("StrongShopButton");
-}
-
-void StrongShopButton::SetEnable(ShopState state) {
-    onEnableChange.Invoke(state);
-    if (state == ShopState::Using)
-        if (StrongAttribute* a = speedAttribute.Get())
-            if (auto* buff = a->EnsureStrongBuff()) buff->addBaseValue = static_cast<float>(speedIncrease);
-    currentState = state;
+    Buy();
 }
 
 // ---- StrongShopManager ------------------------------------------------------------
@@ -79,23 +56,8 @@ void StrongShopManager::OnCreate() {
     shopButtons.clear();
     engine::Entity* root = buttonParent.Get();
     if (!root) return;
-    for (StrongShopButton* b : root->GetComponentsInChildren<StrongShopButton>(true)) {
-        if (!ActiveBelow(root, b->GetEntity()) || !b->Enabled()) continue;
-        if (StrongShopButton* old = Stand(b->shopIndex); old && old != b)
-            old->onPress.Remove(this, &StrongShopManager::OnShopButtonPressed);
-        shopButtons[b->shopIndex] = b;
-        b->onPress.Add(this, &StrongShopManager::OnShopButtonPressed);
-    }
-}
-
-void StrongShopManager::OnDestroy() {
-    for (auto& [n, ref] : shopButtons)
-        if (StrongShopButton* b = ref.Get()) b->onPress.Remove(this, &StrongShopManager::OnShopButtonPressed);
-}
-
-StrongShopButton* StrongShopManager::Stand(int index) const {
-    auto it = shopButtons.find(index);
-    return it == shopButtons.end() ? nullptr : it->second.Get();
+    for (StrongShopButton* b : root->GetComponentsInChildren<StrongShopButton>(true))
+        if (ActiveBelow(root, b->GetEntity()) && b->Enabled()) RegisterStage(b);
 }
 
 bool StrongShopManager::Sells(const StrongShopButton* stand) const {
@@ -103,35 +65,7 @@ bool StrongShopManager::Sells(const StrongShopButton* stand) const {
 }
 
 void StrongShopManager::OnShopButtonPressed(StrongShopButton* stand) {
-    if (!stand) return;
-    const int k = stand->shopIndex;
-    if (k < currentShopIndex) return;
-    using State = StrongShopButton::ShopState;
-    for (auto& [n, ref] : shopButtons) {
-        StrongShopButton* b = ref.Get();
-        if (!b) continue;
-        if (n < k) {
-            b->onEnableChange.Invoke(State::Disable);
-            b->currentState = State::Disable;
-        } else if (n == k) {
-            b->SetEnable(State::Using);
-        } else {
-            b->onEnableChange.Invoke(State::Unlocked);
-            b->currentState = State::Unlocked;
-        }
-    }
-    currentShopIndex = k;
-    onShopButtonIndexChanged.Invoke(stand);
-}
-
-StrongSaveData StrongShopManager::Save(StrongSaveData data) {
-    data.currentShopIndex = currentShopIndex;
-    return data;
-}
-
-void StrongShopManager::Load(const StrongSaveData& data) {
-    currentShopIndex = data.currentShopIndex;
-    if (StrongShopButton* b = Stand(currentShopIndex)) OnShopButtonPressed(b);
+    if (UseStage(stand)) onShopButtonIndexChanged.Invoke(stand);
 }
 
 // ---- StrongShopEffect -------------------------------------------------------------
@@ -268,21 +202,11 @@ void StrongShopMsgMgr::OnCreate() {
 }  // namespace Strongs
 
 ENGINE_TYPE(Strongs::StrongShopButton, "Strongs.StrongShopButton") {
-    using T = Strongs::StrongShopButton;
-    type.Base<engine::Component>()
-        .Field("shopIndex", &T::shopIndex)
-        .Field("price", &T::price)
-        .Field("speedIncrease", &T::speedIncrease)
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("currentState", &T::currentState)
-        .Field("successSoundName", &T::successSoundName)
-        .Field("failSoundName", &T::failSoundName)
-        .Method("Press_Save", &T::Press_Save);
+    Runs::ShopStageFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongShopManager, "Strongs.StrongShopManager") {
-    using T = Strongs::StrongShopManager;
-    type.Base<engine::Component>().Field("currentShopIndex", &T::currentShopIndex).Field("buttonParent", &T::buttonParent);
+    Runs::ShopManagerFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongShopEffect, "Strongs.StrongShopEffect") {

@@ -37,6 +37,8 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/world_text.h"
+#include "games/run/shop_bases.h"
+#include "games/strong/strong_cups.h"
 #include "games/strong/strong_save.h"
 #include "games/strong/strong_value.h"
 #include "ui/init/ui_init.h"
@@ -47,52 +49,32 @@ class BillBoardInRagion;
 
 namespace Strongs {
 
-inline constexpr const char* kShopBought = "解锁成功，速度更快了";
+using Runs::kShopBought;
 
 // The texts of the shop, for the widgets and for tests.
 std::string ShopPriceText(int price);               // "解锁需要{N}奖杯"
 std::string ShopLabelText(int price, int speedIncrease);  // "+{gain}肌肉\n{price}奖杯"
 
-class StrongShopButton : public engine::Component {
+class StrongShopButton : public Runs::ShopStageBase<StrongShopButton, StrongAttribute, StrongCupManager,
+                                                    &ShowStrongPrompt, &WriteStrongSave> {
   public:
-    enum class ShopState : int { Disable = 0, Using = 1, Unlocked = 2 };
-
-    int shopIndex = 0;
-    int price = 0;
-    int speedIncrease = 1;
-    events::Multicast<void(StrongShopButton*)> onPress;
-    events::Multicast<void(ShopState)> onEnableChange;
-    engine::Ref<StrongAttribute> speedAttribute;
-    ShopState currentState = ShopState::Unlocked;
-    std::string successSoundName = "Buy";
-    std::string failSoundName = "OpenPanel";
+    static constexpr const char* kLogName = "StrongShopButton";
 
     // The buy button's press: charges the price and applies this stage.
     void Press_Save();
-    // Raises the state; Using also writes speedIncrease into "StrongBuff".
-    void SetEnable(ShopState state);
 };
 
-class StrongShopManager : public core::SingletonMono<StrongShopManager>,
-                          public LoadSaveSystem::ISaveable<StrongSaveData>,
-                          public LoadSaveSystem::ILoadable<StrongSaveData> {
+class StrongShopManager : public Runs::ShopManagerBase<StrongShopManager, StrongSaveData, StrongShopButton> {
   public:
-    int currentShopIndex = 0;
-    engine::Ref<engine::Entity> buttonParent;
-    std::map<int, engine::Ref<StrongShopButton>> shopButtons;
     events::Multicast<void(StrongShopButton*)> onShopButtonIndexChanged;
 
     void OnCreate() override;
-    void OnDestroy() override;
     // Applies the stage of `stand` (never one below the stage in use).
     void OnShopButtonPressed(StrongShopButton* stand);
     // Whether buying `stand` would change the stage: it is the stand
     // registered under its number and lies above the stage in use.
     bool Sells(const StrongShopButton* stand) const;
-    StrongShopButton* Stand(int index) const;
-
-    StrongSaveData Save(StrongSaveData data) override;
-    void Load(const StrongSaveData& data) override;
+    StrongShopButton* Stand(int index) const { return StageAt(index); }
 };
 
 class StrongShopEffect : public engine::Component {

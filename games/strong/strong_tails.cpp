@@ -36,52 +36,27 @@ void SPortalButton::OnTargetFound(int levelIndex) {
 }  // namespace Strongs
 
 ENGINE_TYPE(Strongs::StrongTailManager, "Strongs.StrongTailManager") {
-    using T = Strongs::StrongTailManager;
-    type.Base<engine::Component>()
-        .Field("unLockTails", &T::unLockTails)
-        .Field("currentTailType", &T::currentTailType)
-        .Method("EquipTail", &T::EquipTail)
-        .Method("UnlockTail_Save", &T::UnlockTail_Save);
+    Runs::TailManagerFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongTail, "Strongs.StrongTail") {
-    type.Base<engine::Component>()
-        .Field("tailType", &Strongs::StrongTail::tailType)
-        .Field("tailValue", &Strongs::StrongTail::tailValue);
+    Runs::TailModelFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongTails, "Strongs.StrongTails") {
-    type.Base<engine::Component>().Field("speedAttribute", &Strongs::StrongTails::speedAttribute);
+    Runs::TailHolderFields(type);
 }
 
 ENGINE_TYPE(Strongs::STailSet, "Strongs.STailSet") {
-    using T = Strongs::STailSet;
-    type.Base<engine::Component>()
-        .Field("tailType", &T::tailType)
-        .Field("price", &T::price)
-        .Field("purchaseButton", &T::purchaseButton)
-        .Field("equipButton", &T::equipButton)
-        .Field("priceText", &T::priceText)
-        .Method("Refresh", &T::Refresh);
+    Runs::TailSetFields(type);
 }
 
 ENGINE_TYPE(Strongs::SEquipTailButton, "Strongs.SEquipTailButton") {
-    using T = Strongs::SEquipTailButton;
-    type.Base<engine::Component>()
-        .Field("text", &T::text)
-        .Field("button", &T::button)
-        .Field("tailSet", &T::tailSet)
-        .Method("EquipTail_Save", &T::EquipTail_Save);
+    Runs::EquipTailButtonFields(type);
 }
 
 ENGINE_TYPE(Strongs::SPurchaseTailButton, "Strongs.SPurchaseTailButton") {
-    using T = Strongs::SPurchaseTailButton;
-    type.Base<engine::Component>()
-        .Field("button", &T::button)
-        .Field("tailSet", &T::tailSet)
-        .Field("nameText", &T::nameText)
-        .Field("jumpTextPrompt", &T::jumpTextPrompt)
-        .Method("OnPurchaseButtonClick", &T::OnPurchaseButtonClick);
+    Runs::PurchaseTailButtonFields(type);
 }
 
 ENGINE_TYPE(Strongs::StrongPortalManager, "Strongs.StrongPortalManager") {

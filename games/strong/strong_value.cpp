@@ -284,13 +284,7 @@ ENGINE_TYPE(Strongs::AddStrength, "Strongs.AddStrength") {
 }
 
 ENGINE_TYPE(Strongs::StrongRespawn, "Strongs.StrongRespawn") {
-    using T = Strongs::StrongRespawn;
-    type.Base<engine::Component>()
-        .Field("respawnTimes", &T::respawnTimes)
-        .Field("speedAttribute", &T::speedAttribute)
-        .Field("speedValue", &T::speedValue)
-        .Method("TryRespawn", &T::TryRespawn)
-        .Method("TryRespawnWithoutReset", &T::TryRespawnWithoutReset);
+    Runs::RespawnFields(type);
 }
 
 ENGINE_TYPE(Strongs::StartPoint, "Strongs.StartPoint") {

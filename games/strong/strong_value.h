@@ -70,6 +70,8 @@ class StrongAttribute : public Attributes::AttributeValue<AttributeName, Multipl
 
     // The base modifier, created and added on first use.
     Modifier* EnsureStrongBuff();
+    // The modifier a dumbbell stage writes its gain into ("StrongBuff").
+    Modifier* EnsureBaseBuff() { return EnsureStrongBuff(); }
 };
 
 class StrongRespawn;

@@ -202,6 +202,30 @@ TEST_F(RunCups, AdTrophyAmounts) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "AdCupPanel"), 1);
 }
 
+TEST_F(RunCups, TheAdTrophyButtonPaysOncePerClickAfterTheVideo) {
+    Shop();
+    Runs::AdCupPanel* panel = nullptr;
+    engine::ui::Button* button = nullptr;
+    Make("UI", [&](engine::Entity& ui) {
+        ui.AddComponent<UI::InitChildUI>();
+        Make("AdCup", [&](engine::Entity& e) {
+            panel = e.AddComponent<Runs::AdCupPanel>();
+            panel->text = e.AddComponent<engine::ui::Text>();
+            panel->cupRewardList = {1, 2, 3};
+            Make("Watch", [&](engine::Entity& b) { button = b.AddComponent<engine::ui::Button>(); }, &e);
+            panel->button = button;
+        }, &ui);
+    });
+    Load();
+    lanes->Reach(2);
+    button->onClick.Invoke();  // the video completes at once in test mode
+    EXPECT_EQ(cups->cupCount, 6);
+    EXPECT_EQ(prompt->text, "成功领取奖杯x6");
+    panel->InitUI();  // a second set-up replaces the first binding
+    button->onClick.Invoke();
+    EXPECT_EQ(cups->cupCount, 12) << "one payment a click";
+}
+
 // ---- one-time pick-ups ---------------------------------------------------------------
 
 TEST_F(RunCups, APickUpPaysOnceNormalOrTripleAndSendsThePlayerBack) {
