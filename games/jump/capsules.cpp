@@ -10,6 +10,7 @@
 #include "engine/render/particles.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/slide/pet_fields.h"
 
 namespace Jumps {
 
@@ -317,7 +318,7 @@ engine::Routine JumpDisplayPet::RestoreMaskAlpha(float delay) {
     if (auto* m = panelMask.Get()) m->SetColor({start.r, start.g, start.b, target});
     maskRoutine_ = {};
     if (auto* ps = particle.Get()) ps->GetEntity()->SetActive(false);
-    if (needOpenShopPanel) {
+    if (ReopensCaller()) {
         if (auto* a = panelAppear.Get()) a->Appear();
     } else {
         if (auto* a = panelAppear.Get()) a->Disappear();
@@ -335,61 +336,25 @@ void JumpDisplayPet::FinishClose() {
 }  // namespace Jumps
 
 ENGINE_TYPE(Jumps::JumpShopPetSlot, "Jumps.JumpShopPetSlot") {
-    using S = Jumps::JumpShopPetSlot;
-    type.Base<engine::Component>()
-        .Field("petSO", &S::petSO)
-        .Field("propbility", &S::propbility)
-        .Field("state", &S::state)
-        .Field("icon", &S::icon)
-        .Field("propbilityText", &S::propbilityText)
-        .Field("nameText", &S::nameText)
-        .Method("Refresh", &S::Refresh);
+    Slides::ShopPetSlotFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpCapsuleToySL, "Jumps.JumpCapsuleToySL") {
-    using L = Jumps::JumpCapsuleToySL;
-    type.Base<engine::Component>().Field("capsules", &L::capsules);
+    Slides::CapsuleRecordFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpCapsuleToyPanel, "Jumps.JumpCapsuleToyPanel") {
     using P = Jumps::JumpCapsuleToyPanel;
-    type.Base<engine::Component>()
-        .Field("index", &P::index)
-        .Field("slotRoot", &P::slotRoot)
-        .Field("panel", &P::panel)
-        .Field("unlockStates", &P::unlockStates)
-        .Field("hatch", &P::hatch)
-        .Field("price", &P::price)
-        .Field("otherAwardPet", &P::otherAwardPet)
-        .Field("textPrompt", &P::textPrompt)
+    Slides::CapsulePanelFields(type.Base<engine::Component>())
         .Field("inventory", &P::inventory)
         .Field("coinData", &P::coinData)
-        .Method("Hatch_Save", &P::Hatch_Save)
-        .Method("Refresh", &P::Refresh)
-        .Method("AddInUnlocStates", &P::AddInUnlocStates);
+        .Method("Hatch_Save", &P::Hatch_Save);
 }
 
 ENGINE_TYPE(Jumps::JumpHatchAnime, "Jumps.JumpHatchAnime") {
-    using H = Jumps::JumpHatchAnime;
-    type.Base<engine::Component>()
-        .Field("egg", &H::egg)
-        .Field("colors", &H::colors)
-        .Field("blink", &H::blink)
-        .Field("endHatch", &H::endHatch)
-        .Field("particle", &H::particle)
-        .Field("endParticle", &H::endParticle)
-        .Method("Play", &H::Play);
+    Slides::HatchAnimeFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpDisplayPet, "Jumps.JumpDisplayPet") {
-    using D = Jumps::JumpDisplayPet;
-    type.Base<engine::Component>()
-        .Field("onPanelClicked", &D::onPanelClicked)
-        .Field("panelMask", &D::panelMask)
-        .Field("petIcon", &D::petIcon)
-        .Field("petName", &D::petName)
-        .Field("panel", &D::panel)
-        .Field("hatchAnime", &D::hatchAnime)
-        .Field("particle", &D::particle)
-        .Method("OnAnimeEndHandler", &D::OnAnimeEndHandler);
+    Slides::PetRevealFields(type.Base<engine::Component>());
 }

@@ -198,8 +198,12 @@ class JumpDisplayPet : public core::SingletonMono<JumpDisplayPet> {
     bool IsRevealing() const;
 
   protected:
-    // Ends a reveal: the mask's alpha returns to its original over `delay`.
+    // Ends a reveal: the mask's alpha returns to its original over `delay`;
+    // then the calling panel comes back when ReopensCaller(), else it leaves
+    // with the mask.
     virtual engine::Routine RestoreMaskAlpha(float delay);
+    // Read at the end of a close: by default needOpenShopPanel of the last Show.
+    virtual bool ReopensCaller() const { return needOpenShopPanel; }
     // The last step of every RestoreMaskAlpha: the close is over (its routine
     // handle is cleared, and the reveal is no longer closing or showing).
     void FinishClose();

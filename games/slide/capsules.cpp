@@ -13,6 +13,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/slide/economy.h"
+#include "games/slide/pet_fields.h"
 #include "ui/binding/click.h"
 
 namespace Slides {
@@ -363,60 +364,24 @@ void ClaimPet::Claim() {
 }  // namespace Slides
 
 ENGINE_TYPE(Slides::ShopPetSlot, "Slides.ShopPetSlot") {
-    using T = Slides::ShopPetSlot;
-    type.Base<engine::Component>()
-        .Field("petSO", &T::petSO)
-        .Field("propbility", &T::propbility)
-        .Field("state", &T::state)
-        .Field("icon", &T::icon)
-        .Field("propbilityText", &T::propbilityText)
-        .Field("nameText", &T::nameText)
-        .Method("Refresh", &T::Refresh);
+    Slides::ShopPetSlotFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Slides::CapsuleToyPanel, "Slides.CapsuleToyPanel") {
-    using T = Slides::CapsuleToyPanel;
-    type.Base<engine::Component>()
-        .Field("index", &T::index)
-        .Field("slotRoot", &T::slotRoot)
-        .Field("panel", &T::panel)
-        .Field("unlockStates", &T::unlockStates)
-        .Field("hatch", &T::hatch)
-        .Field("price", &T::price)
-        .Field("otherAwardPet", &T::otherAwardPet)
-        .Field("textPrompt", &T::textPrompt)
-        .Method("Hatch", &T::Hatch)
-        .Method("Refresh", &T::Refresh)
-        .Method("AddInUnlocStates", &T::AddInUnlocStates);
+    Slides::CapsulePanelFields(type.Base<engine::Component>()).Method("Hatch", &Slides::CapsuleToyPanel::Hatch);
 }
 
 ENGINE_TYPE(Slides::CapsuleToySL, "Slides.CapsuleToySL") {
-    type.Base<engine::Component>().Field("capsules", &Slides::CapsuleToySL::capsules);
+    Slides::CapsuleRecordFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Slides::HatchAnime, "Slides.HatchAnime") {
-    using T = Slides::HatchAnime;
-    type.Base<engine::Component>()
-        .Field("egg", &T::egg)
-        .Field("colors", &T::colors)
-        .Field("blink", &T::blink)
-        .Field("endHatch", &T::endHatch)
-        .Field("particle", &T::particle)
-        .Field("endParticle", &T::endParticle)
-        .Method("Play", &T::Play);
+    Slides::HatchAnimeFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Slides::DisplayPet, "Slides.DisplayPet") {
     using T = Slides::DisplayPet;
-    type.Base<engine::Component>()
-        .Field("onPanelClicked", &T::onPanelClicked)
-        .Field("panelMask", &T::panelMask)
-        .Field("petIcon", &T::petIcon)
-        .Field("petName", &T::petName)
-        .Field("panel", &T::panel)
-        .Field("hatchAnime", &T::hatchAnime)
-        .Field("particle", &T::particle)
-        .Method("OnAnimeEndHandler", &T::OnAnimeEndHandler)
+    Slides::PetRevealFields(type.Base<engine::Component>())
         .Method("Close", static_cast<void (T::*)()>(&T::Close));
 }
 
