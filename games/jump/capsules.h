@@ -35,6 +35,7 @@
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_types.h"
 #include "games/jump/pets.h"
+#include "games/slide/pet_fields.h"
 #include "games/slide/slide_types.h"
 #include "shell/items/inventory.h"
 #include "shell/items/item_so.h"
@@ -171,21 +172,8 @@ class JumpHatchAnime : public engine::Component {
 };
 
 // The shared reveal panel ("Jumps.JumpDisplayPet"): JumpDisplayPet::Instance().
-class JumpDisplayPet : public core::SingletonMono<JumpDisplayPet> {
+class JumpDisplayPet : public Slides::PetRevealParts<JumpDisplayPet, JumpHatchAnime> {
   public:
-    engine::AssetRef<EventSystems::EventSO> onPanelClicked;  // typed channel of PointerEventData
-    engine::Ref<engine::ui::Image> panelMask;
-    engine::Ref<engine::ui::Image> petIcon;
-    engine::Ref<engine::ui::Text> petName;
-    engine::Ref<engine::Entity> panel;  // the reveal panel, carries an IAppearance
-    engine::Ref<JumpHatchAnime> hatchAnime;
-    engine::Ref<engine::ParticleSystem> particle;  // its object is shown with the pet
-    engine::Ref<UI::IAppearance> appear;           // of `panel`
-    engine::Ref<UI::IAppearance> panelAppear;      // of the panel that asked for the reveal
-    glm::vec4 originMaskColor{0.0f, 0.0f, 0.0f, 0.0f};
-    bool isClosing = false;
-    bool needOpenShopPanel = false;
-
     void OnCreate() override;
     void OnDestroy() override;
 

@@ -128,21 +128,9 @@ class HatchAnime : public engine::Component {
 };
 
 // The shared reveal panel of a won pet.
-class DisplayPet : public core::SingletonMono<DisplayPet> {
+// onPanelClicked is raised by the panel's ClickPanel.
+class DisplayPet : public PetRevealParts<DisplayPet, HatchAnime> {
   public:
-    engine::AssetRef<EventSystems::EventSO> onPanelClicked;  // typed: PointerEventData (ClickPanel)
-    engine::Ref<engine::ui::Image> panelMask;
-    engine::Ref<engine::ui::Image> petIcon;
-    engine::Ref<engine::ui::Text> petName;
-    engine::Ref<engine::Entity> panel;
-    engine::Ref<HatchAnime> hatchAnime;
-    engine::Ref<engine::ParticleSystem> particle;
-    engine::Ref<UI::IAppearance> appear;       // of `panel`
-    engine::Ref<UI::IAppearance> panelAppear;  // of the panel that asked for the reveal
-    glm::vec4 originMaskColor{0.0f};
-    bool isClosing = false;
-    bool needOpenShopPanel = false;
-
     void OnCreate() override;
     void OnDestroy() override;
 

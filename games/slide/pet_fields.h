@@ -1,18 +1,80 @@
 #pragma once
-// The scene fields and wired methods that every pet family shares (this
-// game's, the Jump game's and the games built on the Jump pets), for their
-// ENGINE_TYPE registrations. Each helper takes the builder after Base<...>()
-// and returns it, so a class adds what it has of its own:
+// The scene fields that every pet family shares (this game's, the Jump game's
+// and the games built on the Jump pets).
+//
+// PetSlotParts<SO, Self> and PetRevealParts<Derived, Hatch> declare the
+// members of a pet panel slot and of the reveal over the family's own pet data
+// SO and egg animation Hatch; the behaviour stays in each family's class.
+//
+// The helpers below register the shared fields and wired methods in an
+// ENGINE_TYPE: each takes the builder after Base<...>() and returns it, so a
+// class adds what it has of its own:
 //
 //   ENGINE_TYPE(Slides::PetBackpackSlot, "Slides.PetBackpackSlot") {
 //       Slides::PetSlotFields(type.Base<engine::Component>()).Method("Click", &T::Click);
 //   }
-//
-// Only names live here: the classes keep their own members and types.
 
+#include <glm/glm.hpp>
+#include <string>
+
+#include "core/events/event_so.h"
+#include "core/events/multicast.h"
+#include "core/singletons/singleton_mono.h"
+#include "engine/asset.h"
+#include "engine/component.h"
+#include "engine/entity.h"
+#include "engine/object.h"
 #include "engine/types.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "ui/appear/appearance.h"
+#include "ui/grid/refresh.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace Slides {
+
+// One slot of a pet panel: shows one owned pet, tinted and checked while equipped.
+template <class SO, class Self>
+class PetSlotParts : public engine::Component,
+                     public UI::GridPanel1::IRefresh,
+                     public engine::ui::IPointerDown,
+                     public engine::ui::IPointerUp {
+  public:
+    engine::Ref<engine::ui::Image> background;
+    glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 equippedColor{0.0f, 1.0f, 0.0f, 1.0f};
+    engine::Ref<engine::ui::Text> petName;
+    engine::Ref<engine::ui::Image> petIcon;
+    engine::Ref<engine::ui::Text> multiplierText;
+    engine::Ref<engine::Entity> checkImage;  // may be absent
+    engine::AssetRef<SO> petSO;
+    std::string selectedAudioName;  // not read: the slot always plays "Gain"
+    events::Multicast<void(Self*)> onClick;
+};
+
+// The scene's one reveal of a drawn or granted pet.
+template <class Derived, class Hatch>
+class PetRevealParts : public core::SingletonMono<Derived> {
+  public:
+    engine::AssetRef<EventSystems::EventSO> onPanelClicked;  // typed channel of PointerEventData
+    engine::Ref<engine::ui::Image> panelMask;
+    engine::Ref<engine::ui::Image> petIcon;
+    engine::Ref<engine::ui::Text> petName;
+    engine::Ref<engine::Entity> panel;  // the reveal panel, carries an IAppearance
+    engine::Ref<Hatch> hatchAnime;
+    engine::Ref<engine::ParticleSystem> particle;  // its object is shown with the pet
+    engine::Ref<UI::IAppearance> appear;           // of `panel`
+    engine::Ref<UI::IAppearance> panelAppear;      // of the panel that asked for the reveal
+    glm::vec4 originMaskColor{0.0f, 0.0f, 0.0f, 0.0f};
+    bool isClosing = false;
+    bool needOpenShopPanel = false;
+
+  protected:
+    PetRevealParts() = default;
+};
 
 // The collection: the equip limit, both lists, the pets-changed channel.
 template <class T>
