@@ -201,49 +201,6 @@ void JumpCapsuleToyPanel::WriteSave() {
     WriteJumpSave("JumpCapsuleToyPanel");
 }
 
-// ---- JumpHatchAnime ----------------------------------------------------------------------
-
-void JumpHatchAnime::OnCreate() {
-    engine::Entity* eggObject = egg.Get() ? egg.Get()->GetEntity() : nullptr;
-    appear.Reset(UI::FindAppearance(eggObject));
-    duration = appear.Get() ? appear.Get()->GetAppearDuration() : 0.0f;
-}
-
-void JumpHatchAnime::Play() {
-    if (routine_) StopRoutine(routine_);
-    routine_ = UI::StartKept(*this, Anime());
-}
-
-bool JumpHatchAnime::IsPlaying() const {
-    return routine_ && UI::IsRoutineRunning(*this, routine_);
-}
-
-engine::Routine JumpHatchAnime::Anime() {
-    const int n = PetRandom::Range(3, 6);
-    const int count = static_cast<int>(colors.size());
-    const float step = count > 0 ? 360.0f / static_cast<float>(count) : 360.0f;
-    for (int i = 0; i < n; ++i) {
-        const int k = PetRandom::Range(0, count);
-        if (auto* e = egg.Get()) {
-            e->GetEntity()->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, step * static_cast<float>(k)});
-            if (count > 0) e->SetColor(colors[static_cast<std::size_t>(PetRandom::Range(0, count))]);
-        }
-        if (auto* a = appear.Get()) a->Appear();
-        if (duration > 0.0f) {
-            co_await engine::WaitSeconds(duration / 2.0f);
-            if (auto* p = particle.Get()) p->Play();
-            if (auto* b = blink.Get()) b->Play();
-            co_await engine::WaitSeconds(duration / 2.0f);
-        }
-        if (auto* a = appear.Get()) a->Disappear();
-        if (duration > 0.0f) co_await engine::WaitSeconds(duration);
-    }
-    routine_ = {};
-    if (auto* s = endHatch.Get()) s->Play();
-    if (auto* p = endParticle.Get()) p->Play();
-    onAnimeEnd.Invoke();
-}
-
 // ---- JumpDisplayPet ---------------------------------------------------------------------------
 
 void JumpDisplayPet::OnCreate() {

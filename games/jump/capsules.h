@@ -35,6 +35,7 @@
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_types.h"
 #include "games/jump/pets.h"
+#include "games/slide/pet_egg.h"
 #include "games/slide/pet_fields.h"
 #include "games/slide/slide_types.h"
 #include "shell/items/inventory.h"
@@ -149,26 +150,9 @@ class JumpCapsuleToyPanel : public engine::Component {
 
 // The egg animation of the reveal ("Jumps.JumpHatchAnime"): 3 to 5 pulses in
 // random tints and angles, then onAnimeEnd.
-class JumpHatchAnime : public engine::Component {
-  public:
-    engine::Ref<engine::ui::Image> egg;  // carries an IAppearance
-    std::vector<glm::vec4> colors;
-    events::Multicast<void()> onAnimeEnd;
-    engine::Ref<engine::AudioSource> blink;           // may be absent
-    engine::Ref<engine::AudioSource> endHatch;        // may be absent
-    engine::Ref<engine::ParticleSystem> particle;     // may be absent
-    engine::Ref<engine::ParticleSystem> endParticle;  // may be absent
-    engine::Ref<UI::IAppearance> appear;              // of `egg`, taken at creation
-    float duration = 0.0f;                            // its appear duration, read at creation
-
-    void OnCreate() override;
-    // Restarts the animation.
-    void Play();
-    bool IsPlaying() const;
-
-  private:
-    engine::Routine Anime();
-    engine::RoutineHandle routine_;
+class JumpHatchAnime : public Slides::PetEggAnime {
+  protected:
+    int RandomRange(int lo, int hi) const override { return PetRandom::Range(lo, hi); }
 };
 
 // The shared reveal panel ("Jumps.JumpDisplayPet"): JumpDisplayPet::Instance().
