@@ -10,6 +10,7 @@
 #include "engine/render/particles.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/slide/pet_fields.h"
 
 namespace Jumps {
 
@@ -200,49 +201,6 @@ void JumpCapsuleToyPanel::WriteSave() {
     WriteJumpSave("JumpCapsuleToyPanel");
 }
 
-// ---- JumpHatchAnime ----------------------------------------------------------------------
-
-void JumpHatchAnime::OnCreate() {
-    engine::Entity* eggObject = egg.Get() ? egg.Get()->GetEntity() : nullptr;
-    appear.Reset(UI::FindAppearance(eggObject));
-    duration = appear.Get() ? appear.Get()->GetAppearDuration() : 0.0f;
-}
-
-void JumpHatchAnime::Play() {
-    if (routine_) StopRoutine(routine_);
-    routine_ = UI::StartKept(*this, Anime());
-}
-
-bool JumpHatchAnime::IsPlaying() const {
-    return routine_ && UI::IsRoutineRunning(*this, routine_);
-}
-
-engine::Routine JumpHatchAnime::Anime() {
-    const int n = PetRandom::Range(3, 6);
-    const int count = static_cast<int>(colors.size());
-    const float step = count > 0 ? 360.0f / static_cast<float>(count) : 360.0f;
-    for (int i = 0; i < n; ++i) {
-        const int k = PetRandom::Range(0, count);
-        if (auto* e = egg.Get()) {
-            e->GetEntity()->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, step * static_cast<float>(k)});
-            if (count > 0) e->SetColor(colors[static_cast<std::size_t>(PetRandom::Range(0, count))]);
-        }
-        if (auto* a = appear.Get()) a->Appear();
-        if (duration > 0.0f) {
-            co_await engine::WaitSeconds(duration / 2.0f);
-            if (auto* p = particle.Get()) p->Play();
-            if (auto* b = blink.Get()) b->Play();
-            co_await engine::WaitSeconds(duration / 2.0f);
-        }
-        if (auto* a = appear.Get()) a->Disappear();
-        if (duration > 0.0f) co_await engine::WaitSeconds(duration);
-    }
-    routine_ = {};
-    if (auto* s = endHatch.Get()) s->Play();
-    if (auto* p = endParticle.Get()) p->Play();
-    onAnimeEnd.Invoke();
-}
-
 // ---- JumpDisplayPet ---------------------------------------------------------------------------
 
 void JumpDisplayPet::OnCreate() {
@@ -317,7 +275,7 @@ engine::Routine JumpDisplayPet::RestoreMaskAlpha(float delay) {
     if (auto* m = panelMask.Get()) m->SetColor({start.r, start.g, start.b, target});
     maskRoutine_ = {};
     if (auto* ps = particle.Get()) ps->GetEntity()->SetActive(false);
-    if (needOpenShopPanel) {
+    if (ReopensCaller()) {
         if (auto* a = panelAppear.Get()) a->Appear();
     } else {
         if (auto* a = panelAppear.Get()) a->Disappear();
@@ -335,61 +293,25 @@ void JumpDisplayPet::FinishClose() {
 }  // namespace Jumps
 
 ENGINE_TYPE(Jumps::JumpShopPetSlot, "Jumps.JumpShopPetSlot") {
-    using S = Jumps::JumpShopPetSlot;
-    type.Base<engine::Component>()
-        .Field("petSO", &S::petSO)
-        .Field("propbility", &S::propbility)
-        .Field("state", &S::state)
-        .Field("icon", &S::icon)
-        .Field("propbilityText", &S::propbilityText)
-        .Field("nameText", &S::nameText)
-        .Method("Refresh", &S::Refresh);
+    Slides::ShopPetSlotFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpCapsuleToySL, "Jumps.JumpCapsuleToySL") {
-    using L = Jumps::JumpCapsuleToySL;
-    type.Base<engine::Component>().Field("capsules", &L::capsules);
+    Slides::CapsuleRecordFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpCapsuleToyPanel, "Jumps.JumpCapsuleToyPanel") {
     using P = Jumps::JumpCapsuleToyPanel;
-    type.Base<engine::Component>()
-        .Field("index", &P::index)
-        .Field("slotRoot", &P::slotRoot)
-        .Field("panel", &P::panel)
-        .Field("unlockStates", &P::unlockStates)
-        .Field("hatch", &P::hatch)
-        .Field("price", &P::price)
-        .Field("otherAwardPet", &P::otherAwardPet)
-        .Field("textPrompt", &P::textPrompt)
+    Slides::CapsulePanelFields(type.Base<engine::Component>())
         .Field("inventory", &P::inventory)
         .Field("coinData", &P::coinData)
-        .Method("Hatch_Save", &P::Hatch_Save)
-        .Method("Refresh", &P::Refresh)
-        .Method("AddInUnlocStates", &P::AddInUnlocStates);
+        .Method("Hatch_Save", &P::Hatch_Save);
 }
 
 ENGINE_TYPE(Jumps::JumpHatchAnime, "Jumps.JumpHatchAnime") {
-    using H = Jumps::JumpHatchAnime;
-    type.Base<engine::Component>()
-        .Field("egg", &H::egg)
-        .Field("colors", &H::colors)
-        .Field("blink", &H::blink)
-        .Field("endHatch", &H::endHatch)
-        .Field("particle", &H::particle)
-        .Field("endParticle", &H::endParticle)
-        .Method("Play", &H::Play);
+    Slides::HatchAnimeFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpDisplayPet, "Jumps.JumpDisplayPet") {
-    using D = Jumps::JumpDisplayPet;
-    type.Base<engine::Component>()
-        .Field("onPanelClicked", &D::onPanelClicked)
-        .Field("panelMask", &D::panelMask)
-        .Field("petIcon", &D::petIcon)
-        .Field("petName", &D::petName)
-        .Field("panel", &D::panel)
-        .Field("hatchAnime", &D::hatchAnime)
-        .Field("particle", &D::particle)
-        .Method("OnAnimeEndHandler", &D::OnAnimeEndHandler);
+    Slides::PetRevealFields(type.Base<engine::Component>());
 }

@@ -35,6 +35,8 @@
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_types.h"
 #include "games/jump/pets.h"
+#include "games/slide/pet_egg.h"
+#include "games/slide/pet_fields.h"
 #include "games/slide/slide_types.h"
 #include "shell/items/inventory.h"
 #include "shell/items/item_so.h"
@@ -148,44 +150,14 @@ class JumpCapsuleToyPanel : public engine::Component {
 
 // The egg animation of the reveal ("Jumps.JumpHatchAnime"): 3 to 5 pulses in
 // random tints and angles, then onAnimeEnd.
-class JumpHatchAnime : public engine::Component {
-  public:
-    engine::Ref<engine::ui::Image> egg;  // carries an IAppearance
-    std::vector<glm::vec4> colors;
-    events::Multicast<void()> onAnimeEnd;
-    engine::Ref<engine::AudioSource> blink;           // may be absent
-    engine::Ref<engine::AudioSource> endHatch;        // may be absent
-    engine::Ref<engine::ParticleSystem> particle;     // may be absent
-    engine::Ref<engine::ParticleSystem> endParticle;  // may be absent
-    engine::Ref<UI::IAppearance> appear;              // of `egg`, taken at creation
-    float duration = 0.0f;                            // its appear duration, read at creation
-
-    void OnCreate() override;
-    // Restarts the animation.
-    void Play();
-    bool IsPlaying() const;
-
-  private:
-    engine::Routine Anime();
-    engine::RoutineHandle routine_;
+class JumpHatchAnime : public Slides::PetEggAnime {
+  protected:
+    int RandomRange(int lo, int hi) const override { return PetRandom::Range(lo, hi); }
 };
 
 // The shared reveal panel ("Jumps.JumpDisplayPet"): JumpDisplayPet::Instance().
-class JumpDisplayPet : public core::SingletonMono<JumpDisplayPet> {
+class JumpDisplayPet : public Slides::PetRevealParts<JumpDisplayPet, JumpHatchAnime> {
   public:
-    engine::AssetRef<EventSystems::EventSO> onPanelClicked;  // typed channel of PointerEventData
-    engine::Ref<engine::ui::Image> panelMask;
-    engine::Ref<engine::ui::Image> petIcon;
-    engine::Ref<engine::ui::Text> petName;
-    engine::Ref<engine::Entity> panel;  // the reveal panel, carries an IAppearance
-    engine::Ref<JumpHatchAnime> hatchAnime;
-    engine::Ref<engine::ParticleSystem> particle;  // its object is shown with the pet
-    engine::Ref<UI::IAppearance> appear;           // of `panel`
-    engine::Ref<UI::IAppearance> panelAppear;      // of the panel that asked for the reveal
-    glm::vec4 originMaskColor{0.0f, 0.0f, 0.0f, 0.0f};
-    bool isClosing = false;
-    bool needOpenShopPanel = false;
-
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -198,8 +170,12 @@ class JumpDisplayPet : public core::SingletonMono<JumpDisplayPet> {
     bool IsRevealing() const;
 
   protected:
-    // Ends a reveal: the mask's alpha returns to its original over `delay`.
+    // Ends a reveal: the mask's alpha returns to its original over `delay`;
+    // then the calling panel comes back when ReopensCaller(), else it leaves
+    // with the mask.
     virtual engine::Routine RestoreMaskAlpha(float delay);
+    // Read at the end of a close: by default needOpenShopPanel of the last Show.
+    virtual bool ReopensCaller() const { return needOpenShopPanel; }
     // The last step of every RestoreMaskAlpha: the close is over (its routine
     // handle is cleared, and the reveal is no longer closing or showing).
     void FinishClose();

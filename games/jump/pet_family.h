@@ -16,6 +16,11 @@
 //   PetHolderOf<Attribute, Modifier>   on the player: the follow points and the modifier
 //   MultiplierNumberOf<Backpack, Field>, PetEquippedNumberOf<Backpack>   the two labels
 //   AdClaimPetOf<Backpack, Save>       one authored pet after a rewarded video
+//   CapsulePanelOf<Backpack>           a machine giving each of its pets once; its
+//                                      draw reveals the pet and keeps it in Backpack
+//
+// Their scene fields and wired methods are registered with the helpers at the
+// end of this file (on those of games/slide/pet_fields.h).
 //
 // `Save(who)` writes the game's save and logs a failure as "<who>: ...".
 //
@@ -41,8 +46,11 @@
 #include "engine/object.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/types.h"
+#include "games/jump/capsules.h"
 #include "games/jump/pet_follow.h"
 #include "games/jump/pets.h"
+#include "games/slide/pet_fields.h"
 #include "ui/init/ui_init.h"
 
 namespace Jumps {
@@ -86,6 +94,28 @@ class EquippedPetOf : public JumpEquippedPet {
     void NotifyEquippedPetsChanged() override {
         Backpack* backpack = Backpack::Instance();
         Broadcast(backpack ? &backpack->equippedPets : nullptr);
+    }
+};
+
+// ---- machines --------------------------------------------------------------------------------
+
+template <class Backpack>
+class CapsulePanelOf : public JumpCapsuleToyPanel {
+  public:
+    engine::AssetRef<JumpPetSO> DrawPet() override { return DrawNotYetDrawn(); }
+
+  protected:
+    // The reveal of `pet` plays (asked to bring this panel back), the pet is
+    // marked drawn here and joins the collection unless owned. Returns whether
+    // the collection owned it already (nothing was added then).
+    bool RevealAndKeep(const engine::AssetRef<JumpPetSO>& pet) {
+        if (JumpDisplayPet* reveal = JumpDisplayPet::Instance()) reveal->Show(pet, appear.Get(), true);
+        AddInUnlocStates(pet->itemType);
+        Backpack* backpack = Backpack::Instance();
+        if (!backpack) return false;
+        if (backpack->ContainsPet(pet->itemType)) return true;
+        backpack->AddPetToEquipped(pet->itemType);
+        return false;
     }
 };
 
@@ -280,5 +310,41 @@ class AdClaimPetOf : public engine::Component, public UI::IUIInit {
     int listener_ = 0;
     engine::AssetRef<EventSystems::EventSO> channel_;
 };
+
+// ---- scene registration --------------------------------------------------------------------
+
+// A PetBackpackBase: the collection's fields and its wired calls.
+template <class T>
+engine::TypeBuilder<T>& PetBackpackFields(engine::TypeBuilder<T>& type) {
+    return Slides::PetCollectionFields(type).Method("ContainsPet", &T::ContainsPet);
+}
+
+// A CapsulePanelOf (or any JumpCapsuleToyPanel without the Jump coin fields).
+template <class T>
+engine::TypeBuilder<T>& FamilyCapsulePanelFields(engine::TypeBuilder<T>& type) {
+    return Slides::CapsulePanelFields(type).Method("Hatch_Save", &T::Hatch_Save);
+}
+
+// A PetHolderOf.
+template <class T>
+engine::TypeBuilder<T>& PetHolderFields(engine::TypeBuilder<T>& type) {
+    return Slides::PetAnchorFields(type)
+        .Field("speedAttribute", &T::speedAttribute)
+        .Method("EnsurePetPoints", &T::EnsurePetPoints);
+}
+
+// An AdClaimPetOf.
+template <class T>
+engine::TypeBuilder<T>& AdClaimPetFields(engine::TypeBuilder<T>& type) {
+    return type.Field("petToClaim", &T::petToClaim)
+        .Field("button", &T::button)
+        .Field("unClaimedUI", &T::unClaimedUI)
+        .Field("claimedUI", &T::claimedUI)
+        .Field("redpoint", &T::redpoint)
+        .Method("ClaimPet", &T::ClaimPet)
+        .Method("Claim", &T::Claim)
+        .Method("OnPetChanged", &T::OnPetChanged)
+        .Method("Claimed", &T::Claimed);
+}
 
 }  // namespace Jumps

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/slide/pet_fields.h"
 
 namespace Jumps {
 
@@ -431,66 +432,31 @@ ENGINE_TYPE(Jumps::JumpPetFactory, "Jumps.JumpPetFactory") {
 }
 
 ENGINE_TYPE(Jumps::JumpPetBackpack, "Jumps.JumpPetBackpack") {
-    using B = Jumps::JumpPetBackpack;
-    type.Base<engine::Component>()
-        .Field("maxEquippedPets", &B::maxEquippedPets)
-        .Field("petList", &B::petList)
-        .Field("equippedPets", &B::equippedPets)
-        .Field("onPetChanged", &B::onPetChanged)
-        .Method("ContainsPet", &B::ContainsPet)
-        .Method("AddPetToEquipped", &B::AddPetToEquipped)
-        .Method("AddPet", &B::AddPet)
-        .Method("RemovePet", &B::RemovePet);
+    Slides::PetCollectionFields(type.Base<engine::Component>())
+        .Method("ContainsPet", &Jumps::JumpPetBackpack::ContainsPet);
 }
 
 ENGINE_TYPE(Jumps::JumpPetBackpackSlot, "Jumps.JumpPetBackpackSlot") {
-    using S = Jumps::JumpPetBackpackSlot;
-    type.Base<engine::Component>()
-        .Field("background", &S::background)
-        .Field("normalColor", &S::normalColor)
-        .Field("equippedColor", &S::equippedColor)
-        .Field("petName", &S::petName)
-        .Field("petIcon", &S::petIcon)
-        .Field("multiplierText", &S::multiplierText)
-        .Field("checkImage", &S::checkImage)
-        .Field("petSO", &S::petSO)
-        .Field("selectedAudioName", &S::selectedAudioName)
-        .Method("Refresh", &S::Refresh);
+    Slides::PetSlotFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpPetPanel, "Jumps.JumpPetPanel") {
-    using P = Jumps::JumpPetPanel;
-    type.Base<engine::Component>()
-        .Field("contentRoot", &P::contentRoot)
-        .Field("slotTemplate", &P::slotTemplate)
-        .Field("onPetChanged", &P::onPetChanged)
-        .Field("backpackSlots", &P::backpackSlots)
-        .Field("equippedPet", &P::equippedPet)
-        .Method("RefreshSlotState", &P::RefreshSlotState);
+    Slides::PetPanelFields(type.Base<engine::Component>())
+        .Field("backpackSlots", &Jumps::JumpPetPanel::backpackSlots);
 }
 
 ENGINE_TYPE(Jumps::JumpEquippedPet, "Jumps.JumpEquippedPet") {
     using E = Jumps::JumpEquippedPet;
-    type.Base<engine::Component>()
-        .Field("petPanel", &E::petPanel)
-        .Field("onEquippedPetsChanged", &E::onEquippedPetsChanged)
-        .Method("RefreshSlotState", &E::RefreshSlotState)
+    Slides::EquippedPetFields(type.Base<engine::Component>())
         .Method("AddEquippedPet", &E::AddEquippedPet)
         .Method("RemoveEquippedPet", &E::RemoveEquippedPet)
         .Method("GetEquippedMultiplierSum", &E::GetEquippedMultiplierSum);
 }
 
 ENGINE_TYPE(Jumps::JumpMultiplierNumber, "Jumps.JumpMultiplierNumber") {
-    using M = Jumps::JumpMultiplierNumber;
-    type.Base<engine::Component>()
-        .Field("multiplierText", &M::multiplierText)
-        .Field("onEquippedPetsChanged", &M::onEquippedPetsChanged)
-        .Method("UpdateMultiplierText", &M::UpdateMultiplierText);
+    Slides::MultiplierLabelFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Jumps::JumpPetEquippedNumber, "Jumps.JumpPetEquippedNumber") {
-    using N = Jumps::JumpPetEquippedNumber;
-    type.Base<engine::Component>()
-        .Field("onPetEquipChanged", &N::onPetEquipChanged)
-        .Field("numberText", &N::numberText);
+    Slides::EquipNumberFields(type.Base<engine::Component>());
 }

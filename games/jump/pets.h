@@ -40,6 +40,7 @@
 #include "engine/world.h"
 #include "games/jump/jump_save.h"
 #include "games/jump/jump_types.h"
+#include "games/slide/pet_fields.h"
 #include "games/slide/slide_types.h"
 #include "ui/grid/refresh.h"
 
@@ -132,22 +133,8 @@ class PetBackpackBase : public core::SingletonMono<Derived>,
 class JumpPetBackpack : public PetBackpackBase<JumpPetBackpack, JumpSaveData> {};
 
 // One slot of the pet panel ("Jumps.JumpPetBackpackSlot").
-class JumpPetBackpackSlot : public engine::Component,
-                            public UI::GridPanel1::IRefresh,
-                            public engine::ui::IPointerDown,
-                            public engine::ui::IPointerUp {
+class JumpPetBackpackSlot : public Slides::PetSlotParts<JumpPetSO, JumpPetBackpackSlot> {
   public:
-    engine::Ref<engine::ui::Image> background;
-    glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
-    glm::vec4 equippedColor{0.0f, 1.0f, 0.0f, 1.0f};
-    engine::Ref<engine::ui::Text> petName;
-    engine::Ref<engine::ui::Image> petIcon;
-    engine::Ref<engine::ui::Text> multiplierText;
-    engine::Ref<engine::Entity> checkImage;  // may be absent
-    engine::AssetRef<JumpPetSO> petSO;
-    std::string selectedAudioName;  // not read: the slot plays "Gain"
-    events::Multicast<void(JumpPetBackpackSlot*)> onClick;
-
     // Shows the pet again; state 1 = equipped (green, check mark), else normal.
     void Refresh(int state) override;
     void OnPointerDown(engine::ui::PointerEventData& e) override;

@@ -29,7 +29,6 @@
 
 #include "core/singletons/singleton_mono.h"
 #include "engine/object.h"
-#include "engine/routine.h"
 #include "engine/ui/controls.h"
 #include "games/jump/capsules.h"
 #include "games/jump/pet_family.h"
@@ -46,13 +45,12 @@ void SaveRunIfSceneHasManager(const char* who);
 
 class RunPetBackpack : public Jumps::PetBackpackBase<RunPetBackpack, RunSaveData> {};
 
-class RunCapsuleToyPanel : public Jumps::JumpCapsuleToyPanel {
+class RunCapsuleToyPanel : public Jumps::CapsulePanelOf<RunPetBackpack> {
   public:
     // A free draw: the reveal plays, the pet is marked drawn here and joins the
     // collection unless owned; the run save is written. Nothing when every pet
     // of the machine has been drawn.
     void Hatch_Save() override;
-    engine::AssetRef<Jumps::JumpPetSO> DrawPet() override { return DrawNotYetDrawn(); }
 };
 
 class RunCapsuleToySL : public Jumps::CapsuleRecordsOf<RunSaveData> {
@@ -63,7 +61,7 @@ class RunCapsuleToySL : public Jumps::CapsuleRecordsOf<RunSaveData> {
 // The run scene's reveal: closing it never reopens the calling panel.
 class RunDisplayPet : public Jumps::JumpDisplayPet {
   protected:
-    engine::Routine RestoreMaskAlpha(float delay) override;
+    bool ReopensCaller() const override { return false; }
 };
 
 class RunEquippedPet : public Jumps::EquippedPetOf<RunPetBackpack, &SaveRunIfSceneHasManager> {};

@@ -13,6 +13,7 @@
 #include "engine/types.h"
 #include "engine/world.h"
 #include "games/slide/economy.h"
+#include "games/slide/pet_fields.h"
 #include "ui/binding/click.h"
 
 namespace Slides {
@@ -158,49 +159,6 @@ void CapsuleToySL::Load(const SlideSaveData& data) {
             it != data.capsuleToyUnlock.end() ? it->unlockList : std::vector<PetEnum>{};
         p->Refresh();
     }
-}
-
-// ---- HatchAnime --------------------------------------------------------------------
-
-void HatchAnime::OnCreate() {
-    appear = UI::FindAppearance(egg.Get() ? egg.Get()->GetEntity() : nullptr);
-    duration = appear.Get() ? appear.Get()->GetAppearDuration() : 0.0f;
-}
-
-void HatchAnime::Play() {
-    if (routine_) StopRoutine(routine_);
-    routine_ = UI::StartKept(*this, Anime());
-}
-
-bool HatchAnime::IsPlaying() const {
-    return UI::IsRoutineRunning(*this, routine_);
-}
-
-engine::Routine HatchAnime::Anime() {
-    const int pulses = PetRandom::Range(3, 6);
-    const int count = static_cast<int>(colors.size());
-    const float step = 360.0f / static_cast<float>(count > 0 ? count : 1);
-    for (int i = 0; i < pulses; ++i) {
-        const int k = PetRandom::Range(0, count);
-        if (engine::ui::Image* e = egg.Get()) {
-            e->GetEntity()->GetTransform().SetLocalEulerAngles(
-                glm::vec3(0.0f, 0.0f, step * static_cast<float>(k)));
-            if (count > 0) e->color = colors[static_cast<std::size_t>(PetRandom::Range(0, count))];
-        }
-        if (UI::IAppearance* a = appear.Get()) a->Appear();
-        if (duration > 0.0f) {
-            co_await engine::WaitSeconds(duration / 2.0f);
-            if (engine::ParticleSystem* p = particle.Get()) p->Play();
-            if (engine::AudioSource* s = blink.Get()) s->Play();
-            co_await engine::WaitSeconds(duration / 2.0f);
-        }
-        if (UI::IAppearance* a = appear.Get()) a->Disappear();
-        if (duration > 0.0f) co_await engine::WaitSeconds(duration);
-    }
-    routine_ = {};
-    if (engine::AudioSource* s = endHatch.Get()) s->Play();
-    if (engine::ParticleSystem* p = endParticle.Get()) p->Play();
-    onAnimeEnd.Invoke();
 }
 
 // ---- DisplayPet --------------------------------------------------------------------
@@ -363,60 +321,24 @@ void ClaimPet::Claim() {
 }  // namespace Slides
 
 ENGINE_TYPE(Slides::ShopPetSlot, "Slides.ShopPetSlot") {
-    using T = Slides::ShopPetSlot;
-    type.Base<engine::Component>()
-        .Field("petSO", &T::petSO)
-        .Field("propbility", &T::propbility)
-        .Field("state", &T::state)
-        .Field("icon", &T::icon)
-        .Field("propbilityText", &T::propbilityText)
-        .Field("nameText", &T::nameText)
-        .Method("Refresh", &T::Refresh);
+    Slides::ShopPetSlotFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Slides::CapsuleToyPanel, "Slides.CapsuleToyPanel") {
-    using T = Slides::CapsuleToyPanel;
-    type.Base<engine::Component>()
-        .Field("index", &T::index)
-        .Field("slotRoot", &T::slotRoot)
-        .Field("panel", &T::panel)
-        .Field("unlockStates", &T::unlockStates)
-        .Field("hatch", &T::hatch)
-        .Field("price", &T::price)
-        .Field("otherAwardPet", &T::otherAwardPet)
-        .Field("textPrompt", &T::textPrompt)
-        .Method("Hatch", &T::Hatch)
-        .Method("Refresh", &T::Refresh)
-        .Method("AddInUnlocStates", &T::AddInUnlocStates);
+    Slides::CapsulePanelFields(type.Base<engine::Component>()).Method("Hatch", &Slides::CapsuleToyPanel::Hatch);
 }
 
 ENGINE_TYPE(Slides::CapsuleToySL, "Slides.CapsuleToySL") {
-    type.Base<engine::Component>().Field("capsules", &Slides::CapsuleToySL::capsules);
+    Slides::CapsuleRecordFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Slides::HatchAnime, "Slides.HatchAnime") {
-    using T = Slides::HatchAnime;
-    type.Base<engine::Component>()
-        .Field("egg", &T::egg)
-        .Field("colors", &T::colors)
-        .Field("blink", &T::blink)
-        .Field("endHatch", &T::endHatch)
-        .Field("particle", &T::particle)
-        .Field("endParticle", &T::endParticle)
-        .Method("Play", &T::Play);
+    Slides::HatchAnimeFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Slides::DisplayPet, "Slides.DisplayPet") {
     using T = Slides::DisplayPet;
-    type.Base<engine::Component>()
-        .Field("onPanelClicked", &T::onPanelClicked)
-        .Field("panelMask", &T::panelMask)
-        .Field("petIcon", &T::petIcon)
-        .Field("petName", &T::petName)
-        .Field("panel", &T::panel)
-        .Field("hatchAnime", &T::hatchAnime)
-        .Field("particle", &T::particle)
-        .Method("OnAnimeEndHandler", &T::OnAnimeEndHandler)
+    Slides::PetRevealFields(type.Base<engine::Component>())
         .Method("Close", static_cast<void (T::*)()>(&T::Close));
 }
 

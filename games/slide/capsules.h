@@ -30,6 +30,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
+#include "games/slide/pet_egg.h"
 #include "games/slide/pets.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/slide_types.h"
@@ -105,44 +106,15 @@ class CapsuleToySL : public engine::Component,
 };
 
 // The egg on the reveal panel: 3 to 5 pulses in random tints and angles, then onAnimeEnd.
-class HatchAnime : public engine::Component {
-  public:
-    engine::Ref<engine::ui::Image> egg;  // carries an appearance
-    std::vector<glm::vec4> colors;
-    events::Multicast<void()> onAnimeEnd;
-    engine::Ref<engine::AudioSource> blink;
-    engine::Ref<engine::AudioSource> endHatch;
-    engine::Ref<engine::ParticleSystem> particle;
-    engine::Ref<engine::ParticleSystem> endParticle;
-    engine::Ref<UI::IAppearance> appear;  // the egg's, taken at creation
-    float duration = 0.0f;                // its GetAppearDuration, read at creation
-
-    void OnCreate() override;
-    // Restarts the animation.
-    void Play();
-    bool IsPlaying() const;
-
-  private:
-    engine::Routine Anime();
-    engine::RoutineHandle routine_;
+class HatchAnime : public PetEggAnime {
+  protected:
+    int RandomRange(int lo, int hi) const override { return PetRandom::Range(lo, hi); }
 };
 
 // The shared reveal panel of a won pet.
-class DisplayPet : public core::SingletonMono<DisplayPet> {
+// onPanelClicked is raised by the panel's ClickPanel.
+class DisplayPet : public PetRevealParts<DisplayPet, HatchAnime> {
   public:
-    engine::AssetRef<EventSystems::EventSO> onPanelClicked;  // typed: PointerEventData (ClickPanel)
-    engine::Ref<engine::ui::Image> panelMask;
-    engine::Ref<engine::ui::Image> petIcon;
-    engine::Ref<engine::ui::Text> petName;
-    engine::Ref<engine::Entity> panel;
-    engine::Ref<HatchAnime> hatchAnime;
-    engine::Ref<engine::ParticleSystem> particle;
-    engine::Ref<UI::IAppearance> appear;       // of `panel`
-    engine::Ref<UI::IAppearance> panelAppear;  // of the panel that asked for the reveal
-    glm::vec4 originMaskColor{0.0f};
-    bool isClosing = false;
-    bool needOpenShopPanel = false;
-
     void OnCreate() override;
     void OnDestroy() override;
 

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/types.h"
 #include "engine/world.h"
+#include "games/slide/pet_fields.h"
 
 namespace Slides {
 
@@ -509,78 +510,31 @@ ENGINE_TYPE(Slides::PetFactory, "Slides.PetFactory") {
 }
 
 ENGINE_TYPE(Slides::PetBackpackManager, "Slides.PetBackpackManager") {
-    using T = Slides::PetBackpackManager;
-    type.Base<engine::Component>()
-        .Field("maxEquippedPets", &T::maxEquippedPets)
-        .Field("petList", &T::petList)
-        .Field("equippedPets", &T::equippedPets)
-        .Field("onPetChanged", &T::onPetChanged)
-        .Method("AddPetToEquipped", &T::AddPetToEquipped)
-        .Method("AddPet", &T::AddPet)
-        .Method("RemovePet", &T::RemovePet);
+    Slides::PetCollectionFields(type.Base<engine::Component>());
 }
-
 ENGINE_TYPE(Slides::PetBackpackSlot, "Slides.PetBackpackSlot") {
-    using T = Slides::PetBackpackSlot;
-    type.Base<engine::Component>()
-        .Field("background", &T::background)
-        .Field("normalColor", &T::normalColor)
-        .Field("equippedColor", &T::equippedColor)
-        .Field("petName", &T::petName)
-        .Field("petIcon", &T::petIcon)
-        .Field("multiplierText", &T::multiplierText)
-        .Field("checkImage", &T::checkImage)
-        .Field("petSO", &T::petSO)
-        .Field("selectedAudioName", &T::selectedAudioName)
-        .Method("Refresh", &T::Refresh)
-        .Method("Click", &T::Click);
+    Slides::PetSlotFields(type.Base<engine::Component>()).Method("Click", &Slides::PetBackpackSlot::Click);
 }
-
 ENGINE_TYPE(Slides::PetPenel, "Slides.PetPenel") {
-    using T = Slides::PetPenel;
-    type.Base<engine::Component>()
-        .Field("contentRoot", &T::contentRoot)
-        .Field("slotTemplate", &T::slotTemplate)
-        .Field("onPetChanged", &T::onPetChanged)
-        .Field("equippedPet", &T::equippedPet)
-        .Method("Refresh", &T::Refresh)
-        .Method("RefreshSlotState", &T::RefreshSlotState);
+    Slides::PetPanelFields(type.Base<engine::Component>()).Method("Refresh", &Slides::PetPenel::Refresh);
 }
-
 ENGINE_TYPE(Slides::EquippedPet, "Slides.EquippedPet") {
     using T = Slides::EquippedPet;
-    type.Base<engine::Component>()
-        .Field("petPanel", &T::petPanel)
-        .Field("onEquippedPetsChanged", &T::onEquippedPetsChanged)
-        .Method("RefreshSlotState", &T::RefreshSlotState)
+    Slides::EquippedPetFields(type.Base<engine::Component>())
         .Method("NotifyEquippedPetsChanged", &T::NotifyEquippedPetsChanged)
         .Method("AddEquippedPet", &T::AddEquippedPet)
         .Method("RemoveEquippedPet", &T::RemoveEquippedPet);
 }
-
 ENGINE_TYPE(Slides::MultiplierPanel, "Slides.MultiplierPanel") {
-    using T = Slides::MultiplierPanel;
-    type.Base<engine::Component>()
-        .Field("multiplierText", &T::multiplierText)
-        .Field("onEquippedPetsChanged", &T::onEquippedPetsChanged)
-        .Method("UpdateMultiplierText", &T::UpdateMultiplierText);
+    Slides::MultiplierLabelFields(type.Base<engine::Component>());
 }
-
 ENGINE_TYPE(Slides::PetEquipNumber, "Slides.PetEquipNumber") {
-    using T = Slides::PetEquipNumber;
-    type.Base<engine::Component>()
-        .Field("onPetEquipChanged", &T::onPetEquipChanged)
-        .Field("numberText", &T::numberText);
+    Slides::EquipNumberFields(type.Base<engine::Component>());
 }
-
 ENGINE_TYPE(Slides::PetOnPlayer, "Slides.PetOnPlayer") {
-    using T = Slides::PetOnPlayer;
-    type.Base<engine::Component>()
-        .Field("petPoints", &T::petPoints)
-        .Field("onEquippedPetsChanged", &T::onEquippedPetsChanged)
-        .Field("moneyMultiplier", &T::moneyMultiplier);
+    Slides::PetAnchorFields(type.Base<engine::Component>())
+        .Field("moneyMultiplier", &Slides::PetOnPlayer::moneyMultiplier);
 }
-
 ENGINE_TYPE(Slides::PetPoint, "Slides.PetPoint") {
     using T = Slides::PetPoint;
     type.Base<engine::Component>()

@@ -31,6 +31,7 @@
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 #include "games/slide/economy.h"
+#include "games/slide/pet_fields.h"
 #include "games/slide/pet_move.h"
 #include "games/slide/slide_save.h"
 #include "games/slide/slide_types.h"
@@ -84,22 +85,8 @@ class PetBackpackManager : public core::SingletonMono<PetBackpackManager>,
     void RaiseChanged();
 };
 
-class PetBackpackSlot : public engine::Component,
-                        public UI::GridPanel1::IRefresh,
-                        public engine::ui::IPointerDown,
-                        public engine::ui::IPointerUp {
+class PetBackpackSlot : public PetSlotParts<PetSO, PetBackpackSlot> {
   public:
-    engine::Ref<engine::ui::Image> background;
-    glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
-    glm::vec4 equippedColor{0.0f, 1.0f, 0.0f, 1.0f};
-    engine::Ref<engine::ui::Text> petName;
-    engine::Ref<engine::ui::Image> petIcon;
-    engine::Ref<engine::ui::Text> multiplierText;
-    engine::Ref<engine::Entity> checkImage;  // may be absent
-    engine::AssetRef<PetSO> petSO;
-    std::string selectedAudioName;  // not read: the slot always plays "Gain"
-    events::Multicast<void(PetBackpackSlot*)> onClick;
-
     void SetPet(engine::AssetRef<PetSO> pet);
     // State 1: equipped (tinted, check mark shown); anything else: normal.
     void Refresh(int state) override;

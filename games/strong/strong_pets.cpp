@@ -34,14 +34,9 @@ void StrongCapsuleToyPanel::Hatch_Save() {
         Say(kNothingLeft);
         return;
     }
-    if (Jumps::JumpDisplayPet* reveal = Jumps::JumpDisplayPet::Instance()) reveal->Show(pet, appear.Get(), true);
-    AddInUnlocStates(pet->itemType);
-    StrongPetBackpack* backpack = StrongPetBackpack::Instance();
-    if (backpack && backpack->ContainsPet(pet->itemType)) {
+    if (RevealAndKeep(pet)) {
         StartRoutine(ShowTextPrompt(pet, 1.5f));
         cups->AddCup(pet->sellingPrice);
-    } else if (backpack) {
-        backpack->AddPetToEquipped(pet->itemType);
     }
     cups->RemoveCup(price);
     Refresh();
@@ -75,114 +70,42 @@ StrongSaveData StrongCapsuleSL::Save(StrongSaveData data) {
 
 }  // namespace Strongs
 
-namespace {
-
-template <class T>
-void PanelFields(engine::TypeBuilder<T>& type) {
-    type.template Base<engine::Component>()
-        .Field("index", &T::index)
-        .Field("slotRoot", &T::slotRoot)
-        .Field("panel", &T::panel)
-        .Field("unlockStates", &T::unlockStates)
-        .Field("hatch", &T::hatch)
-        .Field("price", &T::price)
-        .Field("otherAwardPet", &T::otherAwardPet)
-        .Field("textPrompt", &T::textPrompt)
-        .Method("Hatch_Save", &T::Hatch_Save)
-        .Method("Refresh", &T::Refresh)
-        .Method("AddInUnlocStates", &T::AddInUnlocStates);
-}
-
-}  // namespace
-
 ENGINE_TYPE(Strongs::StrongPetBackpack, "Strongs.StrongPetBackpack") {
-    using B = Strongs::StrongPetBackpack;
-    type.Base<engine::Component>()
-        .Field("maxEquippedPets", &B::maxEquippedPets)
-        .Field("petList", &B::petList)
-        .Field("equippedPets", &B::equippedPets)
-        .Field("onPetChanged", &B::onPetChanged)
-        .Method("ContainsPet", &B::ContainsPet)
-        .Method("AddPetToEquipped", &B::AddPetToEquipped)
-        .Method("AddPet", &B::AddPet)
-        .Method("RemovePet", &B::RemovePet);
+    Jumps::PetBackpackFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongCapsuleToyPanel, "Strongs.StrongCapsuleToyPanel") {
-    PanelFields(type);
+    Jumps::FamilyCapsulePanelFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongCapsuleSL, "Strongs.StrongCapsuleSL") {
-    type.Base<engine::Component>().Field("capsules", &Strongs::StrongCapsuleSL::capsules);
+    Slides::CapsuleRecordFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongEquippedPet, "Strongs.StrongEquippedPet") {
-    using E = Strongs::StrongEquippedPet;
-    type.Base<engine::Component>()
-        .Field("petPanel", &E::petPanel)
-        .Field("onEquippedPetsChanged", &E::onEquippedPetsChanged)
-        .Method("RefreshSlotState", &E::RefreshSlotState);
+    Slides::EquippedPetFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongPetPanel, "Strongs.StrongPetPanel") {
-    using P = Strongs::StrongPetPanel;
-    type.Base<engine::Component>()
-        .Field("contentRoot", &P::contentRoot)
-        .Field("slotTemplate", &P::slotTemplate)
-        .Field("onPetChanged", &P::onPetChanged)
-        .Field("equippedPet", &P::equippedPet)
-        .Method("RefreshSlotState", &P::RefreshSlotState);
+    Slides::PetPanelFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongPetBackpackSlot, "Strongs.StrongPetBackpackSlot") {
-    using S = Strongs::StrongPetBackpackSlot;
-    type.Base<engine::Component>()
-        .Field("background", &S::background)
-        .Field("normalColor", &S::normalColor)
-        .Field("equippedColor", &S::equippedColor)
-        .Field("petName", &S::petName)
-        .Field("petIcon", &S::petIcon)
-        .Field("multiplierText", &S::multiplierText)
-        .Field("checkImage", &S::checkImage)
-        .Field("petSO", &S::petSO)
-        .Field("selectedAudioName", &S::selectedAudioName)
-        .Method("Refresh", &S::Refresh);
+    Slides::PetSlotFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongPetOnPlayer, "Strongs.StrongPetOnPlayer") {
-    using H = Strongs::StrongPetOnPlayer;
-    type.Base<engine::Component>()
-        .Field("petPoints", &H::petPoints)
-        .Field("onEquippedPetsChanged", &H::onEquippedPetsChanged)
-        .Field("speedAttribute", &H::speedAttribute)
-        .Method("EnsurePetPoints", &H::EnsurePetPoints);
+    Jumps::PetHolderFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongMultiplierNumber, "Strongs.StrongMultiplierNumber") {
-    using M = Strongs::StrongMultiplierNumber;
-    type.Base<engine::Component>()
-        .Field("multiplierText", &M::multiplierText)
-        .Field("onEquippedPetsChanged", &M::onEquippedPetsChanged)
-        .Method("UpdateMultiplierText", &M::UpdateMultiplierText);
+    Slides::MultiplierLabelFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongPetEquippedNumber, "Strongs.StrongPetEquippedNumber") {
-    using N = Strongs::StrongPetEquippedNumber;
-    type.Base<engine::Component>()
-        .Field("onPetEquipChanged", &N::onPetEquipChanged)
-        .Field("numberText", &N::numberText);
+    Slides::EquipNumberFields(type.Base<engine::Component>());
 }
 
 ENGINE_TYPE(Strongs::StrongAdClaimPet, "Strongs.StrongAdClaimPet") {
-    using A = Strongs::StrongAdClaimPet;
-    type.Base<engine::Component>()
-        .Field("petToClaim", &A::petToClaim)
-        .Field("button", &A::button)
-        .Field("unClaimedUI", &A::unClaimedUI)
-        .Field("claimedUI", &A::claimedUI)
-        .Field("redpoint", &A::redpoint)
-        .Method("ClaimPet", &A::ClaimPet)
-        .Method("Claim", &A::Claim)
-        .Method("OnPetChanged", &A::OnPetChanged)
-        .Method("Claimed", &A::Claimed);
+    Jumps::AdClaimPetFields(type.Base<engine::Component>());
 }

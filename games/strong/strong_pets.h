@@ -38,7 +38,7 @@ void SaveStrongIfSceneHasManager(const char* who);
 
 class StrongPetBackpack : public Jumps::PetBackpackBase<StrongPetBackpack, StrongSaveData> {};
 
-class StrongCapsuleToyPanel : public Jumps::JumpCapsuleToyPanel {
+class StrongCapsuleToyPanel : public Jumps::CapsulePanelOf<StrongPetBackpack> {
   public:
     static constexpr const char* kTooFewCups = "奖杯不足！";
     static constexpr const char* kNothingLeft = "没有可抽取的宠物了！";
@@ -48,7 +48,6 @@ class StrongCapsuleToyPanel : public Jumps::JumpCapsuleToyPanel {
     // joins the collection (or, owned already, is paid back) and the price is
     // paid. The trophy payment writes the save.
     void Hatch_Save() override;
-    engine::AssetRef<Jumps::JumpPetSO> DrawPet() override { return DrawNotYetDrawn(); }
 
   private:
     void Say(const char* message);
