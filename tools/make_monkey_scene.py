@@ -22,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_strong_scene import (CONTENT, button, dump_scene, fill, image, label, mat, mesh, rect,  # noqa: E402
                                solid, text, world_text)
+from scene_parts import PROMPT_LAYER, WINDOW_LAYER, layer  # noqa: E402
 
 POINTS_BASE = 100
 GAIN_INTERVAL = 0.3
@@ -209,9 +210,10 @@ def ui_canvas():
                      fill(), {"type": "Monkeys.MonkeySpeedGetAnime", "fields": {"speedValue": "@managers"}}],
                   "children": [popup(0, -150, -190), popup(1, 0, -215), popup(2, 150, -190)]}]},
             rebirth_open,
-            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill()], "children": [rebirth_panel()]},
+            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill(), layer(WINDOW_LAYER)],
+             "children": [rebirth_panel()]},
             {"id": "prompt", "name": "Prompt", "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), text("", 40, (1, 0.35, 0.3, 1)),
+                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), layer(PROMPT_LAYER), text("", 40, (1, 0.35, 0.3, 1)),
                 {"type": "UI.JumpTextPrompt", "fields": {"text": "@prompt"}}]}]}
 
 

@@ -20,6 +20,8 @@ import copy
 import json
 import os
 
+from scene_parts import PROMPT_LAYER, WINDOW_LAYER, layer
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -693,10 +695,10 @@ def ui_canvas():
                      rect([1, 0.5], [1, 0.5], [280, 80], [-20, 0]), text("0", 44, (1, 0.95, 0.4, 1), alignment=5),
                      {"type": "Strongs.LevelRemainStrong", "fields": {"text": "@remainStrong", "levelParent": "@levels"}}]}]},
         ] + cup_hud() + [
-            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill()],
+            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill(), layer(WINDOW_LAYER)],
              "children": [panel_rebirth, panel_over] + cup_panels() + board_panels()},
             {"id": "prompt", "name": "Prompt", "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), text("", 40, (1, 0.35, 0.3, 1)),
+                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), layer(PROMPT_LAYER), text("", 40, (1, 0.35, 0.3, 1)),
                 {"type": "UI.JumpTextPrompt", "fields": {"text": "@prompt"}}]}]}
 
 
@@ -853,9 +855,14 @@ def run_template(name):
         return strong_from_run(json.load(f))
 
 
+# Run-only parts of the run templates: the gym has no pet claim spots.
+RUN_ONLY_TYPES = {"Runs.ClaimPetManager"}
+
+
 def strong_pets_ui():
     t = run_template("run_pets_ui.json")
     t["id"] = "strongPets"
+    t["components"] = [c for c in t["components"] if c.get("type") not in RUN_ONLY_TYPES]
 
     def paid(o):
         for c in o.get("components", []):

@@ -9,6 +9,8 @@ import json
 import math
 import os
 
+from scene_parts import PROMPT_LAYER, WINDOW_LAYER, layer
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -614,7 +616,7 @@ def hud():
                 {"type": "Treasures.PurchaseButton", "fields": {"descriptionText": "@purchaseText",
                                                                 "button": "@purchaseButton"}}],
              "children": [label("Label", "", 36, ident="purchaseText")]},
-            {"id": "hudPanels", "name": "Panels", "active": False, "components": [fill()], "children": [
+            {"id": "hudPanels", "name": "Panels", "active": False, "components": [fill(), layer(WINDOW_LAYER)], "children": [
                 {"name": "TailPanel", "components": [fill(), image([0, 0, 0, 0.5])], "children": [
                     {"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], [1000, 600], [0, -10]),
                                                       image([0.99, 0.96, 0.88, 1])],
@@ -699,9 +701,9 @@ def hud():
                      {"type": "ui.Button"}],
                   "children": [label("Label", "收下", 40)]}]},
         ] + museum_hud() + [
-            # Prompts come after the panels so they draw above them.
+            # Prompts come after the panels and draw above the windows.
             {"id": "promptBox", "name": "Prompt", "active": False, "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
+                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]), layer(PROMPT_LAYER),
                 image([0.1, 0.1, 0.12, 0.88], False),
                 {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0],
                                                          "disappearDistance": 80}}],
@@ -868,7 +870,7 @@ def hud_button(ident, name, rt, color, label_text, label_size, components, activ
 def popup(ident, name, title, size, children):
     """A modal window in the middle of the screen with its title and close button."""
     return {"id": ident, "name": name, "active": False, "components": [
-        fill(), image([0, 0, 0, 0.5]), {"type": "UIFrame.PopupWindow"}],
+        fill(), layer(WINDOW_LAYER), image([0, 0, 0, 0.5]), {"type": "UIFrame.PopupWindow"}],
         "children": [{"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], size, [0, 0]),
                                                        image([0.99, 0.96, 0.88, 1])],
                       "children": [
