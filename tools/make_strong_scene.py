@@ -668,8 +668,9 @@ def ui_canvas():
                  {"id": "popups", "name": "Popups", "components": [
                      fill(), {"type": "Strongs.GetStrongValueSet", "fields": {"speedValue": "@managers"}}],
                   "children": [popup(0, -150, -190), popup(1, 0, -215), popup(2, 150, -190)]}]},
+            # At the bottom: the lanes' signs fill the band under the strength panel.
             {"id": "levelBar", "name": "LevelBar", "components": [
-                rect([0.5, 1], [0.5, 1], [640, 54], [0, -185]), image([0.25, 0.1, 0.1, 0.72]),
+                rect([0.5, 0], [0.5, 0], [640, 54], [0, 36]), image([0.25, 0.1, 0.1, 0.72]),
                 {"type": "Strongs.StrongValueBar", "fields": {"barFill": "@levelFill", "barText": "@levelBarText",
                                                               "speedValue": "@managers", "levelText": "@levelText"}}],
              "children": [

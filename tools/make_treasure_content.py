@@ -593,19 +593,24 @@ def hud():
                                                               "sizeDelta": [-96, 0], "anchoredPosition": [40, 0]}},
                      text("$0", 44, (1.0, 0.8, 0.15, 1)),
                      {"type": "Treasures.TreasureMoneyDisplay", "fields": {"text": "@moneyText"}}]}]},
-            {"id": "incomePanel", "name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -104], [0, 1]),
+            # The left column leaves a gap under the money panel: from the start the
+            # shovel shop's sign and price labels show there.
+            {"id": "incomePanel", "name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -196], [0, 1]),
                                                    image([0.1, 0.14, 0.28, 0.7], False)],
              "children": [{"id": "incomeText", "name": "IncomeText", "components": [
                  fill(), text("收益 x1", 30, (0.55, 1.0, 0.55, 1)),
                  {"type": "Treasures.TreasureIncomeDisplay", "fields": {"text": "@incomeText",
                                                                        "attribute": "@managers"}}]}]},
             {"id": "tailButton", "name": "TailButton", "components": [
-                rect([0, 1], [0, 1], [150, 70], [20, -172], [0, 1]), image([0.95, 0.55, 0.2, 1]),
+                rect([0, 1], [0, 1], [150, 70], [20, -264], [0, 1]), image([0.95, 0.55, 0.2, 1]),
                 {"type": "ui.Button", "fields": {"onClick": [{"target": "@hud", "method": "OpenPanel",
                                                               "args": ["TailPanel"]}]}}],
              "children": [label("Label", "尾巴", 36)]},
+            # An opaque plate under the slots: at the start the guide arrow's trail to
+            # the search field behind the player runs down the middle of the screen,
+            # and passes under the whole row, gaps included.
             {"id": "slotRow", "name": "SlotRow", "components": [
-                rect([0.5, 0], [0.5, 0], [640, 124], [0, 76], [0.5, 0.5]),
+                rect([0.5, 0], [0.5, 0], [640, 124], [0, 76], [0.5, 0.5]), image([0.07, 0.09, 0.17, 1], False),
                 {"type": "ui.ToggleGroup", "fields": {"allowSwitchOff": True}},
                 {"type": "Treasures.InventoryUI", "fields": {"inventory": "@rig/Player"}},
                 {"type": "Treasures.EquipController", "fields": {"handSlot": "@rig/Player/Model/HandPoint"}}],
@@ -961,7 +966,7 @@ def museum_hud():
     openers = [{"id": "offerOpeners", "name": "OfferOpeners", "components": [fill()], "children": openers}]
     items = [
         {"id": "exhibitIncome", "name": "ExhibitIncome", "components": [
-            rect([0, 1], [0, 1], [300, 56], [20, -254], [0, 1]), image([0.1, 0.14, 0.28, 0.7], False)],
+            rect([0, 1], [0, 1], [300, 56], [20, -346], [0, 1]), image([0.1, 0.14, 0.28, 0.7], False)],
          "children": [
              {"id": "exhibitIncomeText", "name": "Text", "components": [
                  {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],

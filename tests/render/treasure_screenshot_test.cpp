@@ -189,7 +189,7 @@ TEST_F(TreasureScreenshotTest, TheMuseumWithExhibits) {
     EXPECT_GT(opener.r, 200) << opener.r << "," << opener.g << "," << opener.b;
     EXPECT_GT(opener.b, opener.g);
     EXPECT_LT(opener.g, 160);
-    glm::ivec3 label = shot.At(30, 438);
+    glm::ivec3 label = shot.At(30, 720 - 374);
     EXPECT_LT(label.r, 120) << "the income label's dark panel: " << label.r << "," << label.g << "," << label.b;
     EXPECT_GT(label.b, label.r);
 }
