@@ -9,7 +9,7 @@ import json
 import math
 import os
 
-from scene_parts import PROMPT_LAYER, WINDOW_LAYER, layer
+from content_parts import PROMPT_LAYER, WINDOW_LAYER, arrow_template, layer, mat, mesh
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -98,19 +98,8 @@ EXHIBIT_REGIONS = [(0, -3.0), (1, 3.0)]
 # ---- helpers ----------------------------------------------------------------------
 
 
-def mat(color, **extra):
-    fields = {"color": color}
-    fields.update(extra)
-    return {"type": "Render.Material", "fields": fields}
-
-
 def part(name, prim, pos, scale, color, rot=None, **extra):
-    o = {"name": name, "position": pos, "scale": scale,
-         "components": [{"type": "Render.MeshFilter", "fields": {"primitive": prim}},
-                        {"type": "Render.MeshRenderer", "fields": {"material": mat(color, **extra)}}]}
-    if rot:
-        o["rotation"] = rot
-    return o
+    return mesh(name, prim, pos, scale, color, rotation=rot, **extra)
 
 
 def rect(amin, amax, size, pos, pivot=None):
@@ -840,15 +829,6 @@ def museum():
                         "moneyParent": "@exhibitSlots", "updateInterval": INCOME_INTERVAL,
                         "treasureAttribute": "@managers"}}]},
             ]}
-
-
-def arrow_template():
-    c = [1.0, 0.85, 0.1, 1]
-    # Flat in its X-Y plane with the tip along +Y: the guide lays it on the ground pointing on.
-    return {"id": "arrowTemplate", "name": "ArrowTemplate", "active": False, "children": [
-        part("Shaft", "Box", [0, -0.1, 0], [0.16, 0.45, 0.03], c, shader="Unlit"),
-        part("HeadL", "Box", [-0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rot=[0, 0, -40], shader="Unlit"),
-        part("HeadR", "Box", [0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rot=[0, 0, 40], shader="Unlit")]}
 
 
 def tutorial():
