@@ -1,8 +1,10 @@
 """Pieces shared by the content generators in tools/ (imported by them; run
 from anywhere: each generator's own folder is on the import path). Scene
-objects from primitives, screen UI parts, canvas layers, and the pictures'
-supersampling and PNG writing (standard library only, reproducible)."""
+objects from primitives, screen UI parts, canvas layers, the scene file
+layout, and the pictures' supersampling and PNG writing (standard library
+only, reproducible)."""
 
+import json
 import struct
 import zlib
 
@@ -39,6 +41,17 @@ def arrow_template():
         mesh("Shaft", "Box", [0, -0.1, 0], [0.16, 0.45, 0.03], c, shader="Unlit"),
         mesh("HeadL", "Box", [-0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rotation=[0, 0, -40], shader="Unlit"),
         mesh("HeadR", "Box", [0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rotation=[0, 0, 40], shader="Unlit")]}
+
+
+def guide_arrow():
+    """The guide arrow's trail from the player (rig/Player) with its labels
+    (guideDistance, guideDestination on the HUD), shown by a tutorial."""
+    return {"id": "guideArrow", "name": "GuideArrow", "active": False,
+            "components": [{"type": "GuideArrow", "fields": {
+                "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
+                "minArrowCount": 3, "maxArrowCount": 15,
+                "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
+            "children": [arrow_template()]}
 
 
 # ---- screen UI ----------------------------------------------------------------------
@@ -111,6 +124,46 @@ PROMPT_LAYER = 90
 def layer(order):
     """A nested canvas that draws its object's subtree at `order`."""
     return {"type": "ui.Canvas", "fields": {"overrideSorting": True, "sortOrder": order}}
+
+
+# ---- scene files -------------------------------------------------------------------
+
+def one_line(value):
+    return json.dumps(value, ensure_ascii=False)
+
+
+def dump_object(o, indent, nested_overrides=True):
+    """One object: its plain keys on one line, each component and override on a
+    line, children nested; with `nested_overrides` an override's children are
+    laid out as objects too (else the override stays on its line)."""
+    pad = "  " * indent
+    plain = {k: v for k, v in o.items() if k not in ("components", "children", "overrides")}
+    parts = [pad + "  " + one_line(k) + ": " + one_line(v) for k, v in plain.items()]
+    if "components" in o:
+        comps = (",\n").join(pad + "    " + one_line(c) for c in o["components"])
+        parts.append(pad + '  "components": [\n' + comps + "\n" + pad + "  ]")
+    if "overrides" in o:
+        ovs = []
+        for c in o["overrides"]:
+            if nested_overrides and "children" in c:
+                c = dict(c)
+                kids = c.pop("children")
+                head = one_line(c)[:-1]
+                body = (",\n").join(dump_object(k, indent + 4, nested_overrides) for k in kids)
+                ovs.append(pad + "    " + head + ', "children": [\n' + body + "\n" + pad + "    ]}")
+            else:
+                ovs.append(pad + "    " + one_line(c))
+        parts.append(pad + '  "overrides": [\n' + (",\n").join(ovs) + "\n" + pad + "  ]")
+    if "children" in o:
+        kids = (",\n").join(dump_object(c, indent + 2, nested_overrides) for c in o["children"])
+        parts.append(pad + '  "children": [\n' + kids + "\n" + pad + "  ]")
+    return pad + "{\n" + ",\n".join(parts) + "\n" + pad + "}"
+
+
+def dump_scene(s, nested_overrides=True):
+    """A scene file: its name, then its objects (dump_object)."""
+    objects = ",\n".join(dump_object(o, 2, nested_overrides) for o in s["objects"])
+    return '{\n  "name": ' + one_line(s["name"]) + ',\n  "objects": [\n' + objects + "\n  ]\n}\n"
 
 
 # ---- pictures -----------------------------------------------------------------------

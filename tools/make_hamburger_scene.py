@@ -14,7 +14,7 @@ here and run the script again:
 import json
 import os
 
-from content_parts import arrow_template, fill, label, mat, mesh, rect, world_text
+from content_parts import dump_scene, fill, guide_arrow, label, mat, mesh, rect, world_text
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -542,12 +542,7 @@ def scene():
             {"type": "Hamburgers.BreadMakerSL", "fields": {"breadMakers": ["@bm0", "@bm1", "@bm2"]}},
             {"type": "Hamburgers.FryingPanSL", "fields": {"fryingPans": ["@fp0", "@fp1", "@fp2"]}}]},
         # The guide arrow's trail, shown by the tutorial.
-        {"id": "guideArrow", "name": "GuideArrow", "active": False,
-         "components": [{"type": "GuideArrow", "fields": {
-             "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
-             "minArrowCount": 3, "maxArrowCount": 15,
-             "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
-         "children": [arrow_template()]},
+        guide_arrow(),
         {"id": "tutorial", "name": "Tutorial", "components": [{"type": "Hamburgers.Tutorial", "fields": {
             "initMoney": 460, "stepTexts": TUTORIAL_TEXTS, "guideArrow": "@guideArrow", "gachaSwitchPoint": "@lever",
             "gachaPlacePoint": "@display", "itemSlot": "@hand", "firstBreadMackerPoint": "@bm0",
@@ -567,32 +562,6 @@ def scene():
     return {"name": "Hamburger", "objects": objects}
 
 
-def one_line(value):
-    return json.dumps(value, ensure_ascii=False)
-
-
-def dump_object(o, indent):
-    """One object: its plain keys on one line, each component on a line, children nested."""
-    pad = "  " * indent
-    plain = {k: v for k, v in o.items() if k not in ("components", "children", "overrides")}
-    parts = [pad + "  " + one_line(k) + ": " + one_line(v) for k, v in plain.items()]
-    if "components" in o:
-        comps = (",\n").join(pad + "    " + one_line(c) for c in o["components"])
-        parts.append(pad + '  "components": [\n' + comps + "\n" + pad + "  ]")
-    if "overrides" in o:
-        ovs = (",\n").join(pad + "    " + one_line(c) for c in o["overrides"])
-        parts.append(pad + '  "overrides": [\n' + ovs + "\n" + pad + "  ]")
-    if "children" in o:
-        kids = (",\n").join(dump_object(c, indent + 2) for c in o["children"])
-        parts.append(pad + '  "children": [\n' + kids + "\n" + pad + "  ]")
-    return pad + "{\n" + ",\n".join(parts) + "\n" + pad + "}"
-
-
-def dump_scene(s):
-    objects = ",\n".join(dump_object(o, 2) for o in s["objects"])
-    return '{\n  "name": ' + one_line(s["name"]) + ',\n  "objects": [\n' + objects + "\n  ]\n}\n"
-
-
 def main():
     foods_dir = os.path.join(CONTENT, "assets", "hamburger", "foods")
     os.makedirs(foods_dir, exist_ok=True)
@@ -610,7 +579,7 @@ def main():
             json.dump({"type": "UpgradeDatas.UnlockItemData", "fields": {"unlockCosts": costs}}, f, ensure_ascii=False, indent=2)
             f.write("\n")
     with open(os.path.join(CONTENT, "scenes", "Hamburger.json"), "w", encoding="utf-8") as f:
-        f.write(dump_scene(scene()))
+        f.write(dump_scene(scene(), nested_overrides=False))
 
 
 if __name__ == "__main__":

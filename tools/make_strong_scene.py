@@ -20,7 +20,7 @@ import copy
 import json
 import os
 
-from content_parts import (PROMPT_LAYER, WINDOW_LAYER, button, fill, hud_canvas_components, image,  # noqa: F401
+from content_parts import (PROMPT_LAYER, WINDOW_LAYER, button, dump_scene, fill, hud_canvas_components, image,  # noqa: F401
                            label, layer, mat, mesh, rebirth_open, rect, text, world_text)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -876,41 +876,6 @@ def write_pet_content():
                {"type": "ui.Sprite", "fields": {"texture": "textures/online/speed_potion.png"}})
     write_json(os.path.join(assets, "online", "rewards.json"), {"type": "Jumps.JumpOnlineRewardList", "fields": {
         "rewards": [dict({"requiredOnlineTime": t}, **r) for t, r in ONLINE_REWARDS]}})
-
-
-def one_line(value):
-    return json.dumps(value, ensure_ascii=False)
-
-
-def dump_object(o, indent):
-    """One object: its plain keys on one line, each component on a line, children nested."""
-    pad = "  " * indent
-    plain = {k: v for k, v in o.items() if k not in ("components", "children", "overrides")}
-    parts = [pad + "  " + one_line(k) + ": " + one_line(v) for k, v in plain.items()]
-    if "components" in o:
-        comps = (",\n").join(pad + "    " + one_line(c) for c in o["components"])
-        parts.append(pad + '  "components": [\n' + comps + "\n" + pad + "  ]")
-    if "overrides" in o:
-        ovs = []
-        for c in o["overrides"]:
-            if "children" in c:
-                c = dict(c)
-                kids = c.pop("children")
-                head = one_line(c)[:-1]
-                body = (",\n").join(dump_object(k, indent + 4) for k in kids)
-                ovs.append(pad + "    " + head + ', "children": [\n' + body + "\n" + pad + "    ]}")
-            else:
-                ovs.append(pad + "    " + one_line(c))
-        parts.append(pad + '  "overrides": [\n' + (",\n").join(ovs) + "\n" + pad + "  ]")
-    if "children" in o:
-        kids = (",\n").join(dump_object(c, indent + 2) for c in o["children"])
-        parts.append(pad + '  "children": [\n' + kids + "\n" + pad + "  ]")
-    return pad + "{\n" + ",\n".join(parts) + "\n" + pad + "}"
-
-
-def dump_scene(s):
-    objects = ",\n".join(dump_object(o, 2) for o in s["objects"])
-    return '{\n  "name": ' + one_line(s["name"]) + ',\n  "objects": [\n' + objects + "\n  ]\n}\n"
 
 
 def write_json(path, value):

@@ -9,7 +9,7 @@ import json
 import math
 import os
 
-from content_parts import PROMPT_LAYER, WINDOW_LAYER, arrow_template, layer, mat, mesh
+from content_parts import PROMPT_LAYER, WINDOW_LAYER, guide_arrow, layer, mat, mesh
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -833,12 +833,7 @@ def museum():
 
 def tutorial():
     return [
-        {"id": "guideArrow", "name": "GuideArrow", "active": False,
-         "components": [{"type": "GuideArrow", "fields": {
-             "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
-             "minArrowCount": 3, "maxArrowCount": 15,
-             "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
-         "children": [arrow_template()]},
+        guide_arrow(),
         {"id": "tutorial", "name": "Tutorial", "components": [{"type": "Treasures.Tutorial", "fields": {
             "tutorialStartPoint": "@tutorialStart", "guideArrow": "@guideArrow",
             "handItemSlot": "@rig/Player/Model/HandPoint", "table": "@washTable", "exhibitSlot": "@exhibit0",
