@@ -14,6 +14,8 @@ here and run the script again:
 import json
 import os
 
+from content_parts import dump_scene, fill, guide_arrow, label, mat, mesh, rect, world_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -63,21 +65,6 @@ TUTORIAL_TEXTS = ["快去抽取面包吧！", "快去领取面包吧！", "把�
 
 FOOD_LAYER = "Interactable"
 CHARACTER_MASK = -1 & ~(1 << 12)  # the player walks through food models
-
-
-def mat(color, **extra):
-    fields = {"color": color}
-    fields.update(extra)
-    return {"type": "Render.Material", "fields": fields}
-
-
-def mesh(name, primitive, position, scale, color, rotation=None, **extra):
-    o = {"name": name, "position": position, "scale": scale,
-         "components": [{"type": "Render.MeshFilter", "fields": {"primitive": primitive}},
-                        {"type": "Render.MeshRenderer", "fields": {"material": mat(color, **extra)}}]}
-    if rotation:
-        o["rotation"] = rotation
-    return o
 
 
 def solid(name, primitive, position, scale, color, collider_size=(1, 1, 1), layer=None):
@@ -132,13 +119,6 @@ def food_model(food, oid, active=False, position=(0, 0, 0)):
          "children": parts}
     if oid:
         o["id"] = oid
-    return o
-
-
-def world_text(name, text, color, size, position, **extra):
-    o = {"name": name, "position": position,
-         "components": [{"type": "ui.WorldText", "fields": {"text": text, "color": color, "characterSize": size}}]}
-    o.update(extra)
     return o
 
 
@@ -286,33 +266,7 @@ def unlock_lines():
             "children": children}
 
 
-def arrow_template():
-    c = [1.0, 0.85, 0.1, 1]
-    # Flat in its X-Y plane with the tip along +Y: the guide lays it on the ground pointing on.
-    return {"id": "arrowTemplate", "name": "ArrowTemplate", "active": False, "children": [
-        mesh("Shaft", "Box", [0, -0.1, 0], [0.16, 0.45, 0.03], c, shader="Unlit"),
-        mesh("HeadL", "Box", [-0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rotation=[0, 0, -40], shader="Unlit"),
-        mesh("HeadR", "Box", [0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rotation=[0, 0, 40], shader="Unlit")]}
-
-
 # ---- UI ---------------------------------------------------------------------------------
-
-def rect(anchor, pivot, size, pos):
-    return {"type": "ui.RectTransform", "fields": {"anchorMin": anchor, "anchorMax": anchor, "pivot": pivot,
-                                                   "sizeDelta": size, "anchoredPosition": pos}}
-
-
-def fill():
-    return {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
-
-
-def label(text, size, color=(1, 1, 1, 1), oid=None, alignment=4):
-    o = {"name": "Label", "components": [fill(), {"type": "ui.Text", "fields": {
-        "text": text, "fontSize": size, "alignment": alignment, "raycastTarget": False, "color": list(color)}}]}
-    if oid:
-        o["id"] = oid
-    return o
-
 
 def action_button(oid, name, text, color, pos, component, size=(230, 96), active=False):
     return {"id": oid, "name": name, "active": active,
@@ -588,12 +542,7 @@ def scene():
             {"type": "Hamburgers.BreadMakerSL", "fields": {"breadMakers": ["@bm0", "@bm1", "@bm2"]}},
             {"type": "Hamburgers.FryingPanSL", "fields": {"fryingPans": ["@fp0", "@fp1", "@fp2"]}}]},
         # The guide arrow's trail, shown by the tutorial.
-        {"id": "guideArrow", "name": "GuideArrow", "active": False,
-         "components": [{"type": "GuideArrow", "fields": {
-             "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
-             "minArrowCount": 3, "maxArrowCount": 15,
-             "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
-         "children": [arrow_template()]},
+        guide_arrow(),
         {"id": "tutorial", "name": "Tutorial", "components": [{"type": "Hamburgers.Tutorial", "fields": {
             "initMoney": 460, "stepTexts": TUTORIAL_TEXTS, "guideArrow": "@guideArrow", "gachaSwitchPoint": "@lever",
             "gachaPlacePoint": "@display", "itemSlot": "@hand", "firstBreadMackerPoint": "@bm0",
@@ -613,32 +562,6 @@ def scene():
     return {"name": "Hamburger", "objects": objects}
 
 
-def one_line(value):
-    return json.dumps(value, ensure_ascii=False)
-
-
-def dump_object(o, indent):
-    """One object: its plain keys on one line, each component on a line, children nested."""
-    pad = "  " * indent
-    plain = {k: v for k, v in o.items() if k not in ("components", "children", "overrides")}
-    parts = [pad + "  " + one_line(k) + ": " + one_line(v) for k, v in plain.items()]
-    if "components" in o:
-        comps = (",\n").join(pad + "    " + one_line(c) for c in o["components"])
-        parts.append(pad + '  "components": [\n' + comps + "\n" + pad + "  ]")
-    if "overrides" in o:
-        ovs = (",\n").join(pad + "    " + one_line(c) for c in o["overrides"])
-        parts.append(pad + '  "overrides": [\n' + ovs + "\n" + pad + "  ]")
-    if "children" in o:
-        kids = (",\n").join(dump_object(c, indent + 2) for c in o["children"])
-        parts.append(pad + '  "children": [\n' + kids + "\n" + pad + "  ]")
-    return pad + "{\n" + ",\n".join(parts) + "\n" + pad + "}"
-
-
-def dump_scene(s):
-    objects = ",\n".join(dump_object(o, 2) for o in s["objects"])
-    return '{\n  "name": ' + one_line(s["name"]) + ',\n  "objects": [\n' + objects + "\n  ]\n}\n"
-
-
 def main():
     foods_dir = os.path.join(CONTENT, "assets", "hamburger", "foods")
     os.makedirs(foods_dir, exist_ok=True)
@@ -656,7 +579,7 @@ def main():
             json.dump({"type": "UpgradeDatas.UnlockItemData", "fields": {"unlockCosts": costs}}, f, ensure_ascii=False, indent=2)
             f.write("\n")
     with open(os.path.join(CONTENT, "scenes", "Hamburger.json"), "w", encoding="utf-8") as f:
-        f.write(dump_scene(scene()))
+        f.write(dump_scene(scene(), nested_overrides=False))
 
 
 if __name__ == "__main__":

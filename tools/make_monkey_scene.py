@@ -22,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_strong_scene import (CONTENT, button, dump_scene, fill, image, label, mat, mesh, rect,  # noqa: E402
                                solid, text, world_text)
+from content_parts import PROMPT_LAYER, WINDOW_LAYER, hud_canvas_components, layer, rebirth_open  # noqa: E402
 
 POINTS_BASE = 100
 GAIN_INTERVAL = 0.3
@@ -167,18 +168,10 @@ def rebirth_panel():
 
 
 def ui_canvas():
-    rebirth_open = button("rebirthOpen", "RebirthOpen", "重生", [0.85, 0.55, 0.2, 1], rect([0, 0.5], [0.5, 0.5], [200, 90], [130, 140]),
-                          size=36, onclick=[{"target": "@monkeyPanels", "method": "OpenPanel", "args": ["RebirthPanel"]}])
-    rebirth_open["children"].append({"id": "redPoint", "name": "RedPoint", "active": False, "components": [
-        rect([1, 1], [0.5, 0.5], [34, 34], [-8, -8]), image([1, 0.2, 0.2, 1], raycastTarget=False),
-        {"type": "Monkeys.MonkeyRespawnRedPoint", "fields": {"respawnBar": "@respawnBar"}}]})
+    rebirth = rebirth_open([0.85, 0.55, 0.2, 1], "monkeyPanels", "Monkeys.MonkeyRespawnRedPoint")
     return {
         "id": "monkeyUi", "name": "MonkeyUI",
-        "components": [
-            {"type": "ui.Canvas", "fields": {"sortOrder": 10, "matchWidthOrHeight": 1}},
-            {"type": "UI.InitChildUI"},
-            {"type": "Panels.PanelAppear", "id": "monkeyPanels", "fields": {
-                "panelRoot": "@panelRoot", "openPanelAudio": "OpenPanel", "closePanelAudio": ""}}],
+        "components": hud_canvas_components("monkeyPanels"),
         "children": [
             {"id": "moveStick", "name": "MoveStick", "components": [
                 rect([0, 0], [0.5, 0.5], [220, 220], [180, 180]),
@@ -208,10 +201,11 @@ def ui_canvas():
                  {"id": "popups", "name": "Popups", "components": [
                      fill(), {"type": "Monkeys.MonkeySpeedGetAnime", "fields": {"speedValue": "@managers"}}],
                   "children": [popup(0, -150, -190), popup(1, 0, -215), popup(2, 150, -190)]}]},
-            rebirth_open,
-            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill()], "children": [rebirth_panel()]},
+            rebirth,
+            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill(), layer(WINDOW_LAYER)],
+             "children": [rebirth_panel()]},
             {"id": "prompt", "name": "Prompt", "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), text("", 40, (1, 0.35, 0.3, 1)),
+                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), layer(PROMPT_LAYER), text("", 40, (1, 0.35, 0.3, 1)),
                 {"type": "UI.JumpTextPrompt", "fields": {"text": "@prompt"}}]}]}
 
 

@@ -13,8 +13,8 @@ pet has been drawn there. Output: 128x128 RGBA PNG files <pet>.png and
 import argparse
 import math
 import os
-import struct
-import zlib
+
+from content_parts import write_png
 
 SIZE = 128
 SUB = 4  # supersampling per axis
@@ -125,19 +125,6 @@ def render(face, accent, feature, silhouette):
     return b"".join(rows)
 
 
-def write_png(path, raw):
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser()
@@ -145,8 +132,8 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for name, (face, accent, feature) in PETS.items():
-        write_png(os.path.join(args.out, name + ".png"), render(face, accent, feature, False))
-        write_png(os.path.join(args.out, name + "_mask.png"), render(face, accent, feature, True))
+        write_png(os.path.join(args.out, name + ".png"), render(face, accent, feature, False), SIZE, SIZE)
+        write_png(os.path.join(args.out, name + "_mask.png"), render(face, accent, feature, True), SIZE, SIZE)
     print(f"{len(PETS) * 2} icons in {args.out}")
 
 

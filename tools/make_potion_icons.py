@@ -10,8 +10,8 @@ RGBA PNG files (standard library only, reproducible).
 import argparse
 import math
 import os
-import struct
-import zlib
+
+from content_parts import coverage, write_png
 
 SIZE = 128
 SUB = 4
@@ -55,16 +55,7 @@ def draw(liquid):
     for py in range(SIZE):
         row = bytearray([0])
         for px in range(SIZE):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    x = (px + (sx + 0.5) / SUB) / SIZE
-                    y = (py + (sy + 0.5) / SUB) / SIZE
-                    (r, g, b), a = sample(x, y, liquid)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
+            acc = coverage(lambda x, y: sample(x, y, liquid), px, py, SIZE, SUB)
             n = SUB * SUB
             a = acc[3] / n
             if a > 0:
@@ -76,14 +67,6 @@ def draw(liquid):
     return b"".join(rows)
 
 
-def png(pixels):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -91,8 +74,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for name, liquid in POTIONS.items():
-        with open(os.path.join(args.out, name + ".png"), "wb") as f:
-            f.write(png(draw(liquid)))
+        write_png(os.path.join(args.out, name + ".png"), draw(liquid), SIZE, SIZE)
 
 
 if __name__ == "__main__":

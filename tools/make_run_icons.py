@@ -8,8 +8,8 @@ supersampling. Output: 128x128 RGBA PNG (standard library only, reproducible).
 
 import argparse
 import os
-import struct
-import zlib
+
+from content_parts import coverage, write_png
 
 SIZE = 128
 SUB = 4
@@ -47,16 +47,7 @@ def draw(shape):
     for py in range(SIZE):
         row = bytearray([0])
         for px in range(SIZE):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    x = (px + (sx + 0.5) / SUB) / SIZE
-                    y = (py + (sy + 0.5) / SUB) / SIZE
-                    (r, g, b), a = shape(x, y)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
+            acc = coverage(shape, px, py, SIZE, SUB)
             n = SUB * SUB
             alpha = acc[3] / n
             if alpha > 0:
@@ -68,26 +59,13 @@ def draw(shape):
     return b"".join(rows)
 
 
-def write_png(path, raw):
-    def chunk(kind, data):
-        c = kind + data
-        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", default=os.path.join(here, "..", "content", "textures", "run"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    write_png(os.path.join(args.out, "trophy.png"), draw(trophy))
+    write_png(os.path.join(args.out, "trophy.png"), draw(trophy), SIZE, SIZE)
 
 
 if __name__ == "__main__":

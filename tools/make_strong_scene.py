@@ -20,6 +20,9 @@ import copy
 import json
 import os
 
+from content_parts import (PROMPT_LAYER, WINDOW_LAYER, button, dump_scene, fill, hud_canvas_components, image,  # noqa: F401
+                           label, layer, mat, mesh, rebirth_open, rect, text, world_text)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -62,21 +65,6 @@ TAILS = [(1, "普通尾巴", 1.2, 8, [0.85, 0.85, 0.9, 1]), (2, "稀有尾巴", 
 PORTAL_PRICES = [3, 6, 10, 15, 22, 30, 40]
 
 
-def mat(color, **extra):
-    fields = {"color": color}
-    fields.update(extra)
-    return {"type": "Render.Material", "fields": fields}
-
-
-def mesh(name, primitive, position, scale, color, rotation=None, **extra):
-    o = {"name": name, "position": position, "scale": scale,
-         "components": [{"type": "Render.MeshFilter", "fields": {"primitive": primitive}},
-                        {"type": "Render.MeshRenderer", "fields": {"material": mat(color, **extra)}}]}
-    if rotation:
-        o["rotation"] = rotation
-    return o
-
-
 def solid(name, primitive, position, scale, color, layer=None, oid=None):
     o = mesh(name, primitive, position, scale, color)
     o["components"].insert(0, {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}})
@@ -84,13 +72,6 @@ def solid(name, primitive, position, scale, color, layer=None, oid=None):
         o["layer"] = layer
     if oid:
         o["id"] = oid
-    return o
-
-
-def world_text(name, text, color, size, position, **extra):
-    o = {"name": name, "position": position,
-         "components": [{"type": "ui.WorldText", "fields": {"text": text, "color": color, "characterSize": size}}]}
-    o.update(extra)
     return o
 
 
@@ -394,42 +375,6 @@ def lanes():
 
 # ---- UI -------------------------------------------------------------------------------------
 
-def rect(anchor, pivot, size, pos):
-    return {"type": "ui.RectTransform", "fields": {"anchorMin": anchor, "anchorMax": anchor, "pivot": pivot,
-                                                   "sizeDelta": size, "anchoredPosition": pos}}
-
-
-def fill(inset=0):
-    return {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [inset, inset]}}
-
-
-def text(t, size, color=(1, 1, 1, 1), alignment=4):
-    return {"type": "ui.Text", "fields": {"text": t, "fontSize": size, "alignment": alignment,
-                                          "raycastTarget": False, "color": list(color)}}
-
-
-def label(t, size, color=(1, 1, 1, 1), oid=None, name="Label"):
-    o = {"name": name, "components": [fill(), text(t, size, color)]}
-    if oid:
-        o["id"] = oid
-    return o
-
-
-def image(color, **extra):
-    f = {"color": color}
-    f.update(extra)
-    return {"type": "ui.Image", "fields": f}
-
-
-def button(oid, name, t, color, r, extra=(), size=40, onclick=None, active=True):
-    b = {"type": "ui.Button"}
-    if onclick:
-        b["fields"] = {"onClick": onclick}
-    return {"id": oid, "name": name, "active": active,
-            "components": [r, image(color), b] + list(extra),
-            "children": [label(t, size)]}
-
-
 def popup(i, x, y):
     pid = "popup%d" % i
     return {"id": pid, "name": "Popup%d" % i, "components": [
@@ -622,17 +567,10 @@ def ui_canvas():
                                  rect([0.5, 0.5], [0.5, 0.5], [340, 110], [0, -140]),
                                  onclick=[{"target": "@failure", "method": "ResetPlayer"},
                                           {"target": "@strongPanels", "method": "ClosePanel", "args": ["GameOverPanel"]}])]}]}
-    rebirth_open = button("rebirthOpen", "RebirthOpen", "重生", [0.62, 0.4, 0.9, 1], rect([0, 0.5], [0.5, 0.5], [200, 90], [130, 140]),
-                          size=36, onclick=[{"target": "@strongPanels", "method": "OpenPanel", "args": ["RebirthPanel"]}])
-    rebirth_open["children"].append({"id": "redPoint", "name": "RedPoint", "active": False, "components": [
-        rect([1, 1], [0.5, 0.5], [34, 34], [-8, -8]), image([1, 0.2, 0.2, 1], raycastTarget=False),
-        {"type": "Strongs.StrongValueRedPoint", "fields": {"respawnBar": "@respawnBar"}}]})
+    rebirth = rebirth_open([0.62, 0.4, 0.9, 1], "strongPanels", "Strongs.StrongValueRedPoint")
     return {
         "id": "strongUi", "name": "StrongUI",
-        "components": [
-            {"type": "ui.Canvas", "fields": {"sortOrder": 10, "matchWidthOrHeight": 1}},
-            {"type": "UI.InitChildUI"},
-            {"type": "Panels.PanelAppear", "id": "strongPanels", "fields": {"panelRoot": "@panelRoot", "openPanelAudio": "OpenPanel", "closePanelAudio": ""}}],
+        "components": hud_canvas_components("strongPanels"),
         "children": [
             {"id": "moveStick", "name": "MoveStick", "components": [
                 {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [220, 220], "anchoredPosition": [180, 180]}},
@@ -666,15 +604,16 @@ def ui_canvas():
                  {"id": "popups", "name": "Popups", "components": [
                      fill(), {"type": "Strongs.GetStrongValueSet", "fields": {"speedValue": "@managers"}}],
                   "children": [popup(0, -150, -190), popup(1, 0, -215), popup(2, 150, -190)]}]},
+            # At the bottom: the lanes' signs fill the band under the strength panel.
             {"id": "levelBar", "name": "LevelBar", "components": [
-                rect([0.5, 1], [0.5, 1], [640, 54], [0, -185]), image([0.25, 0.1, 0.1, 0.72]),
+                rect([0.5, 0], [0.5, 0], [640, 54], [0, 36]), image([0.25, 0.1, 0.1, 0.72]),
                 {"type": "Strongs.StrongValueBar", "fields": {"barFill": "@levelFill", "barText": "@levelBarText",
                                                               "speedValue": "@managers", "levelText": "@levelText"}}],
              "children": [
                  {"id": "levelFill", "name": "Fill", "components": [fill(-12), image([0.95, 0.45, 0.3, 1], type=1, fillMethod=0, fillAmount=0, raycastTarget=False)]},
                  {"id": "levelText", "name": "LevelText", "components": [rect([0, 0.5], [0.5, 0.5], [160, 50], [90, 0]), text("等级1", 32)]},
                  {"id": "levelBarText", "name": "BarText", "components": [fill(), text("(0/36)", 30)]}]},
-            rebirth_open,
+            rebirth,
             {"id": "fitnessButton", "name": "FitnessButton", "active": False, "components": [
                 rect([0.5, 0], [0.5, 0.5], [420, 110], [0, 200]), image([0.3, 0.6, 0.95, 1]), {"type": "ui.Button"},
                 {"type": "Strongs.UnlocFitnessButton", "fields": {
@@ -693,10 +632,10 @@ def ui_canvas():
                      rect([1, 0.5], [1, 0.5], [280, 80], [-20, 0]), text("0", 44, (1, 0.95, 0.4, 1), alignment=5),
                      {"type": "Strongs.LevelRemainStrong", "fields": {"text": "@remainStrong", "levelParent": "@levels"}}]}]},
         ] + cup_hud() + [
-            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill()],
+            {"id": "panelRoot", "name": "Panels", "active": False, "components": [fill(), layer(WINDOW_LAYER)],
              "children": [panel_rebirth, panel_over] + cup_panels() + board_panels()},
             {"id": "prompt", "name": "Prompt", "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), text("", 40, (1, 0.35, 0.3, 1)),
+                rect([0.5, 0.5], [0.5, 0.5], [900, 70], [0, 250]), layer(PROMPT_LAYER), text("", 40, (1, 0.35, 0.3, 1)),
                 {"type": "UI.JumpTextPrompt", "fields": {"text": "@prompt"}}]}]}
 
 
@@ -853,9 +792,14 @@ def run_template(name):
         return strong_from_run(json.load(f))
 
 
+# Run-only parts of the run templates: the gym has no pet claim spots.
+RUN_ONLY_TYPES = {"Runs.ClaimPetManager"}
+
+
 def strong_pets_ui():
     t = run_template("run_pets_ui.json")
     t["id"] = "strongPets"
+    t["components"] = [c for c in t["components"] if c.get("type") not in RUN_ONLY_TYPES]
 
     def paid(o):
         for c in o.get("components", []):
@@ -932,41 +876,6 @@ def write_pet_content():
                {"type": "ui.Sprite", "fields": {"texture": "textures/online/speed_potion.png"}})
     write_json(os.path.join(assets, "online", "rewards.json"), {"type": "Jumps.JumpOnlineRewardList", "fields": {
         "rewards": [dict({"requiredOnlineTime": t}, **r) for t, r in ONLINE_REWARDS]}})
-
-
-def one_line(value):
-    return json.dumps(value, ensure_ascii=False)
-
-
-def dump_object(o, indent):
-    """One object: its plain keys on one line, each component on a line, children nested."""
-    pad = "  " * indent
-    plain = {k: v for k, v in o.items() if k not in ("components", "children", "overrides")}
-    parts = [pad + "  " + one_line(k) + ": " + one_line(v) for k, v in plain.items()]
-    if "components" in o:
-        comps = (",\n").join(pad + "    " + one_line(c) for c in o["components"])
-        parts.append(pad + '  "components": [\n' + comps + "\n" + pad + "  ]")
-    if "overrides" in o:
-        ovs = []
-        for c in o["overrides"]:
-            if "children" in c:
-                c = dict(c)
-                kids = c.pop("children")
-                head = one_line(c)[:-1]
-                body = (",\n").join(dump_object(k, indent + 4) for k in kids)
-                ovs.append(pad + "    " + head + ', "children": [\n' + body + "\n" + pad + "    ]}")
-            else:
-                ovs.append(pad + "    " + one_line(c))
-        parts.append(pad + '  "overrides": [\n' + (",\n").join(ovs) + "\n" + pad + "  ]")
-    if "children" in o:
-        kids = (",\n").join(dump_object(c, indent + 2) for c in o["children"])
-        parts.append(pad + '  "children": [\n' + kids + "\n" + pad + "  ]")
-    return pad + "{\n" + ",\n".join(parts) + "\n" + pad + "}"
-
-
-def dump_scene(s):
-    objects = ",\n".join(dump_object(o, 2) for o in s["objects"])
-    return '{\n  "name": ' + one_line(s["name"]) + ',\n  "objects": [\n' + objects + "\n  ]\n}\n"
 
 
 def write_json(path, value):

@@ -9,6 +9,8 @@ import json
 import math
 import os
 
+from content_parts import PROMPT_LAYER, WINDOW_LAYER, guide_arrow, layer, mat, mesh
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -96,19 +98,8 @@ EXHIBIT_REGIONS = [(0, -3.0), (1, 3.0)]
 # ---- helpers ----------------------------------------------------------------------
 
 
-def mat(color, **extra):
-    fields = {"color": color}
-    fields.update(extra)
-    return {"type": "Render.Material", "fields": fields}
-
-
 def part(name, prim, pos, scale, color, rot=None, **extra):
-    o = {"name": name, "position": pos, "scale": scale,
-         "components": [{"type": "Render.MeshFilter", "fields": {"primitive": prim}},
-                        {"type": "Render.MeshRenderer", "fields": {"material": mat(color, **extra)}}]}
-    if rot:
-        o["rotation"] = rot
-    return o
+    return mesh(name, prim, pos, scale, color, rotation=rot, **extra)
 
 
 def rect(amin, amax, size, pos, pivot=None):
@@ -591,19 +582,24 @@ def hud():
                                                               "sizeDelta": [-96, 0], "anchoredPosition": [40, 0]}},
                      text("$0", 44, (1.0, 0.8, 0.15, 1)),
                      {"type": "Treasures.TreasureMoneyDisplay", "fields": {"text": "@moneyText"}}]}]},
-            {"id": "incomePanel", "name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -104], [0, 1]),
+            # The left column leaves a gap under the money panel: from the start the
+            # shovel shop's sign and price labels show there.
+            {"id": "incomePanel", "name": "IncomePanel", "components": [rect([0, 1], [0, 1], [240, 56], [20, -196], [0, 1]),
                                                    image([0.1, 0.14, 0.28, 0.7], False)],
              "children": [{"id": "incomeText", "name": "IncomeText", "components": [
                  fill(), text("收益 x1", 30, (0.55, 1.0, 0.55, 1)),
                  {"type": "Treasures.TreasureIncomeDisplay", "fields": {"text": "@incomeText",
                                                                        "attribute": "@managers"}}]}]},
             {"id": "tailButton", "name": "TailButton", "components": [
-                rect([0, 1], [0, 1], [150, 70], [20, -172], [0, 1]), image([0.95, 0.55, 0.2, 1]),
+                rect([0, 1], [0, 1], [150, 70], [20, -264], [0, 1]), image([0.95, 0.55, 0.2, 1]),
                 {"type": "ui.Button", "fields": {"onClick": [{"target": "@hud", "method": "OpenPanel",
                                                               "args": ["TailPanel"]}]}}],
              "children": [label("Label", "尾巴", 36)]},
+            # An opaque plate under the slots: at the start the guide arrow's trail to
+            # the search field behind the player runs down the middle of the screen,
+            # and passes under the whole row, gaps included.
             {"id": "slotRow", "name": "SlotRow", "components": [
-                rect([0.5, 0], [0.5, 0], [640, 124], [0, 76], [0.5, 0.5]),
+                rect([0.5, 0], [0.5, 0], [640, 124], [0, 76], [0.5, 0.5]), image([0.07, 0.09, 0.17, 1], False),
                 {"type": "ui.ToggleGroup", "fields": {"allowSwitchOff": True}},
                 {"type": "Treasures.InventoryUI", "fields": {"inventory": "@rig/Player"}},
                 {"type": "Treasures.EquipController", "fields": {"handSlot": "@rig/Player/Model/HandPoint"}}],
@@ -614,7 +610,7 @@ def hud():
                 {"type": "Treasures.PurchaseButton", "fields": {"descriptionText": "@purchaseText",
                                                                 "button": "@purchaseButton"}}],
              "children": [label("Label", "", 36, ident="purchaseText")]},
-            {"id": "hudPanels", "name": "Panels", "active": False, "components": [fill()], "children": [
+            {"id": "hudPanels", "name": "Panels", "active": False, "components": [fill(), layer(WINDOW_LAYER)], "children": [
                 {"name": "TailPanel", "components": [fill(), image([0, 0, 0, 0.5])], "children": [
                     {"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], [1000, 600], [0, -10]),
                                                       image([0.99, 0.96, 0.88, 1])],
@@ -699,9 +695,9 @@ def hud():
                      {"type": "ui.Button"}],
                   "children": [label("Label", "收下", 40)]}]},
         ] + museum_hud() + [
-            # Prompts come after the panels so they draw above them.
+            # Prompts come after the panels and draw above the windows.
             {"id": "promptBox", "name": "Prompt", "active": False, "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]),
+                rect([0.5, 0.5], [0.5, 0.5], [560, 90], [0, 120], [0.5, 0.5]), layer(PROMPT_LAYER),
                 image([0.1, 0.1, 0.12, 0.88], False),
                 {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0],
                                                          "disappearDistance": 80}}],
@@ -835,23 +831,9 @@ def museum():
             ]}
 
 
-def arrow_template():
-    c = [1.0, 0.85, 0.1, 1]
-    # Flat in its X-Y plane with the tip along +Y: the guide lays it on the ground pointing on.
-    return {"id": "arrowTemplate", "name": "ArrowTemplate", "active": False, "children": [
-        part("Shaft", "Box", [0, -0.1, 0], [0.16, 0.45, 0.03], c, shader="Unlit"),
-        part("HeadL", "Box", [-0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rot=[0, 0, -40], shader="Unlit"),
-        part("HeadR", "Box", [0.1, 0.16, 0], [0.14, 0.34, 0.03], c, rot=[0, 0, 40], shader="Unlit")]}
-
-
 def tutorial():
     return [
-        {"id": "guideArrow", "name": "GuideArrow", "active": False,
-         "components": [{"type": "GuideArrow", "fields": {
-             "arrowTemplate": "@arrowTemplate", "startPoint": "@rig/Player", "arrowSpacing": 1.5,
-             "minArrowCount": 3, "maxArrowCount": 15,
-             "distanceText": "@guideDistance", "destinationText": "@guideDestination"}}],
-         "children": [arrow_template()]},
+        guide_arrow(),
         {"id": "tutorial", "name": "Tutorial", "components": [{"type": "Treasures.Tutorial", "fields": {
             "tutorialStartPoint": "@tutorialStart", "guideArrow": "@guideArrow",
             "handItemSlot": "@rig/Player/Model/HandPoint", "table": "@washTable", "exhibitSlot": "@exhibit0",
@@ -868,7 +850,7 @@ def hud_button(ident, name, rt, color, label_text, label_size, components, activ
 def popup(ident, name, title, size, children):
     """A modal window in the middle of the screen with its title and close button."""
     return {"id": ident, "name": name, "active": False, "components": [
-        fill(), image([0, 0, 0, 0.5]), {"type": "UIFrame.PopupWindow"}],
+        fill(), layer(WINDOW_LAYER), image([0, 0, 0, 0.5]), {"type": "UIFrame.PopupWindow"}],
         "children": [{"name": "Window", "components": [rect([0.5, 0.5], [0.5, 0.5], size, [0, 0]),
                                                        image([0.99, 0.96, 0.88, 1])],
                       "children": [
@@ -959,7 +941,7 @@ def museum_hud():
     openers = [{"id": "offerOpeners", "name": "OfferOpeners", "components": [fill()], "children": openers}]
     items = [
         {"id": "exhibitIncome", "name": "ExhibitIncome", "components": [
-            rect([0, 1], [0, 1], [300, 56], [20, -254], [0, 1]), image([0.1, 0.14, 0.28, 0.7], False)],
+            rect([0, 1], [0, 1], [300, 56], [20, -346], [0, 1]), image([0.1, 0.14, 0.28, 0.7], False)],
          "children": [
              {"id": "exhibitIncomeText", "name": "Text", "components": [
                  {"type": "ui.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],

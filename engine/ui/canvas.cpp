@@ -94,6 +94,7 @@ ENGINE_TYPE(engine::ui::Canvas, "ui.Canvas") {
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("aboveModals", &Canvas::aboveModals)
+        .Field("overrideSorting", &Canvas::overrideSorting)
         .Method("ScaleFactor", &Canvas::ScaleFactor);
 }
 

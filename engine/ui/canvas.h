@@ -6,7 +6,11 @@
 // siblings on top) and hit-tested from the top. Root canvases are drawn by
 // `sortOrder` (higher on top; equal orders in hierarchy order). A canvas below
 // another canvas lays out like an ordinary element and draws in its parent's
-// order (its own sortOrder is ignored).
+// order (its own sortOrder is ignored), unless it has `overrideSorting`: then
+// it still lays out (and scales) as part of its parent, but draws and is
+// hit-tested as a layer of its own at its sortOrder among the root canvases
+// (after those of an equal order). Windows use it to lie above every HUD
+// canvas while staying next to the controls that open them.
 //
 // The scaler is part of the canvas: with `scaleWithScreenSize` the scale
 // factor follows the screen against `referenceResolution`, blending the width
@@ -34,6 +38,8 @@ public:
     // A root canvas of the system's own overlays (ad stand-ins): an open modal
     // window never blocks its elements.
     bool aboveModals = false;
+    // A nested canvas drawn by its own sortOrder (see above); no effect on a root canvas.
+    bool overrideSorting = false;
 
     void OnCreate() override;
 

@@ -43,12 +43,39 @@ void Execute(Entity* e, F&& f) {
     }
 }
 
+// A canvas drawn as a layer of its own: a root canvas, or a nested one with
+// `overrideSorting` (laid out in its parent's rectangle, drawn by its own order).
+struct Layer {
+    Entity* entity = nullptr;
+    Canvas* root = nullptr;
+    int sortOrder = 0;
+    glm::vec2 pmin{0.0f}, pmax{0.0f};
+    Affine2 parentToCanvas;
+    GroupState group;
+    bool isRoot = true;
+};
+
+// The active, enabled nested canvas on the object that draws in its own layer.
+const Canvas* OwnLayerCanvas(const Entity& e) {
+    for (const auto& c : e.Components())
+        if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && !cv->IsDestroying() && cv->Enabled())
+            return cv->overrideSorting ? cv : nullptr;
+    return nullptr;
+}
+
 struct Walker {
     std::vector<DrawNode>& out;
     Canvas* root;
     float scale;
-    void Walk(Entity& e, glm::vec2 pmin, glm::vec2 pmax, const Affine2& parentToCanvas, GroupState g, bool isRoot) {
+    std::vector<Layer>* layers = nullptr;  // nested canvases found on the way
+    void Walk(Entity& e, glm::vec2 pmin, glm::vec2 pmax, const Affine2& parentToCanvas, GroupState g, bool isRoot,
+              bool layerStart = false) {
         if (!e.ActiveInHierarchy()) return;
+        if (!isRoot && !layerStart && layers)
+            if (const Canvas* own = OwnLayerCanvas(e)) {
+                layers->push_back({&e, root, own->sortOrder, pmin, pmax, parentToCanvas, g, false});
+                return;
+            }
         DrawNode n;
         n.entity = &e;
         n.canvas = root;
@@ -134,14 +161,29 @@ void UiSystem::Layout() {
     ++pass_;
     World* w = World::Current();
     if (!w) return;
-    std::vector<Canvas*> roots;
+    std::vector<Layer> layers;
     for (Canvas* c : w->FindObjectsOfType<Canvas>(false))
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : roots) {
-        Walker wk{nodes_, c, c->ScaleFactor()};
-        wk.Walk(*c->GetEntity(), glm::vec2(0.0f), glm::vec2(0.0f), Affine2{}, GroupState{}, true);
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) layers.push_back({c->GetEntity(), c, c->sortOrder});
+    // Each layer walks into a block of its own (nested layers found on the way
+    // are added behind); the blocks are then drawn by sort order, equal orders
+    // in the order they were found (a nested layer after its parent's).
+    std::vector<std::vector<DrawNode>> blocks;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const Layer l = layers[i];  // a copy: the walk may add layers
+        blocks.emplace_back();
+        Walker wk{blocks.back(), l.root, l.root->ScaleFactor(), &layers};
+        wk.Walk(*l.entity, l.pmin, l.pmax, l.parentToCanvas, l.group, l.isRoot, true);
+    }
+    std::vector<std::size_t> order(blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return layers[a].sortOrder < layers[b].sortOrder; });
+    for (std::size_t i : order) {
+        const std::size_t offset = nodes_.size();
+        for (DrawNode& n : blocks[i]) {
+            n.subtreeEnd += offset;
+            nodes_.push_back(n);
+        }
     }
     ApplyModal();
 }
@@ -163,10 +205,15 @@ void UiSystem::ApplyModal() {
     for (const DrawNode& n : nodes_)
         if (n.modal && n.blocksPlayerInput) modalBlocksPlayer_ = true;
     const std::size_t end = m.subtreeEnd;
+    auto inWindow = [&](const Entity* e) {  // a nested layer of the window lies outside its range
+        for (; e; e = e->Parent())
+            if (e == m.entity) return true;
+        return false;
+    };
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (i >= top && i < end) continue;
         DrawNode& n = nodes_[i];
-        if (n.raycast && !(n.canvas && n.canvas->aboveModals)) n.raycast = false;
+        if (n.raycast && !(n.canvas && n.canvas->aboveModals) && !inWindow(n.entity)) n.raycast = false;
     }
 }
 

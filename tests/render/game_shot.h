@@ -7,6 +7,7 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,34 @@ struct Picture {
         return all ? static_cast<double>(hits) / all : 0.0;
     }
 };
+
+// A HUD element's spot in a 1280x720 picture and the bound its brightest
+// channel stays under while an open window's dimming (at least half black) or
+// the window itself lies over it.
+struct HudSpot {
+    const char* name;
+    int x, yFromBottom;
+    int dimmedBelow;
+};
+
+// The right-hand buttons the run and strength games share (the online rewards,
+// double speed/strength and pets buttons, the pause button), off their labels.
+// Undimmed, the coloured ones show 191 or more in their brightest channel and
+// the pause button 72 or more.
+inline const std::vector<HudSpot>& RightHandHud() {
+    static const std::vector<HudSpot> spots = {
+        {"online", 1125, 520, 150}, {"double", 1125, 440, 150}, {"pets", 1125, 360, 150}, {"pause", 1175, 620, 58}};
+    return spots;
+}
+
+// Every spot is dimmed: nothing of the HUD is drawn bright over an open window.
+inline void ExpectHudDimmed(const Picture& pic, const std::vector<HudSpot>& spots) {
+    for (const HudSpot& s : spots) {
+        const glm::ivec3 p = pic.At(s.x, s.yFromBottom);
+        EXPECT_LT(std::max({p.r, p.g, p.b}), s.dimmedBelow)
+            << "the " << s.name << " button is drawn bright over the window: " << p.r << "," << p.g << "," << p.b;
+    }
+}
 
 // Reads a PNG as RGBA; false (and an empty picture) when it can't be read.
 inline bool LoadPicture(const fs::path& file, Picture& pic) {

@@ -2,7 +2,8 @@
 // the top of level 15 wearing the three-star tail, the player at the start.
 // Checks the jungle grass, the brown monkey panel with its full gold level bar,
 // the orange rebirth button with its red point, and the red tail on the
-// player's back. A copy goes to the build folder (monkey_clearing.png).
+// player's back. Then the rebirth window dimming the HUD. Copies go to the
+// build folder (monkey_clearing.png, monkey_rebirth.png).
 
 #include <fstream>
 
@@ -59,3 +60,16 @@ TEST_F(MonkeyScreenshotTest, ClearingWithTheTailAndTheHud) {
 }
 
 }  // namespace
+
+// The rebirth window opened from its button: the cream window in the middle,
+// and its dimming over the rest of the HUD, the pause button of the canvas
+// above the HUD's own included.
+TEST_F(MonkeyScreenshotTest, RebirthWindowOverTheHud) {
+    Picture shot = ShootScene("Monkey", "rebirth", R"({"frame": 30, "tap": "RebirthOpen"})", 80, "monkey_");
+    ASSERT_EQ(shot.width, 1280);
+    const glm::ivec3 window = shot.At(400, 720 - 430);  // left of the rebirth texts
+    EXPECT_GT(window.r, 220) << "the window " << window.r << "," << window.g << "," << window.b;
+    EXPECT_GT(window.g, 210);
+    // Undimmed: the pause button 94, the rebirth button 217 at their brightest.
+    game_shot::ExpectHudDimmed(shot, {{"pause", 1175, 620, 58}, {"rebirth", 40, 720 - 250, 150}});
+}

@@ -4,6 +4,7 @@
 // sit at the top, and that the pet panel (a stored game with two pets equipped)
 // covers the HUD with its window, an equipped slot and the video pet button.
 // The tail and portal boards show their entries, and the speed shop its pads.
+// Every window dims the whole HUD, whatever canvas its buttons lie on.
 // Copies go to the build folder (run_course.png, run_pets.png) for a look by eye.
 
 #include <fstream>
@@ -53,6 +54,22 @@ TEST_F(RunScreenshotTest, PetPanelOverTheHud) {
     // pet, the video pet button sits bottom left; the mask darkens the course around it.
     game_shot::ExpectPetPanel(pets);
     EXPECT_LT(pets.Share(Grass), 0.02) << "the course is behind the mask";
+    game_shot::ExpectHudDimmed(pets, game_shot::RightHandHud());  // the pause button's canvas lies above the pets'
+}
+
+// The online rewards window, opened from its button: the cream window in the
+// middle, and its dimming over the whole HUD, the pets and pause buttons of the
+// canvases above the online one included.
+TEST_F(RunScreenshotTest, OnlineWindowOverTheHud) {
+    Picture online = ShootScene("Run", "online",
+                                R"({"frame": 30, "tap": "StartButton"}, {"frame": 40, "tap": "OnlineButton"})", 90, "run_");
+    ASSERT_EQ(online.width, 1280);
+    const glm::ivec3 window = online.At(640, 60);  // under the last row of rewards
+    EXPECT_GT(window.r, 220) << "the window " << window.r << "," << window.g << "," << window.b;
+    EXPECT_GT(window.g, 200);
+    game_shot::ExpectHudDimmed(online, game_shot::RightHandHud());
+    // The rebirth and tail buttons on the left (230 and 242 at their brightest).
+    game_shot::ExpectHudDimmed(online, {{"rebirth", 40, 720 - 250, 150}, {"tail", 40, 720 - 330, 150}});
 }
 
 // The tail board opened from the HUD: the cream window with six entries, each
@@ -84,6 +101,8 @@ TEST_F(RunScreenshotTest, TailBoard) {
         EXPECT_GT(buy.r, 200) << "orange purchase button " << buy.r << "," << buy.g << "," << buy.b;
         EXPECT_LT(buy.b, 110);
     }
+    // The board lies on the HUD's own canvas, below the online, pets and pause ones.
+    game_shot::ExpectHudDimmed(board, game_shot::RightHandHud());
 }
 
 // The portal board opened from the HUD: the cream window with one entry per

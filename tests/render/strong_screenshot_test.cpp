@@ -5,8 +5,9 @@
 // on its lane and the red banner of a running lane, then the stand colours
 // (green in use, yellow buyable, red below), the pale cyan labels above them
 // and the cup counter, then the pet panel of a stored game with two pets
-// equipped. Copies go to the build folder (strong_gym.png, strong_push.png,
-// strong_stands.png, strong_pets.png).
+// equipped, and the tail board; both windows dim the whole HUD. Copies go to
+// the build folder (strong_gym.png, strong_push.png, strong_stands.png,
+// strong_pets.png, strong_tails.png).
 
 #include <fstream>
 
@@ -75,6 +76,19 @@ TEST_F(StrongScreenshotTest, PetPanelOverTheHud) {
     game_shot::ExpectPetPanel(pets, Log());
     // The window covers most of the gym and the mask darkens the rest (a bare gym shows far more floor).
     EXPECT_LT(pets.Share(Floor), 0.05) << "the gym is behind the window and the mask";
+    game_shot::ExpectHudDimmed(pets, game_shot::RightHandHud());  // the pause button's canvas lies above the pets'
+}
+
+// The tail board opened from the HUD: its window lies on the HUD's own canvas,
+// and its dimming covers the buttons of the online, pets and pause canvases
+// above it as well.
+TEST_F(StrongScreenshotTest, TailBoardOverTheHud) {
+    Picture board = ShootScene("Strong", "tails", R"({"frame": 30, "tap": "TailOpen"})", 80, "strong_");
+    ASSERT_EQ(board.width, 1280);
+    const glm::ivec3 window = board.At(640, 160);  // the cream window under the entries
+    EXPECT_GT(window.r, 220) << "the window " << window.r << "," << window.g << "," << window.b;
+    EXPECT_GT(window.g, 210);
+    game_shot::ExpectHudDimmed(board, game_shot::RightHandHud());
 }
 
 // Stand colours as lit: the yellow of a buyable stand, the green of the one in

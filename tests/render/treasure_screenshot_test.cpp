@@ -6,8 +6,9 @@
 // detector, the dig button and its filling bar) and the reveal at the wash
 // table (the washed duck in the wash view beside the card), and the museum
 // with a stored game's exhibits floating on their pedestals, their labels, the
-// income label with its "x2" and the offer openers. Copies go to the build
-// folder (treasure_*.png) for a look by eye.
+// income label with its "x2" and the offer openers, and an offer window
+// dimming the whole HUD. Copies go to the build folder (treasure_*.png) for a
+// look by eye.
 
 #include <fstream>
 
@@ -189,9 +190,23 @@ TEST_F(TreasureScreenshotTest, TheMuseumWithExhibits) {
     EXPECT_GT(opener.r, 200) << opener.r << "," << opener.g << "," << opener.b;
     EXPECT_GT(opener.b, opener.g);
     EXPECT_LT(opener.g, 160);
-    glm::ivec3 label = shot.At(30, 438);
+    glm::ivec3 label = shot.At(30, 720 - 374);
     EXPECT_LT(label.r, 120) << "the income label's dark panel: " << label.r << "," << label.g << "," << label.b;
     EXPECT_GT(label.b, label.r);
+}
+
+// The double income offer opened from the HUD: its window lies on a layer
+// above every HUD canvas, so its dimming covers the offer openers drawn after
+// the HUD's windows, the tail button and the pause button of the canvas above.
+TEST_F(TreasureScreenshotTest, OfferWindowOverTheHud) {
+    Picture shot = ShootScene("Treasure", "offer", R"({"frame": 30, "tap": "DoubleMoneyOpener"})", 80, "treasure_");
+    ASSERT_EQ(shot.width, 1280);
+    const glm::ivec3 window = shot.At(400, 720 - 300);  // left of the description
+    EXPECT_GT(window.r, 220) << "the window " << window.r << "," << window.g << "," << window.b;
+    EXPECT_GT(window.g, 210);
+    // Undimmed: an opener 242, the tail button 242, the pause button 94 at their brightest.
+    game_shot::ExpectHudDimmed(shot, {{"opener", 510, 720 - 75, 150}, {"tail", 30, 720 - 272, 150},
+                                      {"pause", 1175, 620, 58}});
 }
 
 }  // namespace

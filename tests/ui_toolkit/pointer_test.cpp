@@ -92,6 +92,53 @@ TEST_F(HitTest, CanvasSortOrderPutsHigherCanvasesOnTop) {
     EXPECT_EQ(all[2], c);
 }
 
+// A window kept beside its controls on a low canvas, drawn above a HUD canvas
+// by a nested canvas of its own order; it still lays out in its parent's
+// rectangle at the root's scale, and a modal window in it owns the pointer.
+TEST_F(HitTest, ANestedCanvasWithItsOwnSortingDrawsAboveHigherCanvases) {
+    canvas->scaleFactor = 2.0f;  // canvas units: 500 x 250
+    Entity* panel = Elem(canvas->GetEntity(), "Panel", {50, 0}, {200, 100});
+    auto* layer = panel->AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortOrder = 20;
+    Entity* window = ImageElem(panel, "Window", {0, 0}, {100, 50});  // screen (500..700, 200..300)
+    Entity* below = ImageElem(canvas->GetEntity(), "Below", {-150, 0}, {50, 50});  // drawn after the panel
+    Entity* hudButton = ImageElem(MakeCanvas("Hud", 1.0f, 10)->GetEntity(), "HudButton", {100, 0}, {300, 300});
+    Entity* overlay = ImageElem(MakeCanvas("Overlay", 1.0f, 30)->GetEntity(), "Overlay", {350, 200}, {40, 40});
+
+    EXPECT_EQ(ui->Raycast({520, 210}), window) << "its own order, above the HUD";
+    EXPECT_EQ(ui->Raycast({710, 250}), hudButton) << "laid out at the root's scale";
+    EXPECT_EQ(ui->Raycast({200, 250}), below) << "the rest of its canvas keeps the canvas's order";
+    EXPECT_EQ(ui->Raycast({850, 450}), overlay) << "a higher canvas stays above it";
+    auto index = [&](Entity* e) {
+        const auto& n = ui->Nodes();
+        for (std::size_t i = 0; i < n.size(); ++i)
+            if (n[i].entity == e) return i;
+        return n.size();
+    };
+    EXPECT_LT(index(hudButton), index(window)) << "drawn after the HUD";
+    EXPECT_LT(index(window), index(overlay));
+
+    layer->overrideSorting = false;  // an ordinary nested canvas: its parent's order
+    EXPECT_EQ(ui->Raycast({520, 210}), hudButton);
+    layer->overrideSorting = true;
+    layer->SetEnabled(false);
+    EXPECT_EQ(ui->Raycast({520, 210}), hudButton);
+    layer->SetEnabled(true);
+
+    // A modal window on the raised layer, with a part on a nested layer of its own above it.
+    window->AddComponent<Modal>();
+    Entity* badge = Elem(window, "Badge", {40, 0}, {20, 20});
+    badge->AddComponent<Image>();
+    auto* badgeLayer = badge->AddComponent<Canvas>();
+    badgeLayer->overrideSorting = true;
+    badgeLayer->sortOrder = 25;
+    EXPECT_EQ(ui->Raycast({520, 210}), window);
+    EXPECT_EQ(ui->Raycast({680, 250}), badge) << "the window's own nested layer stays live";
+    EXPECT_EQ(ui->Raycast({710, 250}), nullptr) << "the HUD beside the window is dead";
+    EXPECT_EQ(ui->TopModal(), window);
+}
+
 TEST_F(HitTest, RotatedElementsAreHitInTheirOwnFrame) {
     Entity* bar = ImageElem(canvas->GetEntity(), "Bar", {0, 0}, {200, 20});
     bar->GetTransform().SetLocalEulerAngles({0, 0, 90});
