@@ -163,7 +163,13 @@ void UiSystem::Layout() {
     if (!w) return;
     std::vector<Layer> layers;
     for (Canvas* c : w->FindObjectsOfType<Canvas>(false))
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) layers.push_back({c->GetEntity(), c, c->sortOrder});
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) {
+            Layer l;
+            l.entity = c->GetEntity();
+            l.root = c;
+            l.sortOrder = c->sortOrder;
+            layers.push_back(l);
+        }
     // Each layer walks into a block of its own (nested layers found on the way
     // are added behind); the blocks are then drawn by sort order, equal orders
     // in the order they were found (a nested layer after its parent's).
