@@ -10,6 +10,8 @@ of GOODS_ORDER and never reorder it.
 import json
 import os
 
+from content_parts import PROMPT_LAYER, WINDOW_LAYER, layer
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 # kind key: (category value, display name, size x y z, colour, band colour, shape)
@@ -364,7 +366,7 @@ def hud():
              "children": [label("+积分", 32, (0.3, 0.22, 0.15, 1))]},
             skill_buttons(),
         ] + robot_widgets() + [
-            {"id": "panels", "name": "Panels", "active": False, "components": [full()], "children": [
+            {"id": "panels", "name": "Panels", "active": False, "components": [full(), layer(WINDOW_LAYER)], "children": [
                 upgrade_panel(),
                 offer_panel(),
                 {"id": "passPanel", "name": "PassPanel", "active": False, "components": [
@@ -390,9 +392,9 @@ def hud():
                           "children": [label("继续逛逛", 44)]},
                      ]}]},
             ]},
-            # Prompts come after the panels so they draw above them.
+            # Prompts come after the panels and draw above the windows.
             {"id": "promptBox", "name": "Prompt", "active": False, "components": [
-                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 90], [0, -120]),
+                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [640, 90], [0, -120]), layer(PROMPT_LAYER),
                 {"type": "ui.Image", "fields": {"color": [0.1, 0.1, 0.12, 0.88], "raycastTarget": False}},
                 {"type": "UI.MoveAppearance", "fields": {"duration": 0.25, "appearVector": [0, -80, 0], "disappearDistance": 80}}],
              "children": [label("", 34, name="PromptText", oid="promptText")]},

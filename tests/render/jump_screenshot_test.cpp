@@ -1,7 +1,8 @@
 // Pictures of the Jump scene without any display: the game executable plays a
 // scripted input file and writes the last frame. Checks that the course shows
 // its ground and the coloured staircase, that the evolution panel opens over it
-// and that the pet panel opens from its button. Copies of the pictures go to the
+// and that the pet panel opens from its button; both windows dim the whole HUD,
+// whatever canvas its buttons lie on. Copies of the pictures go to the
 // build folder (jump_course.png, jump_evolution.png, jump_pets.png) for a look by eye.
 
 #include "render/game_shot.h"
@@ -38,6 +39,13 @@ TEST_F(JumpScreenshotTest, CourseEvolutionPanelAndPetPanel) {
     EXPECT_GT(window.b, 190);
     glm::ivec3 button = evolution.At(560, 234);  // the green evolve button, beside its caption
     EXPECT_GT(button.g, button.r + 60) << button.r << "," << button.g << "," << button.b;
+    // The panel lies on the course canvas; its dimming covers the buttons of the
+    // pets, online and pause canvases too (undimmed 191 or more, the pause button 80).
+    game_shot::ExpectHudDimmed(evolution, {{"pets", 100, 480, 150},
+                                           {"capsule", 100, 390, 150},
+                                           {"online", 1190, 310, 150},
+                                           {"money potion", 1190, 230, 150},
+                                           {"pause", 1175, 620, 58}});
 
     Picture pets = Shoot("pets", R"({"frame": 30, "tap": "PetButton"})", 90);
     ASSERT_EQ(pets.width, 1280);
@@ -46,6 +54,7 @@ TEST_F(JumpScreenshotTest, CourseEvolutionPanelAndPetPanel) {
     EXPECT_LT(panel.g, 90);
     glm::ivec3 behind = course.At(640, 200);
     EXPECT_GT(behind.r + behind.g + behind.b, panel.r + panel.g + panel.b + 150) << "darker than the course behind it";
+    game_shot::ExpectHudDimmed(pets, {{"pause", 1175, 620, 58}});  // its canvas lies above the pets'
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST_F(MarketScreenshotTest, TheUpgradePanelOnItsFirstEntry) {
         << "the search-same icon";
     glm::ivec3 corner = panel.At(20, 20);
     EXPECT_LT(corner.r + corner.g + corner.b, 400) << "the dimmed shop around the window";
+    // The pause button's canvas lies above the HUD's (80 at its brightest when drawn over the dimming).
+    game_shot::ExpectHudDimmed(panel, {{"pause", 1175, 620, 58}});
     EXPECT_EQ(Log().find("no shown UI element"), std::string::npos) << Log();
 }
 

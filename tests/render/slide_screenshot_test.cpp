@@ -2,9 +2,10 @@
 // scripted input file (walk into the start zone; for the slide, also tap the
 // end-climb button) and writes the last frame. Checks that the climb shows its
 // HUD and the climbing track, and the slide the water slide and the payout
-// prompt; the pet panel opened from its HUD button covers the other buttons.
+// prompt; the pet panel opened from its HUD button covers the other buttons,
+// and the windows dim the whole HUD, whatever canvas its buttons lie on.
 // Copies of the pictures go to the build folder (slide_climb.png,
-// slide_slide.png, slide_pets.png) for a look by eye.
+// slide_slide.png, slide_pets.png, slide_tools.png) for a look by eye.
 
 #include "render/game_shot.h"
 
@@ -76,6 +77,25 @@ TEST_F(SlideScreenshotTest, PetPanelOverTheHud) {
     // The online button (left edge, orange) lies under the panel's dimming mask.
     glm::ivec3 online = pets.At(46, 470);
     EXPECT_LT(online.r, 190) << online.r << "," << online.g << "," << online.b;
+    // The pause button's canvas lies above the pets' (75 at its brightest when drawn over the mask).
+    game_shot::ExpectHudDimmed(pets, {{"pause", 1175, 620, 58}});
+}
+
+// The tool shop lies on the HUD's own canvas, the lowest one: its dimming
+// covers the buttons of the online, pets and pause canvases as well. Undimmed,
+// the coloured ones show 191 or more in their brightest channel, the pause button 81.
+TEST_F(SlideScreenshotTest, ToolShopOverTheHud) {
+    Picture tools = Shoot("tools", R"({"frame": 10, "tap": "ShopButton"})", 90);
+    ASSERT_EQ(tools.width, 1280);
+    const glm::ivec3 window = tools.At(640, 100);  // the cream window under the tool cards
+    EXPECT_GT(window.r, 230) << "the window " << window.r << "," << window.g << "," << window.b;
+    EXPECT_GT(window.g, 220);
+    game_shot::ExpectHudDimmed(tools, {{"pets", 893, 690, 150},
+                                       {"capsule", 985, 690, 150},
+                                       {"pet shop", 1077, 690, 150},
+                                       {"online", 46, 470, 150},
+                                       {"money potion", 46, 360, 150},
+                                       {"pause", 1175, 620, 58}});
 }
 
 }  // namespace
