@@ -166,6 +166,21 @@ class PlayerSceneTest : public SceneTest {
         return ok;
     }
 
+    // The first pet a holder of type `Holder` shows on the player keeps up with
+    // a walk from `from` along (h, v). Call it under ASSERT_NO_FATAL_FAILURE.
+    template <class Holder>
+    void ExpectFirstPetKeepsUp(glm::vec3 from, float h, float v, float seconds) {
+        auto* holder = player->GetComponentInChildren<Holder>();
+        ASSERT_NE(holder, nullptr);
+        ASSERT_FALSE(holder->petPoints.empty());
+        engine::Entity* model = holder->petPoints.at(0).Get()->currentSpawned.Get();
+        ASSERT_NE(model, nullptr) << "the first point shows the pet";
+        PlaceAt(from);
+        Walk(h, v, seconds, [] { return false; });
+        world->RunFor(0.5f);
+        EXPECT_LT(glm::distance(model->GetTransform().Position(), Pos()), 3.0f) << "it kept up";
+    }
+
     engine::Entity* player = nullptr;
     Characters::CStateMachine* machine = nullptr;
     engine::FreeLookCamera* rig = nullptr;

@@ -324,14 +324,7 @@ TEST_F(RunScene, PetsOnlineRewardsPotionAndAdDoubleSurviveAReload) {
     EXPECT_EQ((*stored)["petList"], engine::Json::array({1})) << "saved at once";
 
     // The pet follows the player.
-    auto* holder = player->GetComponentInChildren<Runs::RunPetOnPlayer>();
-    ASSERT_NE(holder, nullptr);
-    engine::Entity* model = holder->petPoints.at(0).Get()->currentSpawned.Get();
-    ASSERT_NE(model, nullptr) << "the first point shows the pet";
-    PlaceAt({0.0f, 0.05f, 4.0f});
-    Walk(0, 1, 2.0f, [] { return false; });
-    world->RunFor(0.5f);
-    EXPECT_LT(glm::distance(model->GetTransform().Position(), Pos()), 3.0f) << "it kept up";
+    ASSERT_NO_FATAL_FAILURE(ExpectFirstPetKeepsUp<Runs::RunPetOnPlayer>({0.0f, 0.05f, 4.0f}, 0, 1, 2.0f));
 
     // 2. The equip toggle takes the pet off and puts it back.
     Tap("PetButton");

@@ -388,15 +388,7 @@ TEST_F(StrongScene, PetsOnlineRewardsPotionAndDoubleStrengthSurviveAReload) {
     EXPECT_EQ((*stored)["petList"], engine::Json::array({1})) << "saved with the payment";
 
     // The pet follows the player.
-    auto* holder = player->GetComponentInChildren<Strongs::StrongPetOnPlayer>();
-    ASSERT_NE(holder, nullptr);
-    ASSERT_FALSE(holder->petPoints.empty());
-    engine::Entity* model = holder->petPoints.at(0).Get()->currentSpawned.Get();
-    ASSERT_NE(model, nullptr) << "the first point shows the pet";
-    PlaceAt({0.0f, 0.05f, -16.0f});
-    Walk(1, 0, 1.5f, [] { return false; });
-    world->RunFor(0.5f);
-    EXPECT_LT(glm::distance(model->GetTransform().Position(), Pos()), 3.0f) << "it kept up";
+    ASSERT_NO_FATAL_FAILURE(ExpectFirstPetKeepsUp<Strongs::StrongPetOnPlayer>({0.0f, 0.05f, -16.0f}, 1, 0, 1.5f));
 
     // The pet panel shows the strength share.
     Tap("PetButton");
